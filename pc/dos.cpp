@@ -1,0 +1,248 @@
+#include "dos.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <strings.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <vector>
+
+#include "machine.h"
+
+extern char** environ;
+
+namespace pc {
+
+const char* DosErrorName(int code) {
+  switch (code) {
+    case FileNotFound: return "file not found";
+    case PathNotFound: return "path not found";
+    case TooManyOpenFiles: return "too many open files";
+    case AccessDenied: return "file access denied";
+    case InvalidHandle: return "invalid file handle";
+    case NotEnoughMemory: return "not enough memory";
+    case BadFormat: return "invalid program format";
+    case DiskReadError: return "disk read error";
+    case DiskWriteError: return "disk write error";
+    case FileNotOpen: return "file not open";
+    default: return "DOS error";
+  }
+}
+
+int DosErrorFromErrno(int error, bool writing) {
+  switch (error) {
+    case ENOENT: return FileNotFound;
+    case ENOTDIR: return PathNotFound;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+    case EISDIR:
+    case ETXTBSY: return AccessDenied;
+    case EMFILE:
+    case ENFILE: return TooManyOpenFiles;
+    case EBADF: return InvalidHandle;
+    case ENOMEM: return NotEnoughMemory;
+    case ENOEXEC: return BadFormat;
+    default: return writing ? DiskWriteError : DiskReadError;
+  }
+}
+
+namespace {
+
+// The entry of directory dir whose name equals part without regard to case, else part itself.
+std::string MatchEntry(const std::string& dir, const std::string& part) {
+  if (part == "." || part == "..") return part;
+  DIR* d = opendir(dir.empty() ? "." : dir.c_str());
+  if (d == nullptr) return part;
+  std::string found = part;
+  while (dirent* entry = readdir(d)) {
+    if (std::string_view(entry->d_name) == part) {
+      found = part;
+      break;
+    }
+    if (strcasecmp(entry->d_name, part.c_str()) == 0) found = entry->d_name;
+  }
+  closedir(d);
+  return found;
+}
+
+// ENOENT for a name whose directory is missing is DOS's "path not found".
+int OpenError(const std::string& path) {
+  int error = errno;
+  if (error == ENOENT) {
+    auto slash = path.rfind('/');
+    if (slash != std::string::npos && slash > 0) {
+      struct stat st;
+      if (stat(path.substr(0, slash).c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return PathNotFound;
+    }
+  }
+  return DosErrorFromErrno(error, false);
+}
+
+}  // namespace
+
+std::string ResolveDosName(std::string_view name) {
+  std::string path(name);
+  for (char& c : path)
+    if (c == '\\') c = '/';
+  std::string resolved;
+  size_t start = 0;
+  if (!path.empty() && path[0] == '/') {
+    resolved = "/";
+    start = 1;
+  }
+  while (start <= path.size()) {
+    size_t end = path.find('/', start);
+    if (end == std::string::npos) end = path.size();
+    std::string part = path.substr(start, end - start);
+    if (!part.empty()) {
+      std::string dir = resolved;
+      if (!resolved.empty() && resolved.back() != '/') resolved += '/';
+      resolved += MatchEntry(dir, part);
+    }
+    start = end + 1;
+  }
+  return resolved;
+}
+
+int CreateFile(std::string_view name, DosFile& file) {
+  std::string path = ResolveDosName(name);
+  int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd < 0) return OpenError(path);
+  file.descriptor = fd;
+  return DosOk;
+}
+
+int OpenFileForReading(std::string_view name, DosFile& file) {
+  std::string path = ResolveDosName(name);
+  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return OpenError(path);
+  struct stat st;
+  if (fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+    close(fd);
+    return AccessDenied;
+  }
+  file.descriptor = fd;
+  return DosOk;
+}
+
+int WriteFile(DosFile& file, const void* data, size_t length) {
+  if (file.descriptor < 0) return FileNotOpen;
+  const char* bytes = static_cast<const char*>(data);
+  while (length > 0) {
+    ssize_t n = write(file.descriptor, bytes, length);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return DosErrorFromErrno(errno, true);
+    if (n == 0) return DiskWriteError;
+    bytes += n;
+    length -= static_cast<size_t>(n);
+  }
+  return DosOk;
+}
+
+int ReadFile(DosFile& file, void* data, size_t length, size_t& read) {
+  read = 0;
+  if (file.descriptor < 0) return FileNotOpen;
+  for (;;) {
+    ssize_t n = ::read(file.descriptor, data, length);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return DosErrorFromErrno(errno, false);
+    read = static_cast<size_t>(n);
+    return DosOk;
+  }
+}
+
+int CloseFile(DosFile& file) {
+  if (file.descriptor < 0) return FileNotOpen;
+  int fd = file.descriptor;
+  file.descriptor = -1;
+  // A full disk may only show when the data reaches it.
+  if (fsync(fd) != 0 && errno != EINVAL && errno != EROFS) {
+    int error = errno;
+    close(fd);
+    return DosErrorFromErrno(error, true);
+  }
+  if (close(fd) != 0) return DosErrorFromErrno(errno, true);
+  return DosOk;
+}
+
+std::string ShippedCommandInterpreter() {
+  char exe[PATH_MAX];
+  ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
+  std::string dir = ".";
+  if (n > 0) {
+    std::string path(exe, static_cast<size_t>(n));
+    auto slash = path.rfind('/');
+    if (slash != std::string::npos) dir = path.substr(0, slash);
+  }
+  return dir + "/command";
+}
+
+std::string GetEnvironment(std::string_view name) {
+  std::string upper(name);
+  for (char& c : upper)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  if (const char* value = std::getenv(upper.c_str())) return value;
+  if (upper == "COMSPEC") return ShippedCommandInterpreter();
+  return {};
+}
+
+int Execute(std::string_view path, std::string_view tail) {
+  std::string program(path);
+  if (program.empty()) return FileNotFound;
+  std::vector<std::string> words{program};
+  size_t i = 0;
+  while (i < tail.size()) {
+    while (i < tail.size() && (tail[i] == ' ' || tail[i] == '\t')) ++i;
+    size_t start = i;
+    while (i < tail.size() && tail[i] != ' ' && tail[i] != '\t') ++i;
+    if (i > start) words.emplace_back(tail.substr(start, i - start));
+  }
+  std::vector<char*> argv;
+  for (auto& w : words) argv.push_back(w.data());
+  argv.push_back(nullptr);
+
+  int out[2];
+  if (pipe2(out, O_CLOEXEC) != 0) return TooManyOpenFiles;
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+  posix_spawn_file_actions_adddup2(&actions, out[1], 2);
+  CurrentHost().ChildStarting();
+  pid_t pid;
+  std::string host = ResolveDosName(program);
+  int spawned = posix_spawn(&pid, host.c_str(), &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  close(out[1]);
+  if (spawned != 0) {
+    close(out[0]);
+    CurrentHost().ChildEnded();
+    return DosErrorFromErrno(spawned, false);
+  }
+  char buffer[512];
+  for (;;) {
+    ssize_t n = read(out[0], buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    // A Linux child ends its lines with LF alone; DOS output moves to column 1 as well.
+    for (ssize_t k = 0; k < n; ++k) {
+      if (buffer[k] == '\n') TeletypeWrite('\r');
+      TeletypeWrite(static_cast<uint8_t>(buffer[k]));
+    }
+  }
+  close(out[0]);
+  int status;
+  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  CurrentHost().ChildEnded();
+  return DosOk;
+}
+
+}  // namespace pc

@@ -1,0 +1,53 @@
+// DOS's file, environment and program services on the host's file system and processes.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace pc {
+
+// DOS error codes, as the services report them.
+enum DosError : int {
+  DosOk = 0,
+  FileNotFound = 2,
+  PathNotFound = 3,
+  TooManyOpenFiles = 4,
+  AccessDenied = 5,
+  InvalidHandle = 6,
+  NotEnoughMemory = 8,
+  BadFormat = 11,
+  DiskReadError = 100,
+  DiskWriteError = 101,
+  FileNotOpen = 103,
+};
+const char* DosErrorName(int code);
+// The DOS code for a host errno, for a read or a write where that matters.
+int DosErrorFromErrno(int error, bool writing);
+
+// The host path for a DOS file name: backslashes become slashes, and each part of the name is the
+// existing directory entry that matches it without regard to case, if there is one.
+std::string ResolveDosName(std::string_view name);
+
+struct DosFile {
+  int descriptor = -1;
+};
+// Creates the file, or empties an existing one of that name (matched without regard to case).
+int CreateFile(std::string_view name, DosFile& file);
+int OpenFileForReading(std::string_view name, DosFile& file);
+// Writes all of data or fails; a short write (a full disk) is a write error.
+int WriteFile(DosFile& file, const void* data, size_t length);
+// Reads up to length bytes; read is 0 at the end of the file.
+int ReadFile(DosFile& file, void* data, size_t length, size_t& read);
+int CloseFile(DosFile& file);
+
+// The environment. Names are upper-cased. COMSPEC, when the process environment has none, is the
+// command interpreter that ships beside the programs.
+std::string GetEnvironment(std::string_view name);
+std::string ShippedCommandInterpreter();
+
+// Runs the program at path with the command tail split on blanks into arguments, never through a
+// shell, and waits for it. What it prints goes to the emulated screen at the cursor.
+int Execute(std::string_view path, std::string_view tail);
+
+}  // namespace pc

@@ -1,0 +1,69 @@
+#include "headless_host.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace pc {
+
+void HeadlessHost::TypeAhead(std::initializer_list<uint16_t> keywords) {
+  for (uint16_t k : keywords) script_.push_back({0, k});
+}
+void HeadlessHost::TypeAhead(const std::vector<uint16_t>& keywords) {
+  for (uint16_t k : keywords) script_.push_back({0, k});
+}
+void HeadlessHost::KeyAt(Nanoseconds at, uint16_t keyword) { script_.push_back({at, keyword}); }
+void HeadlessHost::BreakAt(Nanoseconds at) { script_.push_back({at, 0, true}); }
+
+void HeadlessHost::Deliver() {
+  while (next_ < script_.size() && script_[next_].at <= clock_) {
+    const ScriptedInput& in = script_[next_++];
+    if (in.isBreak) {
+      RequestBreak();
+    } else {
+      PushKey(in.keyword);
+    }
+  }
+}
+
+void HeadlessHost::AdvanceTo(Nanoseconds t) {
+  if (t <= clock_) return;
+  if (onAdvance) onAdvance(clock_, t);
+  clock_ = t;
+}
+
+void HeadlessHost::Idle(Nanoseconds deadline, bool wakeOnInput) {
+  Deliver();
+  if (wakeOnInput && (KeysWaiting() > 0 || BreakRequested())) return;
+  Nanoseconds until = deadline;
+  if (next_ < script_.size()) until = std::min(until, script_[next_].at);
+  if (until == Forever) throw KeyStarvation();
+  AdvanceTo(until);
+  Deliver();
+}
+
+void HeadlessHost::Poll() { Deliver(); }
+
+void HeadlessHost::Present() { ++presents; }
+
+void HeadlessHost::PaletteWritten() {
+  PaletteWrite w;
+  w.at = clock_;
+  std::memcpy(w.dac.data(), Dac(), DacBytes);
+  paletteWrites.push_back(w);
+}
+
+void HeadlessHost::Retrace() {
+  RecordedFrame f;
+  f.at = clock_;
+  std::memcpy(f.screen.data(), VideoMemory, f.screen.size());
+  std::memcpy(f.dac.data(), Dac(), DacBytes);
+  retraceFrames.push_back(f);
+}
+
+ProgramResult HeadlessHost::Run(void (*program)()) {
+  std::stable_sort(script_.begin() + static_cast<long>(next_), script_.end(),
+                   [](const ScriptedInput& a, const ScriptedInput& b) { return a.at < b.at; });
+  return RunProgram(*this, program);
+}
+
+}  // namespace pc

@@ -1,0 +1,29 @@
+// Length-prefixed strings of at most 255 characters; joining keeps the first 255 and drops the rest.
+#pragma once
+#include <cstdint>
+#include <string_view>
+
+struct ShortString {
+  uint8_t length = 0;
+  char text[255] = {};
+};
+
+inline std::string_view View(const ShortString& s) { return {s.text, s.length}; }
+
+inline void Append(ShortString& s, char c) {
+  if (s.length < 255) s.text[s.length++] = c;
+}
+
+inline void Append(ShortString& s, std::string_view more) {
+  for (char c : more) Append(s, c);
+}
+
+inline ShortString MakeShortString(std::string_view text) {
+  ShortString s;
+  Append(s, text);
+  return s;
+}
+
+inline void RemoveLast(ShortString& s) {
+  if (s.length > 0) --s.length;
+}
