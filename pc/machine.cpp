@@ -2,6 +2,7 @@
 
 #include "dos.h"
 
+#include <algorithm>
 #include <cstring>
 #include <exception>
 
@@ -57,6 +58,9 @@ void ServiceTimer() {
     TimerVector();
   }
 }
+
+// Waits end at each timer interrupt so that the handler runs at its own moment.
+Nanoseconds NextTimerInterrupt() { return TickTime(TicksHandled + 1); }
 
 void TakeInput() {
   TheHost->Poll();
@@ -246,7 +250,7 @@ uint16_t ReadKey() {
   ConsoleCheckpoint();
   while (KeyCount == 0) {
     TheHost->Present();
-    TheHost->Idle(Forever, true);
+    TheHost->Idle(NextTimerInterrupt(), true);
     ServiceTimer();
     EndOnBreak();
   }
@@ -266,7 +270,7 @@ void WaitUntil(Nanoseconds deadline) {
     ServiceTimer();
     EndOnBreak();
     if (TheHost->Now() >= deadline) return;
-    TheHost->Idle(deadline, false);
+    TheHost->Idle(std::min(deadline, NextTimerInterrupt()), false);
   }
 }
 
@@ -283,7 +287,7 @@ void SetTimerVector(InterruptHandler handler) { TimerVector = handler; }
 void BiosTimerHandler() { ++BiosTicks; }
 uint32_t BiosTickCount() { return BiosTicks; }
 
-void WaitForTimerInterrupt() { WaitUntil(TickTime(TicksHandled + 1)); }
+void WaitForTimerInterrupt() { WaitUntil(NextTimerInterrupt()); }
 
 // ---- Ctrl-Break and program end -----------------------------------------------------------------
 

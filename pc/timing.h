@@ -7,7 +7,7 @@ namespace pc {
 using Nanoseconds = int64_t;
 inline constexpr Nanoseconds Forever = INT64_MAX;
 
-// floor(x * num / den) for x >= 0 without overflow while num * den fits 64 bits.
+// floor(x * num / den) for x >= 0, without overflow while num * den fits in 64 bits.
 constexpr int64_t MulDiv(int64_t x, int64_t num, int64_t den) {
   return x / den * num + x % den * num / den;
 }
@@ -23,7 +23,7 @@ inline constexpr int64_t TickNanosDenominator = 596'591;
 
 // Start of frame k: the first moment of its vertical retrace.
 constexpr Nanoseconds FrameStart(int64_t k) {
-  return MulDiv(k, FrameNanosNumerator, FrameNanosDenominator);
+  return MulDiv(k * (FrameNanosNumerator / 10'000'000), 10'000'000, FrameNanosDenominator);
 }
 
 // The frame that moment t falls in.
@@ -36,12 +36,14 @@ constexpr int64_t FrameAt(Nanoseconds t) {
 
 // Moment of timer interrupt k (interrupt 0 is the epoch itself and never fires).
 constexpr Nanoseconds TickTime(int64_t k) {
-  return MulDiv(k, TickNanosNumerator, TickNanosDenominator);
+  return MulDiv(k * (TickNanosNumerator / 1'000'000'000), 1'000'000'000, TickNanosDenominator);
 }
 
 // Number of timer interrupts that have happened by moment t.
 constexpr int64_t TicksBy(Nanoseconds t) {
-  int64_t k = MulDiv(t, TickNanosDenominator, TickNanosNumerator);
+  // An estimate, made exact by the loops: the exact product would overflow 64 bits.
+  auto k = static_cast<int64_t>(static_cast<long double>(t) * TickNanosDenominator /
+                                TickNanosNumerator);
   while (TickTime(k + 1) <= t) ++k;
   while (k > 0 && TickTime(k) > t) --k;
   return k;

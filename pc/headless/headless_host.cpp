@@ -35,8 +35,13 @@ void HeadlessHost::Idle(Nanoseconds deadline, bool wakeOnInput) {
   Deliver();
   if (wakeOnInput && (KeysWaiting() > 0 || BreakRequested())) return;
   Nanoseconds until = deadline;
-  if (next_ < script_.size()) until = std::min(until, script_[next_].at);
-  if (until == Forever) throw KeyStarvation();
+  bool inputComing = next_ < script_.size();
+  if (inputComing) until = std::min(until, script_[next_].at);
+  if (wakeOnInput && !inputComing && !(KeysWaiting() > 0)) {
+    // Nothing can ever wake this wait but the timer; it waits for a key that never comes.
+    throw KeyStarvation();
+  }
+  if (until > timeLimit) throw KeyStarvation();
   AdvanceTo(until);
   Deliver();
 }
@@ -64,6 +69,20 @@ ProgramResult HeadlessHost::Run(void (*program)()) {
   std::stable_sort(script_.begin() + static_cast<long>(next_), script_.end(),
                    [](const ScriptedInput& a, const ScriptedInput& b) { return a.at < b.at; });
   return RunProgram(*this, program);
+}
+
+}  // namespace pc
+
+namespace pc {
+
+namespace {
+std::function<void()> TestSteps;
+void RunTestSteps() { TestSteps(); }
+}  // namespace
+
+ProgramResult HeadlessHost::RunSteps(std::function<void()> steps) {
+  TestSteps = std::move(steps);
+  return Run(RunTestSteps);
 }
 
 }  // namespace pc

@@ -12,7 +12,8 @@
 
 namespace pc {
 
-// Thrown when the program waits for a key that the script never gives.
+// Thrown when the program waits for a key that the script never gives, or still runs when the
+// virtual clock reaches the host's time limit.
 struct KeyStarvation : std::runtime_error {
   KeyStarvation() : std::runtime_error("the program waits for a key the script never gives") {}
 };
@@ -52,9 +53,14 @@ class HeadlessHost : public Host {
 
   // Runs the program from power-on on this host.
   ProgramResult Run(void (*program)());
+  // The same for a test's own steps.
+  ProgramResult RunSteps(std::function<void()> steps);
 
   // Called each time virtual time is about to move on, with the time it moves to.
   std::function<void(Nanoseconds from, Nanoseconds to)> onAdvance;
+
+  // A program still running at this virtual time waits for something that never comes.
+  Nanoseconds timeLimit = Milliseconds(3'600'000);
 
   std::vector<RecordedFrame> retraceFrames;  // one per vertical retrace waited for
   std::vector<PaletteWrite> paletteWrites;

@@ -1,1 +1,229 @@
+#include "machine.h"
+
 #include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "headless/headless_host.h"
+
+namespace pc {
+namespace {
+
+std::string RowText(int row, int from, int count) {
+  std::string s;
+  for (int c = from; c < from + count; ++c) s += static_cast<char>(CellAt(c, row)[0]);
+  return s;
+}
+
+TEST(Video, TextColoursComeThroughThePaletteRegistersAndTheDefaultDac) {
+  struct Case {
+    int colour;
+    uint8_t r, g, b;
+  };
+  const Case cases[] = {{0, 0, 0, 0},    {1, 0, 0, 42},    {2, 0, 42, 0},    {3, 0, 42, 42},
+                        {4, 42, 0, 0},   {5, 42, 0, 42},   {6, 42, 21, 0},   {7, 42, 42, 42},
+                        {8, 21, 21, 21}, {9, 21, 21, 63},  {10, 21, 63, 21}, {11, 21, 63, 63},
+                        {12, 63, 21, 21}, {13, 63, 21, 63}, {14, 63, 63, 21}, {15, 63, 63, 63}};
+  HeadlessHost host;
+  host.RunSteps([&] {
+    for (const Case& c : cases) {
+      uint8_t entry = ColoursOf(static_cast<uint8_t>(c.colour), true).foreground;
+      EXPECT_EQ(Dac()[entry * 3 + 0], c.r) << c.colour;
+      EXPECT_EQ(Dac()[entry * 3 + 1], c.g) << c.colour;
+      EXPECT_EQ(Dac()[entry * 3 + 2], c.b) << c.colour;
+    }
+    EXPECT_EQ(Dac()[64 * 3], 0);
+    EXPECT_EQ(EightBit(63), 255);
+    EXPECT_EQ(EightBit(42), 170);
+    EXPECT_EQ(EightBit(21), 85);
+  });
+}
+
+TEST(Video, BlinkingCellsShowOnlyTheirBackgroundInTheOffPhase) {
+  HeadlessHost host;
+  host.RunSteps([] {
+    EXPECT_EQ(ColoursOf(0x9E, true).foreground, 62);
+    EXPECT_EQ(ColoursOf(0x9E, false).foreground, ColoursOf(0x9E, false).background);
+    EXPECT_EQ(ColoursOf(0x1E, false).foreground, 62);
+  });
+}
+
+TEST(Video, ModeSetClearsHomesAndPicksTheWidth) {
+  HeadlessHost host;
+  host.RunSteps([] {
+    SetCursorPosition(10, 10);
+    SetCursorShape(HiddenCursor);
+    CellAt(0, 0)[0] = 'X';
+    SetVideoMode(1);
+    EXPECT_EQ(ScreenColumns(), 40);
+    EXPECT_EQ(CursorColumn(), 0);
+    EXPECT_EQ(CursorShape(), UnderlineCursor);
+    EXPECT_EQ(CellAt(0, 0)[0], ' ');
+    EXPECT_EQ(CellAt(40, 0), nullptr);
+    SetVideoMode(9);
+    EXPECT_EQ(VideoMode(), 3);
+    EXPECT_EQ(ScreenColumns(), 80);
+  });
+}
+
+TEST(Video, DacPortsAutoIncrementAcrossEntries) {
+  HeadlessHost host;
+  host.RunSteps([] {
+    PortOut(DacWriteIndexPort, 255);
+    PortOut(DacDataPort, 1);
+    PortOut(DacDataPort, 2);
+    PortOut(DacDataPort, 0xFF);  // only six bits reach the DAC
+    PortOut(DacDataPort, 9);     // wrapped to entry 0
+    PortOut(DacReadIndexPort, 255);
+    EXPECT_EQ(PortIn(DacDataPort), 1);
+    EXPECT_EQ(PortIn(DacDataPort), 2);
+    EXPECT_EQ(PortIn(DacDataPort), 63);
+    EXPECT_EQ(PortIn(DacDataPort), 9);
+  });
+}
+
+TEST(Clock, RetraceReturnsAtEachFrameStartNeverTwiceInOneFrame) {
+  HeadlessHost host;
+  std::vector<Nanoseconds> seen;
+  host.RunSteps([&] {
+    WaitRetrace();
+    seen.push_back(Now());
+    WaitRetrace();  // called at the very start of a frame: waits for the next one
+    seen.push_back(Now());
+    WaitUntil(Now() + Milliseconds(10));
+    WaitRetrace();
+    seen.push_back(Now());
+    EXPECT_TRUE(PortIn(InputStatusPort) & RetraceBit);
+    WaitUntil(Now() + Milliseconds(1));
+    EXPECT_FALSE(PortIn(InputStatusPort) & RetraceBit);
+  });
+  EXPECT_EQ(seen, (std::vector<Nanoseconds>{FrameStart(1), FrameStart(2), FrameStart(3)}));
+  EXPECT_EQ(host.retraceFrames.size(), 3u);
+}
+
+std::vector<Nanoseconds> TickTimes;
+InterruptHandler Chained;
+void CountingHandler() {
+  Chained();
+  TickTimes.push_back(Now());
+}
+
+TEST(Clock, TimerInterruptsFallOnExactTickBoundariesAndChain) {
+  HeadlessHost host;
+  TickTimes.clear();
+  host.RunSteps([] {
+    Chained = GetTimerVector();
+    SetTimerVector(CountingHandler);
+    WaitUntil(Milliseconds(120));
+    WaitForTimerInterrupt();
+    SetTimerVector(Chained);
+  });
+  EXPECT_EQ(TickTimes, (std::vector<Nanoseconds>{TickTime(1), TickTime(2), TickTime(3)}));
+  EXPECT_EQ(BiosTickCount(), 3u);
+}
+
+TEST(Keyboard, KeysComeInOrderAtTheirTimesAndNoneIsLost) {
+  HeadlessHost host;
+  std::vector<uint16_t> typed;
+  for (int i = 0; i < 1000; ++i) typed.push_back(static_cast<uint16_t>(0x1E61 + i));
+  host.TypeAhead(typed);
+  host.KeyAt(Milliseconds(500), 0x011B);
+  std::vector<uint16_t> read;
+  Nanoseconds escAt = 0;
+  host.RunSteps([&] {
+    for (int i = 0; i < 1000; ++i) read.push_back(ReadKey());
+    EXPECT_FALSE(KeyWaiting());
+    EXPECT_EQ(ReadKey(), 0x011B);
+    escAt = Now();
+  });
+  EXPECT_EQ(read, typed);
+  EXPECT_EQ(escAt, Milliseconds(500));
+}
+
+TEST(Keyboard, WaitingForAKeyThatNeverComesFailsInsteadOfHanging) {
+  HeadlessHost host;
+  EXPECT_THROW(host.RunSteps([] { ReadKey(); }), KeyStarvation);
+}
+
+std::vector<std::string> StepsRun;
+ExitProcedure PreviousOfFirst;
+ExitProcedure PreviousOfSecond;
+void FirstStep() {
+  ExitStep = PreviousOfFirst;
+  StepsRun.push_back("first");
+}
+void SecondStep() {
+  ExitStep = PreviousOfSecond;
+  StepsRun.push_back("second");
+}
+void RegisterBothSteps() {
+  PreviousOfFirst = ExitStep;
+  ExitStep = FirstStep;
+  PreviousOfSecond = ExitStep;
+  ExitStep = SecondStep;
+}
+
+TEST(ProgramEnd, EveryWayOutRunsTheExitStepsNewestFirstOnce) {
+  struct Case {
+    const char* name;
+    void (*ending)();
+    int exitCode;
+    bool brokeOff;
+    std::string report;
+  };
+  const Case cases[] = {
+      {"normal end", [] {}, 0, false, ""},
+      {"exit", [] { Exit(3); }, 3, false, ""},
+      {"run-time error", [] { RunTimeError(5); }, 5, false, "Run-time error 5: file access denied."},
+      {"break at a key read", [] { RequestBreak(); ReadKey(); }, 255, true, ""},
+      {"break at a wait", [] { RequestBreak(); WaitUntil(Milliseconds(1)); }, 255, true, ""},
+  };
+  for (const Case& c : cases) {
+    StepsRun.clear();
+    HeadlessHost host;
+    static void (*ending)();
+    ending = c.ending;
+    ProgramResult result = host.Run([] {
+      RegisterBothSteps();
+      ending();
+    });
+    EXPECT_EQ(result.exitCode, c.exitCode) << c.name;
+    EXPECT_EQ(result.brokeOff, c.brokeOff) << c.name;
+    EXPECT_EQ(result.runTimeError, c.report) << c.name;
+    EXPECT_EQ(StepsRun, (std::vector<std::string>{"second", "first"})) << c.name;
+    if (c.brokeOff) {
+      EXPECT_EQ(RowText(0, 0, 2), "^C") << c.name;
+    }
+  }
+}
+
+TEST(ProgramEnd, BreakFromTheScriptIsSeenAtTheNextConsoleCheckpoint) {
+  HeadlessHost host;
+  host.BreakAt(Milliseconds(50));
+  int checkpoints = 0;
+  ProgramResult result = host.RunSteps([&] {
+    ConsoleCheckpoint();
+    ++checkpoints;
+    WaitUntil(Milliseconds(100));
+    ++checkpoints;
+  });
+  EXPECT_EQ(result.exitCode, 255);
+  EXPECT_EQ(checkpoints, 1);
+  EXPECT_EQ(host.Now(), Milliseconds(50));
+}
+
+TEST(Teletype, ControlCodesActAndTheLastRowScrolls) {
+  HeadlessHost host;
+  host.RunSteps([] {
+    SetCursorPosition(0, 24);
+    TeletypeWrite("ab\bC\r\nxy");
+    EXPECT_EQ(RowText(23, 0, 2), "aC");
+    EXPECT_EQ(RowText(24, 0, 3), "xy ");
+    EXPECT_EQ(CursorColumn(), 2);
+    EXPECT_EQ(CursorRow(), 24);
+  });
+}
+
+}  // namespace
+}  // namespace pc
