@@ -246,7 +246,7 @@ bool KeyWaiting() {
 
 int KeysWaiting() { return KeyCount; }
 
-uint16_t ReadKey() {
+void WaitForKeystroke() {
   ConsoleCheckpoint();
   while (KeyCount == 0) {
     TheHost->Present();
@@ -254,6 +254,10 @@ uint16_t ReadKey() {
     ServiceTimer();
     EndOnBreak();
   }
+}
+
+uint16_t ReadKey() {
+  WaitForKeystroke();
   uint16_t keyword = KeyBuffer[KeyHead];
   KeyHead = (KeyHead + 1) % KeyBufferSize;
   --KeyCount;

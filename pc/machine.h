@@ -80,6 +80,8 @@ bool KeyWaiting();
 // Waits for a key word and takes it (BIOS function 00h). Ctrl-Break while waiting ends the program.
 uint16_t ReadKey();
 int KeysWaiting();
+// Sleeps until a key word waits, taking none. Ctrl-Break while waiting ends the program.
+void WaitForKeystroke();
 
 // ---- Time --------------------------------------------------------------------------------------
 
