@@ -1,1 +1,115 @@
+#include "dos.h"
+
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "headless/headless_host.h"
+#include "machine.h"
+
+namespace pc {
+namespace {
+
+namespace fs = std::filesystem;
+
+class DosFiles : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/dos_test_XXXXXX";
+    dir_ = mkdtemp(pattern);
+    old_ = fs::current_path();
+    fs::current_path(dir_);
+  }
+  void TearDown() override {
+    fs::current_path(old_);
+    fs::remove_all(dir_);
+  }
+  static std::string Contents(const std::string& name) {
+    std::ifstream in(name, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+  }
+  fs::path dir_, old_;
+};
+
+TEST_F(DosFiles, NamesMatchExistingFilesWithoutRegardToCase) {
+  std::ofstream("Mixed.Kuv") << "old contents";
+  fs::create_directory("Sub");
+  std::ofstream("Sub/Inner.txt") << "x";
+  EXPECT_EQ(ResolveDosName("MIXED.KUV"), "Mixed.Kuv");
+  EXPECT_EQ(ResolveDosName("sub\\INNER.TXT"), "Sub/Inner.txt");
+  EXPECT_EQ(ResolveDosName("new.kuv"), "new.kuv");
+
+  DosFile file;
+  ASSERT_EQ(CreateFile("mixed.KUV", file), DosOk);
+  ASSERT_EQ(WriteFile(file, "new", 3), DosOk);
+  ASSERT_EQ(CloseFile(file), DosOk);
+  EXPECT_EQ(Contents("Mixed.Kuv"), "new");
+  EXPECT_FALSE(fs::exists("mixed.KUV"));
+
+  char buffer[8];
+  size_t got = 0;
+  ASSERT_EQ(OpenFileForReading("MIXED.kuv", file), DosOk);
+  ASSERT_EQ(ReadFile(file, buffer, sizeof buffer, got), DosOk);
+  EXPECT_EQ(std::string(buffer, got), "new");
+  ASSERT_EQ(ReadFile(file, buffer, sizeof buffer, got), DosOk);
+  EXPECT_EQ(got, 0u);
+  EXPECT_EQ(CloseFile(file), DosOk);
+  EXPECT_EQ(CloseFile(file), FileNotOpen);
+}
+
+TEST_F(DosFiles, FailuresCarryDosErrorCodes) {
+  fs::create_directory("adir");
+  DosFile file;
+  EXPECT_EQ(OpenFileForReading("missing.kuv", file), FileNotFound);
+  EXPECT_EQ(OpenFileForReading("nodir\\missing.kuv", file), PathNotFound);
+  EXPECT_EQ(OpenFileForReading("adir", file), AccessDenied);
+  EXPECT_EQ(CreateFile("adir", file), AccessDenied);
+  EXPECT_EQ(CreateFile("nodir/new.kuv", file), PathNotFound);
+
+  // A full disk: every write to /dev/full fails.
+  fs::create_symlink("/dev/full", "FULL.KUV");
+  ASSERT_EQ(CreateFile("full.kuv", file), DosOk);
+  EXPECT_EQ(WriteFile(file, "x", 1), DiskWriteError);
+  CloseFile(file);
+}
+
+TEST(DosEnvironment, NamesAreUpperCasedAndComspecDefaultsToTheShippedInterpreter) {
+  unsetenv("COMSPEC");
+  setenv("KUV_TEST_VALUE", "abc", 1);
+  EXPECT_EQ(GetEnvironment("kuv_test_value"), "abc");
+  EXPECT_EQ(GetEnvironment("KUV_NOT_SET"), "");
+  std::string comspec = GetEnvironment("comspec");
+  EXPECT_EQ(comspec, ShippedCommandInterpreter());
+  EXPECT_EQ(comspec.substr(comspec.size() - 8), "/command");
+  setenv("COMSPEC", "", 1);
+  EXPECT_EQ(GetEnvironment("COMSPEC"), "");
+  unsetenv("COMSPEC");
+}
+
+std::string ScreenRow(int row) {
+  std::string s;
+  for (int c = 0; c < 80; ++c) s += static_cast<char>(CellAt(c, row)[0]);
+  return s.substr(0, s.find_last_not_of(' ') + 1);
+}
+
+TEST_F(DosFiles, ChildrenRunWithoutAShellAndPrintOntoTheScreen) {
+  HeadlessHost host;
+  host.RunSteps([] {
+    SetCursorPosition(4, 2);
+    EXPECT_EQ(Execute("/bin/echo", "hello   world;  touch  hacked"), DosOk);
+    EXPECT_EQ(ScreenRow(2), "    hello world; touch hacked");
+    EXPECT_EQ(CursorRow(), 3);
+    EXPECT_EQ(CursorColumn(), 0);
+    EXPECT_EQ(Execute("/nonexistent/program", ""), FileNotFound);
+    EXPECT_EQ(Execute("", "x"), FileNotFound);
+  });
+  EXPECT_FALSE(fs::exists("hacked"));
+}
+
+}  // namespace
+}  // namespace pc
