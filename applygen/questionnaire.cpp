@@ -1,7 +1,18 @@
-// Placeholder until the questionnaires are built: asks nothing and opens no file.
 #include "questionnaire.h"
 
-void RunQuestionnaire(int) {}
-bool ApplicationFileOpened() { return false; }
-void CloseApplicationFile() {}
-void RenameApplicationFile(int) {}
+#include "applicant.h"
+#include "application_file.h"
+#include "panel_effects.h"
+#include "question_steps.h"
+#include "questionnaire_tables.h"
+
+void RunQuestionnaire(int role) {
+  if (role < 1 || role > RoleCount) return;
+  const Questionnaire& questionnaire = Questionnaires[role - 1];
+  ResetAnswers();
+  ResetAliasPrefix();
+  CreateApplicationFile(questionnaire.workingName);
+  PlayOpening(questionnaire.generatorLine, questionnaire.closingPause);
+  PlaySteps(questionnaire.steps);
+  AskApplicantQuestions();
+}

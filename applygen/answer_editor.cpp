@@ -1,0 +1,51 @@
+#include "answer_editor.h"
+
+#include "console.h"
+
+namespace {
+
+constexpr int LineStart = 45;  // column of a visual line's first character
+constexpr int FullLine = 26;   // the position after a line's 25th character
+constexpr uint8_t Enter = 13;
+constexpr uint8_t Backspace = 8;
+
+}  // namespace
+
+void EditAnswer(ShortString& answer, int startRow) {
+  int row = startRow;
+  int position = 1;  // the next character goes to column 44 + position
+  // Characters past the 255th are echoed but not stored; counting every echoed one lets
+  // Backspace take back only what it erases from the screen.
+  int echoed = answer.length;
+  MoveTo(LineStart, row);
+  for (;;) {
+    uint8_t c = GetKey();
+    if (c == Enter) return;
+    if (c == Backspace) {
+      if (position > 1) {
+        --position;
+        WriteChar(Backspace);
+        WriteChar(' ');
+        WriteChar(Backspace);
+        if (echoed <= answer.length) RemoveLast(answer);
+        --echoed;
+      } else if (row > startRow) {
+        // Back onto the end of the line above; its mark stays until the next wrap covers it.
+        --row;
+        MoveTo(LineStart + FullLine - 1, row);
+        position = FullLine;
+      }
+      continue;
+    }
+    if (position == FullLine) {
+      WriteChar('-');
+      ++row;
+      MoveTo(LineStart, row);
+      position = 1;
+    }
+    Append(answer, static_cast<char>(c));
+    ++echoed;
+    WriteChar(c);
+    ++position;
+  }
+}

@@ -1,0 +1,13 @@
+// The application file: records of a label and an answer, each line ended by CR LF.
+#pragma once
+#include <string_view>
+
+#include "short_string.h"
+
+// Creates the file in the current directory, or empties the one of that name in any case. A
+// failure ends the program with the run-time error of its DOS code.
+void CreateApplicationFile(std::string_view name);
+// The label, the answer and the tail as one line cut to 255 characters, then an empty line. Each
+// record is written through at once, so an application broken off keeps every record so far.
+void WriteRecord(std::string_view label, const ShortString& answer, std::string_view tail = {});
+void WriteEmptyLine();
