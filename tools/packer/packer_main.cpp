@@ -1,0 +1,78 @@
+// kuv_packer <art.ans> <output.cpp> <CppSymbol> [--exact-blanks] [--set NAME=value]...
+// Packs an art source into a C++ source that defines `extern const PackedScreen CppSymbol`.
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <string>
+
+#include "art_source.h"
+#include "screen_encoder.h"
+
+namespace {
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw packer::PackError("cannot read the art source");
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+std::string CppSource(const std::string& source, const std::string& symbol,
+                      const std::vector<uint8_t>& bytes, int cells) {
+  std::ostringstream out;
+  out << "// Packed from " << source << " by kuv_packer at build time.\n"
+      << "#include \"packed_screen.h\"\n\n"
+      << "namespace {\n"
+      << "// " << cells << " cells painted.\n"
+      << "constexpr uint8_t Bytes[" << bytes.size() << "] = {";
+  for (size_t i = 0; i < bytes.size(); ++i)
+    out << (i % 16 == 0 ? "\n    " : " ") << static_cast<int>(bytes[i]) << ",";
+  out << "\n};\n}  // namespace\n\n"
+      << "extern const PackedScreen " << symbol << ";\n"
+      << "const PackedScreen " << symbol << "{Bytes, " << bytes.size() << "};\n";
+  return out.str();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 4) {
+    std::cerr << "usage: kuv_packer <art.ans> <output.cpp> <CppSymbol> [--exact-blanks] "
+                 "[--set NAME=value]...\n";
+    return 2;
+  }
+  std::string source = argv[1];
+  try {
+    packer::Settings settings;
+    packer::EncodeOptions options;
+    for (int i = 4; i < argc; ++i) {
+      std::string argument = argv[i];
+      if (argument == "--exact-blanks") {
+        options.exactBlanks = true;
+      } else if (argument == "--set" && i + 1 < argc) {
+        std::string pair = argv[++i];
+        size_t equals = pair.find('=');
+        if (equals == std::string::npos || equals == 0)
+          throw packer::PackError("--set wants NAME=value, not \"" + pair + "\"");
+        settings[pair.substr(0, equals)] = pair.substr(equals + 1);
+      } else {
+        throw packer::PackError("unknown argument \"" + argument + "\"");
+      }
+    }
+    packer::ArtGrid grid = packer::ParseArt(packer::SubstituteSettings(ReadFile(source), settings));
+    std::vector<uint8_t> bytes = packer::EncodeScreen(grid, options);
+    if (bytes.size() > 0xFFFF) throw packer::PackError("the packed image exceeds 65,535 bytes");
+    int cells = 0;
+    for (const packer::ArtCell& cell : grid) cells += cell.written ? 1 : 0;
+    std::ofstream out(argv[2], std::ios::binary | std::ios::trunc);
+    out << CppSource(source, argv[3], bytes, cells);
+    if (!out.flush()) throw packer::PackError(std::string("cannot write ") + argv[2]);
+  } catch (const packer::PackError& error) {
+    std::cerr << "kuv_packer: " << source << ": " << error.what() << "\n";
+    std::remove(argv[2]);
+    return 1;
+  }
+  return 0;
+}
