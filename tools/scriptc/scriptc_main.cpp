@@ -1,0 +1,43 @@
+// scriptc <script.txt> <output.cpp> <Symbol>: compiles a speech script into the C++ table
+// `const SpeechScript <Symbol>` (newsview/speech_script.h).
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+#include "script_compiler.h"
+
+int main(int argc, char** argv) {
+  if (argc != 4) {
+    std::cerr << "usage: scriptc <script.txt> <output.cpp> <Symbol>\n";
+    return 2;
+  }
+  std::ifstream in(argv[1], std::ios::binary);
+  if (!in) {
+    std::cerr << argv[1] << ": cannot be read\n";
+    return 1;
+  }
+  std::stringstream source;
+  source << in.rdbuf();
+  std::string table;
+  try {
+    table = scriptc::TableEntries(scriptc::CompileScript(source.str()));
+  } catch (const scriptc::ScriptError& error) {
+    std::cerr << argv[1] << ": " << error.what() << "\n";
+    return 1;
+  }
+  std::string symbol = argv[3];
+  std::ofstream out(argv[2], std::ios::binary);
+  out << "// Compiled by scriptc from " << argv[1] << "; edit that file, not this one.\n"
+      << "#include \"speech_script.h\"\n\n"
+      << "namespace {\n"
+      << "constexpr ScriptStep " << symbol << "Steps[] = {\n"
+      << table << "};\n"
+      << "}  // namespace\n\n"
+      << "const SpeechScript " << symbol << "{" << symbol << "Steps};\n";
+  out.close();
+  if (!out) {
+    std::cerr << argv[2] << ": cannot be written\n";
+    return 1;
+  }
+  return 0;
+}

@@ -1,0 +1,122 @@
+#include "script_compiler.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using scriptc::CompileScript;
+using scriptc::Kind;
+using scriptc::Step;
+
+Step LineStart(int row) {
+  return {Kind::LineStart, row, 0, {}};
+}
+Step Face(int frame, int hold) {
+  return {Kind::Face, frame, hold, {}};
+}
+Step Say(std::string text, int ticks) {
+  return {Kind::Say, 0, ticks, std::move(text)};
+}
+
+}  // namespace
+
+namespace scriptc {
+void PrintTo(const Step& step, std::ostream* out) {
+  *out << TableEntries({step});
+}
+}  // namespace scriptc
+
+namespace {
+
+TEST(ScriptCompiler, ChunksWordsSyllablesAndGapsThroughTheFrameCycle) {
+  std::vector<Step> expected = {
+      LineStart(6),      {Kind::Wait, 0, 20, {}},
+      Face(2, 1),        Face(4, 1),
+      Say("more", 2),    Face(1, 1),
+      Say(" ", 2),       Face(3, 1),
+      Say("estab", 2),   Face(4, 1),
+      Say("lished.", 2), Face(1, 1),
+      Say(", ", 1),      Face(3, 1),
+      Say("a b", 2),     Face(2, 1),
+      Say(" ", 1),       Face(4, 1),
+      Say("x", 2),       Say(" ", 10),
+      Face(1, 1),
+  };
+  EXPECT_EQ(CompileScript("# a comment\n{wait 20}\nmore estab|lished.~, a_b~ x\n"), expected);
+}
+
+TEST(ScriptCompiler, LineBreaksPagesPrintAndCarriageReturn) {
+  std::vector<Step> steps = CompileScript(
+      "one{rest 3}\n"
+      "two {cr}\n"
+      "\n"
+      "{rest 3}[(aside)] three\n"
+      "--- pause 5\n"
+      "four\n");
+  std::vector<Step> expected = {
+      LineStart(6),  Face(2, 1),
+      Face(4, 1),    Say("one", 2),
+      Face(1, 3),  // break at the line's end
+      LineStart(7),  Face(3, 1),
+      Say("two", 2), Face(2, 1),
+      Say(" ", 2),   Say("\r", 4),
+      LineStart(9),  // row 8 left empty
+      Face(1, 3),    {Kind::Print, 0, 0, "(aside)"},
+      Face(2, 1),    Say(" ", 2),
+      Face(4, 1),    Say("three", 2),
+      Say(" ", 5),   {Kind::MainScreen, 0, 0, {}},
+      LineStart(6),  Face(2, 1),
+      Face(4, 1),    Say("four", 2),
+      Say(" ", 10),  Face(1, 1),
+  };
+  EXPECT_EQ(steps, expected);
+}
+
+TEST(ScriptCompiler, RefusesBadInputNamingTheLine) {
+  struct Case {
+    std::string source;
+    int line;
+    std::string says;
+  };
+  const std::string full(42, 'x');
+  const Case cases[] = {
+      {"ok\n" + full + "y\n", 2, "43 characters"},
+      {full + " a\n", 1, "44 characters"},
+      {"1\n2\n3\n4\n5\n6\n7\n8\n9\n", 9, "8 rows"},
+      {"a  b\n", 1, "two blanks"},
+      {"a \n", 1, "ends in a blank"},
+      {"a~b\n", 1, "quick gap"},
+      {"[open\n", 1, "without its ']'"},
+      {"estab|\n", 1, "syllable break"},
+      {"a {x}\n", 1, "unknown markup"},
+      {"a {rest 3} b\n", 1, "unknown markup"},
+      {"one\nlast{rest}\n", 2, "no line follows"},
+      {"caf\xc3\xa9\n", 1, "printable ASCII"},
+      {"a\n---\n---\nb\n", 3, "no text"},
+      {"a\n--- pause x\n", 2, "number of ticks"},
+      {"a\n{wait 3}\n", 2, "before the first page"},
+      {"", 1, "no text"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.source);
+    try {
+      CompileScript(c.source);
+      ADD_FAILURE() << "accepted";
+    } catch (const scriptc::ScriptError& error) {
+      EXPECT_EQ(error.line, c.line);
+      EXPECT_NE(std::string(error.what()).find(c.says), std::string::npos) << error.what();
+    }
+  }
+}
+
+TEST(ScriptCompiler, TableEntriesEscapeTheText) {
+  EXPECT_EQ(scriptc::TableEntries({Say("\r", 4), Say("a\"\\", 2), LineStart(7)}),
+            "    {StepKind::Say, 0, 4, \"\\r\"},\n"
+            "    {StepKind::Say, 0, 2, \"a\\\"\\\\\"},\n"
+            "    {StepKind::LineStart, 7, 0, {}},\n");
+}
+
+}  // namespace
