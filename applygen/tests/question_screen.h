@@ -1,0 +1,119 @@
+// A fixture for the question screen's stages: a fresh working folder for each test, the screen,
+// cursor and attribute as the program flow leaves them, and scripted keys on the headless host.
+#pragma once
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <initializer_list>
+#include <iterator>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "console.h"
+#include "headless/headless_host.h"
+
+namespace question_screen {
+
+inline constexpr uint16_t EnterKey = 0x1C0D;
+inline constexpr uint16_t BackspaceKey = 0x0E08;
+inline constexpr uint16_t LeftKey = 0x4B00;
+
+// Key words for the characters typed, then Enter.
+inline std::vector<uint16_t> Answer(std::string_view typed) {
+  std::vector<uint16_t> keys;
+  for (char c : typed) keys.push_back(static_cast<uint8_t>(c));
+  keys.push_back(EnterKey);
+  return keys;
+}
+
+inline std::vector<uint16_t> Answers(std::initializer_list<std::string_view> answers) {
+  std::vector<uint16_t> keys;
+  for (std::string_view a : answers) {
+    std::vector<uint16_t> more = Answer(a);
+    keys.insert(keys.end(), more.begin(), more.end());
+  }
+  return keys;
+}
+
+inline std::function<void()> Steps;
+inline void ProgramOnQuestionScreen() {
+  InitConsole();
+  SetBackground(0);
+  SetForeground(15);
+  ClearScreen();
+  MoveTo(10, 5);
+  Steps();
+}
+
+class QuestionScreenTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/applygen_test.XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    dir_ = pattern;
+    previous_ = std::filesystem::current_path();
+    std::filesystem::current_path(dir_);
+    if (const char* comspec = std::getenv("COMSPEC")) savedComspec_ = comspec;
+  }
+  void TearDown() override {
+    if (savedComspec_.empty()) {
+      unsetenv("COMSPEC");
+    } else {
+      setenv("COMSPEC", savedComspec_.c_str(), 1);
+    }
+    std::filesystem::current_path(previous_);
+    std::filesystem::remove_all(dir_);
+  }
+
+  pc::ProgramResult Run(std::function<void()> steps) {
+    Steps = std::move(steps);
+    return host.Run(ProgramOnQuestionScreen);
+  }
+
+  static int Milliseconds(pc::Nanoseconds t) { return static_cast<int>(t / 1'000'000); }
+
+  // Characters of the screen from column first to column last of the row, 1-based.
+  static std::string Text(int row, int first, int last) {
+    std::string text;
+    for (int column = first; column <= last; ++column) text += static_cast<char>(Char(column, row));
+    return text;
+  }
+  static uint8_t Char(int column, int row) {
+    return ScreenBuffer[((row - 1) * 80 + column - 1) * 2];
+  }
+  static uint8_t Attr(int column, int row) {
+    return ScreenBuffer[((row - 1) * 80 + column - 1) * 2 + 1];
+  }
+  static std::string Screen() {
+    std::string all;
+    for (int row = 1; row <= 25; ++row) all += Text(row, 1, 80) + "\n";
+    return all;
+  }
+
+  static std::string FileContent(const std::string& name) {
+    std::ifstream in(name, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+  }
+  // The names in the working folder, sorted.
+  std::vector<std::string> Names() const {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir_))
+      names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+  pc::HeadlessHost host;
+  std::filesystem::path dir_;
+
+ private:
+  std::filesystem::path previous_;
+  std::string savedComspec_;
+};
+
+}  // namespace question_screen
