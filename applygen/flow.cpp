@@ -1,0 +1,70 @@
+#include "flow.h"
+
+#include "console.h"
+#include "credit.h"
+#include "fader.h"
+#include "images.h"
+#include "questionnaire.h"
+#include "role_menu.h"
+
+int16_t SelectedRole;
+uint16_t LastKey;
+uint16_t SavedCursorShape;
+
+namespace {
+
+constexpr uint16_t HiddenCursor = 0x2000;
+constexpr uint16_t StepPause = 10;
+
+// Every change of screen after the first happens while the display is black.
+void ShowScreen(void (*paint)()) {
+  FadeOut(StepPause);
+  paint();
+  FadeIn(StartPalette, StepPause);
+}
+
+}  // namespace
+
+void ApplygenProgram() {
+  SelectedRole = 0;
+  LastKey = 0;
+  SavedCursorShape = 0;
+  InitConsole();
+  InitFader();
+  SetBackground(0);
+  ClearScreen();
+  SavedCursorShape = GetCursorShape();
+  SetCursorShape(HiddenCursor);
+  FadeOut(0);
+  UnpackScreen(TitleImage);
+  DrawCaption(1, true);
+  SelectedRole = 1;
+  FadeIn(StartPalette, StepPause);
+  ChooseRole(LastKey, SelectedRole);
+
+  if ((LastKey & 0xFF) == 13) {
+    ShowScreen([] {
+      SetBackground(0);
+      SetForeground(15);
+      ClearScreen();
+      UnpackScreen(QuestionImage);
+      MoveTo(10, 5);
+      SetCursorShape(SavedCursorShape);
+    });
+    RunQuestionnaire(SelectedRole);
+  }
+
+  SetCursorShape(HiddenCursor);
+  if (ApplicationFileOpened()) {
+    CloseApplicationFile();
+    RenameApplicationFile(SelectedRole);
+  }
+  ShowScreen([] { ClearScreen(); });
+  ShowCredit();
+  ShowScreen([] {
+    ClearScreen();
+    UnpackScreen(EndImage);
+    MoveTo(1, 25);
+  });
+  SetCursorShape(SavedCursorShape);
+}

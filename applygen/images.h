@@ -1,0 +1,10 @@
+// applygen's screen images, packed from applygen/art at build time.
+#pragma once
+#include "packed_screen.h"
+
+// The logo, "APPLY AS A" and the seven role captions.
+extern const PackedScreen TitleImage;
+// The two framed panels: prompts on the left, answers on the right.
+extern const PackedScreen QuestionImage;
+// The large logo and the lines that tell where to send the application.
+extern const PackedScreen EndImage;

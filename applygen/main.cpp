@@ -1,0 +1,6 @@
+#include "flow.h"
+#include "user_host.h"
+
+int main() {
+  return pc::RunOnUserHost(ApplygenProgram);
+}
