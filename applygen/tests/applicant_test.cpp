@@ -1,0 +1,143 @@
+#include "../applicant.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include "../application_file.h"
+#include "../questionnaire.h"
+#include "question_screen.h"
+
+namespace {
+
+using question_screen::Answers;
+using question_screen::QuestionScreenTest;
+
+const std::string ShippedInterpreter = std::string(KUV_PACK_DIR) + "/command";
+
+int Role;
+std::string WorkingName;
+// What the program flow does around the applicant questions.
+void ApplyAndRename() {
+  CreateApplicationFile(WorkingName);
+  WriteRecord("Length of time drawing ansi:   ", MakeShortString("3 years"));
+  AskApplicantQuestions();
+  CloseApplicationFile();
+  RenameApplicationFile(Role);
+}
+
+class ApplicantTest : public QuestionScreenTest {
+ protected:
+  void SetUp() override {
+    QuestionScreenTest::SetUp();
+    char pattern[] = "/tmp/applygen_recorder.XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    recorderDir_ = pattern;
+  }
+  void TearDown() override {
+    std::filesystem::remove_all(recorderDir_);
+    QuestionScreenTest::TearDown();
+  }
+
+  pc::ProgramResult Apply(int role, const std::string& workingName, std::string_view alias) {
+    host = pc::HeadlessHost();
+    host.TypeAhead(Answers({alias, "John Smith", "555-1234", "The Board", "none", "ACiD"}));
+    Role = role;
+    WorkingName = workingName;
+    return Run(ApplyAndRename);
+  }
+
+  void UseShippedInterpreter() {
+    ASSERT_TRUE(std::filesystem::exists(ShippedInterpreter))
+        << "build the command target: " << ShippedInterpreter;
+    setenv("COMSPEC", ShippedInterpreter.c_str(), 1);
+  }
+  // An interpreter that only notes the arguments it was given, one a line.
+  void UseRecorder() {
+    std::string script = (recorderDir_ / "interpreter").string();
+    std::ofstream(script) << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > "
+                          << (recorderDir_ / "ran").string() << "\n";
+    chmod(script.c_str(), 0755);
+    setenv("COMSPEC", script.c_str(), 1);
+  }
+  bool RecorderRan() const { return std::filesystem::exists(recorderDir_ / "ran"); }
+  std::string Recorded() const { return FileContent((recorderDir_ / "ran").string()); }
+
+  std::filesystem::path recorderDir_;
+};
+
+TEST_F(ApplicantTest, FileGetsTheAliasPrefixAndTheRoleSuffix) {
+  UseShippedInterpreter();
+  struct Case {
+    int role;
+    const char* workingName;
+    std::string_view alias;
+    const char* finalName;
+  } cases[] = {
+      {7, "SKETCAPP.KUV", "Abcdefg", "Abcdsket.kuv"},
+      {1, "ANSIAPP.KUV", "Ab", "Abansi.kuv"},
+      {1, "ANSIAPP.KUV", "", "ansi.kuv"},
+      {3, "VGARIPAP.KUV", "Z-_9", "Z-_9VGRI.kuv"},
+      // Only the first four characters count, whatever follows them.
+      {5, "DiSTAPP.KuV", "Ab_-. &x", "Ab_-dist.kuv"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.finalName);
+    for (const auto& name : Names()) std::filesystem::remove(name);
+    EXPECT_EQ(Apply(c.role, c.workingName, c.alias).exitCode, 0);
+    EXPECT_EQ(Names(), std::vector<std::string>{c.finalName});
+    // The record keeps the whole alias after the empty line that ends the role's records.
+    EXPECT_NE(FileContent(c.finalName)
+                  .find("3 years\r\n\r\n\r\nTheir Alias:       " + std::string(c.alias) + "\r\n"),
+              std::string::npos);
+  }
+}
+
+TEST_F(ApplicantTest, EachRoleRunsItsRenameCommand) {
+  UseRecorder();
+  const char* tails[] = {
+      "ANSIAPP.KUV\nAbcdansi.kuv\n",  "CODEAPP.KUV\nAbcdcode.kuv\n", "VGARIPAP.KUV\nAbcdVGRI.kuv\n",
+      "COMPAPP.KUV\nAbcdcomp.kuv\n",  "DISTAPP.KUV\nAbcddist.kuv\n", "COURIAPP.KUV\nAbcdcour.kuv\n",
+      "SKETCAPP.KUV\nAbcdsket.kuv\n",
+  };
+  for (int role = 1; role <= 7; ++role) {
+    SCOPED_TRACE(role);
+    std::filesystem::remove(recorderDir_ / "ran");
+    Apply(role, "WORK.KUV", "Abcdefg");
+    EXPECT_EQ(Recorded(), std::string("/C\nREN\n") + tails[role - 1]);
+  }
+}
+
+TEST_F(ApplicantTest, AliasThatCouldChangeTheCommandRunsNothing) {
+  UseRecorder();
+  for (std::string_view alias : {"Ab c", "A.bc", "A&bc", "Ab|c", ">abc", "ab/c", "-/C "}) {
+    SCOPED_TRACE(alias);
+    EXPECT_EQ(Apply(1, "ANSIAPP.KUV", alias).exitCode, 0);
+    EXPECT_FALSE(RecorderRan());
+    EXPECT_EQ(Names(), std::vector<std::string>{"ANSIAPP.KUV"});
+  }
+}
+
+TEST_F(ApplicantTest, SecondApplicantWithTheSamePrefixKeepsTheWorkingName) {
+  UseShippedInterpreter();
+  Apply(1, "ANSIAPP.KUV", "Abcdefg");
+  std::string first = FileContent("Abcdansi.kuv");
+  // The earlier file differs in case only; names match without regard to it.
+  std::filesystem::rename("Abcdansi.kuv", "ABCDANSI.KUV");
+  EXPECT_EQ(Apply(1, "ANSIAPP.KUV", "Abcdxyz").exitCode, 0);
+  EXPECT_EQ(Names(), (std::vector<std::string>{"ABCDANSI.KUV", "ANSIAPP.KUV"}));
+  EXPECT_EQ(FileContent("ABCDANSI.KUV"), first);
+  EXPECT_NE(FileContent("ANSIAPP.KUV").find("Abcdxyz"), std::string::npos);
+  // The interpreter's own message shows on the question screen.
+  EXPECT_NE(Screen().find("Duplicate file name or file not found"), std::string::npos);
+}
+
+TEST_F(ApplicantTest, NoInterpreterLeavesTheWorkingName) {
+  for (const char* comspec : {"", "/nonexistent/command"}) {
+    SCOPED_TRACE(comspec);
+    setenv("COMSPEC", comspec, 1);
+    EXPECT_EQ(Apply(2, "CODEAPP.KUV", "Abcdefg").exitCode, 0);
+    EXPECT_EQ(Names(), std::vector<std::string>{"CODEAPP.KUV"});
+  }
+}
+
+}  // namespace
