@@ -146,6 +146,7 @@ Nanoseconds KeyDecoder::Deadline() const {
 
 void KeyDecoder::Expire(Nanoseconds now, std::vector<KeyEvent>& out) {
   if (pending_.empty() || now < Deadline()) return;
+  overlong_ = false;
   // A lone Esc is the Esc key; Esc with one more character was Alt with it.
   if (pending_ == "\x1b") EmitKey(out, EscKey);
   if (pending_.size() == 2 && pending_[0] == EscByte) {
@@ -223,8 +224,12 @@ void KeyDecoder::TakeEscaped(uint8_t byte, std::vector<KeyEvent>& out) {
   bool ss3 = pending_[1] == 'O';
   bool parameter = byte >= 0x20 && byte <= 0x3F && !linuxFunctionKey;
   if (parameter && (!ss3 || (byte >= '0' && byte <= '9'))) {
-    pending_ += static_cast<char>(byte);
-    if (pending_.size() > LongestSequence) pending_.clear();
+    // Noise longer than any key is kept short and dropped when it ends.
+    if (pending_.size() < LongestSequence) {
+      pending_ += static_cast<char>(byte);
+    } else {
+      overlong_ = true;
+    }
     return;
   }
   if (byte >= 0x40 && byte <= 0x7E) {
@@ -234,6 +239,7 @@ void KeyDecoder::TakeEscaped(uint8_t byte, std::vector<KeyEvent>& out) {
   }
   // Broken off: drop what came so far and read the byte afresh.
   pending_.clear();
+  overlong_ = false;
   Take(byte, out);
 }
 
@@ -258,6 +264,7 @@ void KeyDecoder::TakeUtf8(uint8_t byte, std::vector<KeyEvent>& out) {
 
 void KeyDecoder::Complete(std::vector<KeyEvent>& out) {
   std::string sequence = std::exchange(pending_, {});
+  if (std::exchange(overlong_, false)) return;
   for (const TerminalKeyString& key : terminalKeys_) {
     if (key.bytes == sequence) {
       EmitKey(out, key.keyword);

@@ -43,6 +43,7 @@ class KeyDecoder {
 
   std::vector<TerminalKeyString> terminalKeys_;
   std::string pending_;  // an escape sequence or a UTF-8 character, not yet complete
+  bool overlong_ = false;
   Nanoseconds lastByte_ = 0;
 };
 
