@@ -1,0 +1,66 @@
+// Shared by the screen tests: a fresh working folder per test, so that nothing a run writes
+// lands in the source tree, and cell access on a saved or live screen.
+#pragma once
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+#include "console.h"
+#include "headless/headless_host.h"
+#include "packed_screen.h"
+
+namespace screen_test {
+
+using Cells = std::array<uint8_t, 4000>;
+
+inline uint8_t CharAt(const Cells& cells, int column, int row) {
+  return cells[((row - 1) * 80 + column - 1) * 2];
+}
+inline uint8_t AttrAt(const Cells& cells, int column, int row) {
+  return cells[((row - 1) * 80 + column - 1) * 2 + 1];
+}
+inline std::string TextAt(const Cells& cells, int row, int first, int last) {
+  std::string text;
+  for (int column = first; column <= last; ++column)
+    text += static_cast<char>(CharAt(cells, column, row));
+  return text;
+}
+inline Cells LiveScreen() {
+  Cells cells;
+  std::copy(ScreenBuffer, ScreenBuffer + cells.size(), cells.begin());
+  return cells;
+}
+// The value centred with blanks in a field of the given width, as the packer fills it.
+inline std::string Centred(std::string_view value, size_t width) {
+  size_t left = (width - value.size()) / 2;
+  return std::string(left, ' ') + std::string(value) +
+         std::string(width - value.size() - left, ' ');
+}
+
+class InTempDir : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/applygen_screens.XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    dir_ = pattern;
+    previous_ = std::filesystem::current_path();
+    std::filesystem::current_path(dir_);
+  }
+  void TearDown() override {
+    std::filesystem::current_path(previous_);
+    std::filesystem::remove_all(dir_);
+  }
+  bool DirEmpty() const { return std::filesystem::is_empty(dir_); }
+
+  pc::HeadlessHost host;
+  std::filesystem::path dir_;
+
+ private:
+  std::filesystem::path previous_;
+};
+
+}  // namespace screen_test
