@@ -1,0 +1,8 @@
+// The month's featured ANSI art file, shown a line per tick.
+#pragma once
+
+inline constexpr const char* ArtFileName = "1194aotm.kuv";
+
+// Reads the art file from the current directory and renders it line by line, one line per
+// tick. A failed file operation ends the program with its DOS error code.
+void ShowArtFile();

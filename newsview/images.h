@@ -1,0 +1,11 @@
+// The viewer's screen images, packed from newsview/art at build time.
+#pragma once
+#include "../toolkit/packed_screen.h"
+
+// The bordered face, the empty text window (columns 36-77, rows 6-13) and the artwork below it.
+extern const PackedScreen MainScreen;
+// The face alone: at rest, eyes changed, mouth open, both.
+extern const PackedScreen FaceFrame1;
+extern const PackedScreen FaceFrame2;
+extern const PackedScreen FaceFrame3;
+extern const PackedScreen FaceFrame4;

@@ -1,0 +1,59 @@
+#include "newsview.h"
+
+#include "../toolkit/console.h"
+#include "../toolkit/fader.h"
+#include "ansi_renderer.h"
+#include "art_file.h"
+#include "marquee.h"
+#include "talking_head.h"
+#include "tick_timer.h"
+
+namespace {
+
+constexpr uint16_t MainScreenSelector = 9;
+
+// Every key typed so far, both codes of an extended key included, is read and dropped.
+void DrainKeys() {
+  GetKey();
+  while (KeyWaiting()) GetKey();
+}
+
+}  // namespace
+
+void NewsviewProgram() {
+  InitConsole();
+  InitAnsiRenderer();
+  InitFader();
+  InstallTickTimer();
+  SetVideoMode(3);
+  uint16_t savedCursorShape = GetCursorShape();
+  SetCursorShape(pc::HiddenCursor);
+
+  FadeOut(0);
+  ShowFace(MainScreenSelector, 0);
+  FadeIn(StartPalette, 10);
+  SetForeground(7);
+  SetBackground(0);
+  PlayScript(NewsScript);
+
+  FadeOut(10);
+  ClearScreen();
+  FadeIn(StartPalette, 0);
+  ShowArtFile();
+
+  SetBackground(0);
+  RunMarquee(35, 25, 1, 9, 15, 8, 14, 200, MakeShortString("Hit Any Key"));
+  DrainKeys();
+
+  FadeOut(0);
+  ClearScreen();
+  ShowFace(MainScreenSelector, 0);
+  SetForeground(7);
+  FadeIn(StartPalette, 10);
+  PlayScript(ClosingScript);
+
+  FadeOut(10);
+  Pause(100);
+  SetVideoMode(3);
+  SetCursorShape(savedCursorShape);
+}
