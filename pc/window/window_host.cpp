@@ -1,0 +1,253 @@
+#include "window_host.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <stdexcept>
+#include <string>
+
+#include "machine.h"
+#include "window_box.h"
+#include "window_keys.h"
+
+namespace pc {
+
+namespace {
+
+[[noreturn]] void Fail(const char* what) {
+  throw std::runtime_error(std::string(what) + ": " + SDL_GetError());
+}
+
+// Decodes the UTF-8 of a text input event one character at a time.
+template <typename Each>
+void ForEachCharacter(const char* text, Each each) {
+  auto bytes = reinterpret_cast<const unsigned char*>(text);
+  while (*bytes != 0) {
+    char32_t c = *bytes++;
+    int more = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : 0;
+    if (more > 0) c &= (0x3F >> more);
+    for (; more > 0 && (*bytes & 0xC0) == 0x80; --more) c = c << 6 | (*bytes++ & 0x3F);
+    each(c);
+  }
+}
+
+}  // namespace
+
+bool WindowHostPossible() {
+  const char* x11 = std::getenv("DISPLAY");
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  bool display = (x11 != nullptr && *x11 != '\0') || (wayland != nullptr && *wayland != '\0');
+  if (!display || SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  return true;
+}
+
+WindowHost::WindowHost() : epoch_(std::chrono::steady_clock::now()) {
+  SDL_Rect usable{0, 0, PictureWidth, PictureWidth * 3 / 4};
+  SDL_GetDisplayUsableBounds(0, &usable);
+  // The title bar and frame take some of the usable area.
+  Box size = StartWindowSize(usable.w * 9 / 10, usable.h * 9 / 10);
+  window_ = SDL_CreateWindow("KuV", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.width,
+                             size.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  if (window_ == nullptr) Fail("cannot open a window");
+  SDL_SetWindowMinimumSize(window_, PictureWidth / 2, PictureWidth * 3 / 8);
+  renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_TARGETTEXTURE);
+  if (renderer_ == nullptr) Fail("cannot draw in the window");
+  picture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
+                               PictureWidth, PictureHeight);
+  if (picture_ == nullptr) Fail("cannot make the picture texture");
+  SDL_SetTextureScaleMode(picture_, SDL_ScaleModeNearest);
+  SDL_StartTextInput();
+}
+
+WindowHost::~WindowHost() {
+  SDL_StopTextInput();
+  if (enlarged_ != nullptr) SDL_DestroyTexture(enlarged_);
+  SDL_DestroyTexture(picture_);
+  SDL_DestroyRenderer(renderer_);
+  SDL_DestroyWindow(window_);
+}
+
+Nanoseconds WindowHost::Now() {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() -
+                                                              epoch_)
+      .count();
+}
+
+void WindowHost::Take(const SDL_Event& event) {
+  switch (event.type) {
+    case SDL_QUIT:
+      closed_ = true;
+      RequestBreak();
+      break;
+    case SDL_WINDOWEVENT:
+      if (event.window.event == SDL_WINDOWEVENT_CLOSE) {
+        closed_ = true;
+        RequestBreak();
+      } else if (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
+                 event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+        exposed_ = true;
+      }
+      break;
+    case SDL_KEYDOWN: {
+      swallowText_ = false;
+      if (!event.key.repeat) keyPressed_ = true;
+      SDL_Keycode key = event.key.keysym.sym;
+      uint16_t modifiers = event.key.keysym.mod;
+      if (IsBreakPress(key, modifiers)) {
+        RequestBreak();
+        swallowText_ = true;
+        break;
+      }
+      uint16_t word = KeyWordOfPress(key, modifiers);
+      if (word != 0) {
+        PushKey(word);
+        swallowText_ = (modifiers & (KMOD_CTRL | KMOD_ALT)) != 0;
+      }
+      break;
+    }
+    case SDL_TEXTINPUT:
+      if (swallowText_) {
+        swallowText_ = false;
+        break;
+      }
+      ForEachCharacter(event.text.text, [](char32_t c) {
+        if (uint16_t word = KeyWordOfText(c)) PushKey(word);
+      });
+      break;
+    default:
+      break;
+  }
+}
+
+void WindowHost::Poll() {
+  SDL_Event event;
+  while (SDL_PollEvent(&event)) Take(event);
+  if (exposed_ && everShown_) Draw(true);
+}
+
+Nanoseconds WindowHost::NextAnimationMoment(Nanoseconds now) const {
+  if (!ScreenAnimates()) return Forever;
+  // Blink and cursor phases both change on multiples of 8 frames.
+  return FrameStart((FrameAt(now) / 8 + 1) * 8);
+}
+
+void WindowHost::WaitForEvent(Nanoseconds until) {
+  Nanoseconds now = Now();
+  if (until <= now) return;
+  // Rounded up, so that the wait does not end before its moment.
+  Nanoseconds ms = (until - now + 999'999) / 1'000'000;
+  SDL_Event event;
+  int timeout = until == Forever ? -1 : static_cast<int>(std::min<Nanoseconds>(ms, 1'000'000));
+  if (SDL_WaitEventTimeout(&event, timeout)) Take(event);
+}
+
+void WindowHost::Idle(Nanoseconds deadline, bool wakeOnInput) {
+  for (;;) {
+    Poll();
+    if (BreakRequested() || (wakeOnInput && KeysWaiting() > 0)) return;
+    Nanoseconds now = Now();
+    if (now >= deadline) return;
+    Nanoseconds animation = NextAnimationMoment(now);
+    if (animation <= now) {
+      Present();
+      continue;
+    }
+    WaitForEvent(std::min(deadline, animation));
+    if (Now() >= animation) Present();
+  }
+}
+
+void WindowHost::Present() {
+  int64_t frame = FrameAt(Now());
+  ShownScreen screen = CaptureScreen(frame);
+  shownFrame_ = frame;
+  if (everShown_ && screen == shown_ && !exposed_) return;
+  shown_ = screen;
+  RenderScreen(shown_, pixels_);
+  SDL_UpdateTexture(picture_, nullptr, pixels_.pixels.data(), PictureWidth * 4);
+  everShown_ = true;
+  Draw(true);
+}
+
+void WindowHost::Draw(bool show) {
+  exposed_ = false;
+  int width = 0;
+  int height = 0;
+  SDL_GetRendererOutputSize(renderer_, &width, &height);
+  Box box = ScreenBox(width, height);
+  IntegerScale scale = WholeScale(box);
+  int enlargedWidth = PictureWidth * scale.x;
+  int enlargedHeight = PictureHeight * scale.y;
+  if (enlarged_ == nullptr || enlargedWidth != enlargedWidth_ ||
+      enlargedHeight != enlargedHeight_) {
+    if (enlarged_ != nullptr) SDL_DestroyTexture(enlarged_);
+    enlarged_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_TARGET,
+                                  enlargedWidth, enlargedHeight);
+    if (enlarged_ == nullptr) Fail("cannot make the enlarged picture");
+    SDL_SetTextureScaleMode(enlarged_, SDL_ScaleModeLinear);
+    enlargedWidth_ = enlargedWidth;
+    enlargedHeight_ = enlargedHeight;
+  }
+  SDL_SetRenderTarget(renderer_, enlarged_);
+  SDL_RenderCopy(renderer_, picture_, nullptr, nullptr);
+  SDL_SetRenderTarget(renderer_, nullptr);
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+  SDL_RenderClear(renderer_);
+  SDL_Rect target{box.x, box.y, box.width, box.height};
+  SDL_RenderCopy(renderer_, enlarged_, nullptr, &target);
+  if (show) SDL_RenderPresent(renderer_);
+}
+
+std::vector<uint32_t> WindowHost::ReadEnlargedPicture(int& width, int& height) {
+  if (!everShown_) Present();
+  width = enlargedWidth_;
+  height = enlargedHeight_;
+  std::vector<uint32_t> pixels(static_cast<size_t>(width) * height);
+  SDL_SetRenderTarget(renderer_, enlarged_);
+  SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGB888, pixels.data(), width * 4);
+  SDL_SetRenderTarget(renderer_, nullptr);
+  return pixels;
+}
+
+std::vector<uint32_t> WindowHost::ReadWindow(int& width, int& height) {
+  if (!everShown_) Present();
+  // What was presented is gone from the back buffer: draw it again, read it, then show it.
+  Draw(false);
+  SDL_GetRendererOutputSize(renderer_, &width, &height);
+  std::vector<uint32_t> pixels(static_cast<size_t>(width) * height);
+  SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGB888, pixels.data(), width * 4);
+  SDL_RenderPresent(renderer_);
+  return pixels;
+}
+
+void WindowHost::ShowUntilDismissed() {
+  keyPressed_ = false;
+  while (!closed_ && !keyPressed_) {
+    Present();
+    WaitForEvent(NextAnimationMoment(Now()));
+    Poll();
+  }
+}
+
+int RunInWindow(void (*program)()) {
+  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+    std::fprintf(stderr, "No window: %s\n", SDL_GetError());
+    return 1;
+  }
+  int code;
+  try {
+    WindowHost host;
+    ProgramResult result = RunProgram(host, program);
+    // A program that ended by itself leaves its last screen to be read; a break leaves at once.
+    if (!result.brokeOff) host.ShowUntilDismissed();
+    code = result.exitCode;
+  } catch (const std::runtime_error& failure) {
+    std::fprintf(stderr, "%s\n", failure.what());
+    code = 1;
+  }
+  SDL_Quit();
+  return code;
+}
+
+}  // namespace pc

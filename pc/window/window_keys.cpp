@@ -1,0 +1,105 @@
+#include "window_keys.h"
+
+#include <string_view>
+
+#include "cp437.h"
+
+namespace pc {
+
+namespace {
+
+// The US layout: each row's characters, unshifted and shifted, from the row's first scan code.
+struct KeyRow {
+  std::string_view plain;
+  std::string_view shifted;
+  uint8_t firstScanCode;
+};
+constexpr KeyRow UsRows[] = {
+    {"1234567890-=", "!@#$%^&*()_+", 0x02},
+    {"qwertyuiop[]", "QWERTYUIOP{}", 0x10},
+    {"asdfghjkl;'`", "ASDFGHJKL:\"~", 0x1E},
+    {"\\zxcvbnm,./", "|ZXCVBNM<>?", 0x2B},
+    {" ", " ", 0x39},
+};
+
+uint8_t UsScanCode(char32_t character) {
+  for (const KeyRow& row : UsRows) {
+    for (std::string_view keys : {row.plain, row.shifted}) {
+      size_t at = character < 0x80 ? keys.find(static_cast<char>(character)) : keys.npos;
+      if (at != keys.npos) return static_cast<uint8_t>(row.firstScanCode + at);
+    }
+  }
+  return 0;
+}
+
+struct PressWords {
+  SDL_Keycode key;
+  uint16_t plain, shift, ctrl, alt;
+};
+constexpr PressWords Presses[] = {
+    {SDLK_RETURN, 0x1C0D, 0x1C0D, 0x1C0A, 0x1C00},
+    {SDLK_KP_ENTER, 0x1C0D, 0x1C0D, 0x1C0A, 0x1C00},
+    {SDLK_ESCAPE, 0x011B, 0x011B, 0x011B, 0x0100},
+    {SDLK_BACKSPACE, 0x0E08, 0x0E08, 0x0E7F, 0x0E00},
+    {SDLK_TAB, 0x0F09, 0x0F00, 0x9400, 0xA500},
+    {SDLK_UP, 0x4800, 0x4800, 0x8D00, 0x9800},
+    {SDLK_DOWN, 0x5000, 0x5000, 0x9100, 0xA000},
+    {SDLK_LEFT, 0x4B00, 0x4B00, 0x7300, 0x9B00},
+    {SDLK_RIGHT, 0x4D00, 0x4D00, 0x7400, 0x9D00},
+    {SDLK_HOME, 0x4700, 0x4700, 0x7700, 0x9700},
+    {SDLK_END, 0x4F00, 0x4F00, 0x7500, 0x9F00},
+    {SDLK_PAGEUP, 0x4900, 0x4900, 0x8400, 0x9900},
+    {SDLK_PAGEDOWN, 0x5100, 0x5100, 0x7600, 0xA100},
+    {SDLK_INSERT, 0x5200, 0x5200, 0x9200, 0xA200},
+    {SDLK_DELETE, 0x5300, 0x5300, 0x9300, 0xA300},
+    {SDLK_F11, 0x8500, 0x8700, 0x8900, 0x8B00},
+    {SDLK_F12, 0x8600, 0x8800, 0x8A00, 0x8C00},
+};
+
+// Alt with the digit row gives scan codes 0x78-0x83 and no character.
+constexpr std::string_view AltDigitRow = "1234567890-=";
+
+uint16_t Pick(const PressWords& words, uint16_t modifiers) {
+  if (modifiers & KMOD_ALT) return words.alt;
+  if (modifiers & KMOD_CTRL) return words.ctrl;
+  if (modifiers & KMOD_SHIFT) return words.shift;
+  return words.plain;
+}
+
+}  // namespace
+
+uint16_t KeyWordOfPress(SDL_Keycode key, uint16_t modifiers) {
+  for (const PressWords& words : Presses) {
+    if (words.key == key) return Pick(words, modifiers);
+  }
+  if (key >= SDLK_F1 && key <= SDLK_F10) {
+    auto n = static_cast<uint16_t>(key - SDLK_F1);
+    PressWords words{key, static_cast<uint16_t>((0x3B + n) << 8),
+                     static_cast<uint16_t>((0x54 + n) << 8), static_cast<uint16_t>((0x5E + n) << 8),
+                     static_cast<uint16_t>((0x68 + n) << 8)};
+    return Pick(words, modifiers);
+  }
+  bool letter = key >= SDLK_a && key <= SDLK_z;
+  if (letter && (modifiers & KMOD_ALT)) return static_cast<uint16_t>(UsScanCode(key) << 8);
+  if (letter && (modifiers & KMOD_CTRL)) {
+    return static_cast<uint16_t>(UsScanCode(key) << 8 | (key - SDLK_a + 1));
+  }
+  size_t digit = key < 0x80 ? AltDigitRow.find(static_cast<char>(key)) : AltDigitRow.npos;
+  if (digit != AltDigitRow.npos && (modifiers & KMOD_ALT)) {
+    return static_cast<uint16_t>((0x78 + digit) << 8);
+  }
+  return 0;
+}
+
+uint16_t KeyWordOfText(char32_t character) {
+  int code = Cp437CodeOf(character);
+  // Code 0 and the control codes are keys of their own, never typed text.
+  if (code < 0x20 || code == 0x7F) return 0;
+  return static_cast<uint16_t>(UsScanCode(character) << 8 | code);
+}
+
+bool IsBreakPress(SDL_Keycode key, uint16_t modifiers) {
+  return (modifiers & KMOD_CTRL) && (key == SDLK_c || key == SDLK_PAUSE);
+}
+
+}  // namespace pc
