@@ -9,7 +9,6 @@
 namespace {
 
 ShortString Answer;
-ShortString HeldAnswers[HeldAnswerCount];
 
 constexpr std::string_view EchoQuestion = " is that all?";
 constexpr int EchoLimit = 26;  // an echo this long or longer would run into the frame
@@ -28,16 +27,14 @@ void EchoAnswer(int row) {
 
 void PlayAsk(const Step& step) {
   TypeLines(step);
-  ShortString& answer = step.held != 0 ? HeldAnswers[step.held - 1] : Answer;
-  answer = {};
-  EditAnswer(answer, step.answerRow);
-  if (step.held != 0) return;
+  Answer = {};
+  EditAnswer(Answer, step.answerRow);
   if (step.echoRow != 0) EchoAnswer(step.echoRow);
   if (step.kind == StepKind::AskAlias) {
-    KeepAliasPrefix(answer);
+    KeepAliasPrefix(Answer);
     WriteEmptyLine();
   }
-  WriteRecord(step.labels[0], answer, step.tail);
+  WriteRecord(step.label, Answer, step.tail);
 }
 
 void PlayStep(const Step& step) {
@@ -66,18 +63,10 @@ void PlayStep(const Step& step) {
     case StepKind::Type:
       TypeText(step.text, static_cast<int>(step.text.size()));
       break;
-    case StepKind::WriteHeld:
-      for (int i = 0; i < HeldAnswerCount; ++i) WriteRecord(step.labels[i], HeldAnswers[i]);
-      break;
   }
 }
 
 }  // namespace
-
-void ResetAnswers() {
-  Answer = {};
-  for (ShortString& held : HeldAnswers) held = {};
-}
 
 void PlaySteps(std::span<const Step> steps) {
   for (const Step& step : steps) PlayStep(step);

@@ -4,7 +4,7 @@
 #include <string_view>
 
 enum class StepKind {
-  Ask,           // type the lines, read an answer, write its record (or hold it)
+  Ask,           // type the lines, read an answer, write its record
   AskAlias,      // as Ask, and the answer gives the alias prefix and ends the role's records
   Say,           // type the lines
   Pause,         // wait, first moving the cursor to the cell when one is given
@@ -12,7 +12,6 @@ enum class StepKind {
   ClearBoth,     // wipe the prompt panel and the answer panel
   Write,         // write the text at the cell at once
   Type,          // type the text at the cursor
-  WriteHeld,     // write the records of the held answers, in order
 };
 
 struct PromptLine {
@@ -20,19 +19,15 @@ struct PromptLine {
   std::string_view text = {};
 };
 
-inline constexpr int HeldAnswerCount = 4;
-
 struct Step {
   StepKind kind = StepKind::Say;
   PromptLine lines[2] = {};
   int answerRow = 0;
-  // Ask: labels[0]; WriteHeld: one per held answer.
-  std::string_view labels[HeldAnswerCount] = {};
+  std::string_view label = {};
   std::string_view tail = {};  // Ask: text after the answer in the record
-  int held = 0;     // Ask: 1-4 keeps the answer in that held buffer instead of writing it
-  int echoRow = 0;  // Ask: the answer and " is that all?" typed here when they are short
-  int ms = 0;       // Pause
-  int column = 0;   // Pause, Write: the cell, when not 0
+  int echoRow = 0;             // Ask: the answer and " is that all?" typed here when they are short
+  int ms = 0;                  // Pause
+  int column = 0;              // Pause, Write: the cell, when not 0
   int row = 0;
   std::string_view text = {};  // Write, Type
 };
@@ -43,7 +38,7 @@ constexpr Step Ask(PromptLine first, PromptLine second, int answerRow, std::stri
   step.lines[0] = first;
   step.lines[1] = second;
   step.answerRow = answerRow;
-  step.labels[0] = label;
+  step.label = label;
   return step;
 }
 constexpr Step Ask(PromptLine line, int answerRow, std::string_view label) {
@@ -64,14 +59,6 @@ constexpr Step AskAlias(PromptLine line, int answerRow, std::string_view label) 
   Step step = Ask(line, answerRow, label);
   step.kind = StepKind::AskAlias;
   return step;
-}
-constexpr Step AskHeld(int held, PromptLine first, PromptLine second, int answerRow) {
-  Step step = Ask(first, second, answerRow, {});
-  step.held = held;
-  return step;
-}
-constexpr Step AskHeld(int held, PromptLine line, int answerRow) {
-  return AskHeld(held, line, {}, answerRow);
 }
 constexpr Step Say(PromptLine first, PromptLine second = {}) {
   Step step;
@@ -110,16 +97,5 @@ constexpr Step TypeHere(std::string_view text) {
   step.text = text;
   return step;
 }
-constexpr Step WriteHeld(std::string_view first, std::string_view second, std::string_view third,
-                         std::string_view fourth) {
-  Step step = Plain(StepKind::WriteHeld);
-  step.labels[0] = first;
-  step.labels[1] = second;
-  step.labels[2] = third;
-  step.labels[3] = fourth;
-  return step;
-}
 
-// Empties every answer buffer; at the start of each run.
-void ResetAnswers();
 void PlaySteps(std::span<const Step> steps);

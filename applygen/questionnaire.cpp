@@ -3,13 +3,11 @@
 #include "applicant.h"
 #include "application_file.h"
 #include "panel_effects.h"
-#include "question_steps.h"
 #include "questionnaire_tables.h"
 
 void RunQuestionnaire(int role) {
   if (role < 1 || role > RoleCount) return;
   const Questionnaire& questionnaire = Questionnaires[role - 1];
-  ResetAnswers();
   ResetAliasPrefix();
   CreateApplicationFile(questionnaire.workingName);
   PlayOpening(questionnaire.generatorLine, questionnaire.closingPause);

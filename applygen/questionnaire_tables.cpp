@@ -80,13 +80,14 @@ constexpr Step Composer[] = {
     Say({14, "Ok now for the rest"}),
 };
 
-// The board's first four answers are held and written together once all four are in.
+// The board's first four records follow one another in the file although remarks come between
+// their questions; each is written as soon as it is answered, so a break loses none of them.
 constexpr Step DistributionSite[] = {
-    AskHeld(1, {11, "What is your boards name?"}, 6),
+    Ask({11, "What is your boards name?"}, 6, "Their Boards Name Is:     "),
     Say({12, ClearingRemark}),
     PauseFor(300),
     ClearPrompts(),
-    AskHeld(2, {6, "What is the number to your"}, {7, "board?"}, 7),
+    Ask({6, "What is the number to your"}, {7, "board?"}, 7, "Their Boards Number Is:   "),
     PauseFor(500, 10, 8),
     Say({9, "Ahh nice number i"}),
     PauseFor(200),
@@ -99,10 +100,9 @@ constexpr Step DistributionSite[] = {
     Say({11, "Ok now I'm just going to be"}, {12, "asking you questions"}),
     PauseFor(500),
     ClearPrompts(),
-    AskHeld(3, {6, "If your board has a NUP tell"}, {7, "me what it is. :>"}, 8),
-    AskHeld(4, {8, "What is the theme of your"}, {9, "board?"}, 9),
-    WriteHeld("Their Boards Name Is:     ", "Their Boards Number Is:   ",
-              "Their Boards NUP Is:      ", "Their Boards Theme Is:    "),
+    Ask({6, "If your board has a NUP tell"}, {7, "me what it is. :>"}, 8,
+        "Their Boards NUP Is:      "),
+    Ask({8, "What is the theme of your"}, {9, "board?"}, 9, "Their Boards Theme Is:    "),
     Ask({10, "What Affils does your"}, {11, "board have?"}, 10, "Their Boards Affils Are:  "),
     AskWithEcho({12, "How many megs is your HD?"}, 11, "Their Total Megs Are:     ", 13),
     Say({14, "Lets clear our screens"}),

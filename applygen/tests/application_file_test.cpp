@@ -74,16 +74,40 @@ void RunAnsiArtist() {
   RunQuestionnaire(1);
 }
 
-TEST_F(ApplicationFileTest, BreakKeepsEveryRecordWritten) {
-  // Two answers, then the applicant breaks off while the third question waits.
-  host.TypeAhead(Answers({"3 years", "4"}));
-  host.BreakAt(pc::Milliseconds(100'000));
-  pc::ProgramResult result = Run(RunAnsiArtist);
-  EXPECT_TRUE(result.brokeOff);
-  EXPECT_EQ(result.exitCode, 255);
-  EXPECT_EQ(FileContent("ANSIAPP.KUV"),
-            "Length of time drawing ansi:   3 years\r\n\r\n"
-            "amount produced a month:       4\r\n\r\n");
+int BrokenRole;
+void RunBrokenRole() {
+  RunQuestionnaire(BrokenRole);
+}
+
+TEST_F(ApplicationFileTest, BreakKeepsEveryAnswerGiven) {
+  struct Case {
+    int role;
+    const char* workingName;
+    std::initializer_list<std::string_view> answers;
+    std::string kept;
+  } cases[] = {
+      {1,
+       "ANSIAPP.KUV",
+       {"3 years", "4"},
+       "Length of time drawing ansi:   3 years\r\n\r\namount produced a month:       4\r\n\r\n"},
+      // The board's records stand together in the file, but none waits for the others.
+      {5,
+       "DiSTAPP.KuV",
+       {"Dark Star", "555-0199"},
+       "Their Boards Name Is:     Dark Star\r\n\r\nTheir Boards Number Is:   555-0199\r\n\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.workingName);
+    // The applicant breaks off while the next question waits for its answer.
+    host = pc::HeadlessHost();
+    host.TypeAhead(Answers(c.answers));
+    host.BreakAt(pc::Milliseconds(100'000));
+    BrokenRole = c.role;
+    pc::ProgramResult result = Run(RunBrokenRole);
+    EXPECT_TRUE(result.brokeOff);
+    EXPECT_EQ(result.exitCode, 255);
+    EXPECT_EQ(FileContent(c.workingName), c.kept);
+  }
 }
 
 std::vector<uint16_t> AnsiArtistAnswers() {
