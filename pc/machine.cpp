@@ -68,8 +68,10 @@ void TakeInput() {
 }
 
 void EndOnBreak() {
-  if (!BreakPending || Ending) return;
+  if (!BreakPending) return;
   BreakPending = false;
+  // The program is already ending: its exit steps run to their end.
+  if (Ending) return;
   TeletypeWrite("^C\r\n");
   throw ProgramEnd{255, true, {}};
 }
