@@ -1,0 +1,13 @@
+// Characters as a US keyboard types them: the BIOS key word of each, scan code * 256 + code.
+#pragma once
+#include <cstdint>
+
+namespace pc {
+
+// The scan code of the US key that types the character, shifted or not; 0 when none does.
+uint8_t UsScanCode(char32_t character);
+// The key word of a typed character: its code page 437 code with the scan code of the US key that
+// types it (0 for characters no US key has). 0 when code page 437 lacks the character.
+uint16_t KeyWordOfText(char32_t character);
+
+}  // namespace pc

@@ -1,0 +1,12 @@
+// An ANSI art file as newsview shows it: the screen cleared, then the file rendered line by line.
+#pragma once
+#include <string>
+
+#include "vga_picture.h"
+
+namespace screenshot {
+
+// Throws std::runtime_error when the file cannot be read.
+pc::ShownScreen ScreenOfAnsiFile(const std::string& path);
+
+}  // namespace screenshot
