@@ -15,10 +15,10 @@ TEST(WindowBox, PictureIsShownFourByThreeAndCentred) {
       {720, 540, {0, 0, 720, 540}, {1, 1}},
       {1440, 1080, {0, 0, 1440, 1080}, {2, 2}},
       {2880, 2160, {0, 0, 2880, 2160}, {4, 5}},
-      {1000, 540, {140, 0, 720, 540}, {1, 1}},   // bars left and right
-      {720, 700, {0, 80, 720, 540}, {1, 1}},     // bars above and below
+      {1000, 540, {140, 0, 720, 540}, {1, 1}},  // bars left and right
+      {720, 700, {0, 80, 720, 540}, {1, 1}},    // bars above and below
       {1920, 1080, {240, 0, 1440, 1080}, {2, 2}},
-      {360, 270, {0, 0, 360, 270}, {1, 1}},     // smaller than the picture: shrunk, never below 1
+      {360, 270, {0, 0, 360, 270}, {1, 1}},  // smaller than the picture: shrunk, never below 1
   };
   for (const Case& c : cases) {
     EXPECT_EQ(ScreenBox(c.width, c.height), c.box) << c.width << "x" << c.height;

@@ -33,8 +33,12 @@ class WindowHostTest : public ::testing::Test {
 };
 
 std::function<void()> Steps;
-void RunSteps() { Steps(); }
-WindowHost& Window() { return static_cast<WindowHost&>(CurrentHost()); }
+void RunSteps() {
+  Steps();
+}
+WindowHost& Window() {
+  return static_cast<WindowHost&>(CurrentHost());
+}
 
 void Put(int column, int row, uint8_t character, uint8_t attribute) {
   uint8_t* cell = CellAt(column, row);
@@ -48,12 +52,14 @@ void PaintTestScreen() {
   const char* box[] = {"\xC9\xCD\xCD\xCD\xCB\xCD\xCD\xCD\xBB", "\xBA KuV\xBA 9 \xBA",
                        "\xC8\xCD\xCD\xCD\xCA\xCD\xCD\xCD\xBC"};
   for (int row = 0; row < 3; ++row) {
-    for (int i = 0; box[row][i] != 0; ++i) Put(2 + i, 1 + row, static_cast<uint8_t>(box[row][i]), 0x1F);
+    for (int i = 0; box[row][i] != 0; ++i)
+      Put(2 + i, 1 + row, static_cast<uint8_t>(box[row][i]), 0x1F);
   }
   const char* word = "blink";
   for (int i = 0; word[i] != 0; ++i) Put(20 + i, 2, static_cast<uint8_t>(word[i]), 0xCE);
   for (int row = 10; row < 14; ++row) {
-    for (int column = 0; column < 80; ++column) Put(column, row, 0xDB, static_cast<uint8_t>(column / 5));
+    for (int column = 0; column < 80; ++column)
+      Put(column, row, 0xDB, static_cast<uint8_t>(column / 5));
   }
   SetCursorShape(UnderlineCursor);
   SetCursorPosition(3, 20);
@@ -110,7 +116,8 @@ TEST_F(WindowHostTest, ShowsTheScreenshotToolsPictureOfTheHeadlessScreen) {
   }
 }
 
-void PushPress(SDL_Keycode key, uint16_t modifiers, const char* text = nullptr, bool repeat = false) {
+void PushPress(SDL_Keycode key, uint16_t modifiers, const char* text = nullptr,
+               bool repeat = false) {
   SDL_Event event{};
   event.type = SDL_KEYDOWN;
   event.key.state = SDL_PRESSED;
@@ -135,9 +142,15 @@ TEST_F(WindowHostTest, KeysReachTheProgramAsBiosKeyWords) {
   };
   // Presses as SDL reports them: a key that types gives its text after its press.
   const Press presses[] = {
-      {SDLK_a, 0, "a"},         {SDLK_a, KMOD_LSHIFT, "A"}, {SDLK_a, KMOD_LCTRL, nullptr},
-      {SDLK_a, KMOD_LALT, "a"}, {SDLK_RETURN, 0, nullptr},  {SDLK_ESCAPE, 0, nullptr},
-      {SDLK_TAB, KMOD_LSHIFT, nullptr}, {SDLK_F12, 0, nullptr}, {SDLK_LEFT, KMOD_LCTRL, nullptr},
+      {SDLK_a, 0, "a"},
+      {SDLK_a, KMOD_LSHIFT, "A"},
+      {SDLK_a, KMOD_LCTRL, nullptr},
+      {SDLK_a, KMOD_LALT, "a"},
+      {SDLK_RETURN, 0, nullptr},
+      {SDLK_ESCAPE, 0, nullptr},
+      {SDLK_TAB, KMOD_LSHIFT, nullptr},
+      {SDLK_F12, 0, nullptr},
+      {SDLK_LEFT, KMOD_LCTRL, nullptr},
       {SDLK_UNKNOWN, 0, "\xC3\xA9x"},  // a composed character and one more, in one text event
       {SDLK_BACKSPACE, 0, nullptr},
   };
