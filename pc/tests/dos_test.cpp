@@ -1,15 +1,13 @@
 #include "dos.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
 #include "headless/headless_host.h"
+#include "headless/temporary_folder.h"
 #include "machine.h"
 
 namespace pc {
@@ -19,21 +17,11 @@ namespace fs = std::filesystem;
 
 class DosFiles : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/dos_test_XXXXXX";
-    dir_ = mkdtemp(pattern);
-    old_ = fs::current_path();
-    fs::current_path(dir_);
-  }
-  void TearDown() override {
-    fs::current_path(old_);
-    fs::remove_all(dir_);
-  }
   static std::string Contents(const std::string& name) {
     std::ifstream in(name, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), {}};
   }
-  fs::path dir_, old_;
+  TemporaryFolder folder_;
 };
 
 TEST_F(DosFiles, NamesMatchExistingFilesWithoutRegardToCase) {
