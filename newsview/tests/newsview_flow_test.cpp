@@ -1,15 +1,13 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
-#include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include "../../pc/headless/headless_host.h"
+#include "../../pc/headless/temporary_folder.h"
 #include "../../toolkit/console.h"
 #include "../art_file.h"
 #include "../newsview.h"
@@ -36,17 +34,6 @@ bool BlankRow(int row) {
 // Each test runs in a fresh directory of its own and writes its art file there.
 class NewsviewFlow : public testing::Test {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/newsview-test-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
-    previous_ = std::filesystem::current_path();
-    std::filesystem::current_path(dir_);
-  }
-  void TearDown() override {
-    std::filesystem::current_path(previous_);
-    std::filesystem::remove_all(dir_);
-  }
   void WriteArt(const std::string& bytes, const char* name = "1194AOTM.KUV") {
     std::ofstream(name, std::ios::binary) << bytes;
   }
@@ -84,8 +71,7 @@ class NewsviewFlow : public testing::Test {
     };
   }
 
-  std::filesystem::path dir_;
-  std::filesystem::path previous_;
+  pc::TemporaryFolder folder_;
 };
 
 int LaterStepRuns = 0;
