@@ -54,6 +54,7 @@ TEST(SpeechScripts, NewsHasItsPagesAndRows) {
 
 TEST(SpeechScripts, NewsSaysItsChunksAtTheirPaces) {
   int words = 0, blanks = 0, quickCommas = 0, quickBlanks = 0, pageEnds = 0, returns = 0;
+  int twoWordChunks = 0, blankFirstChunks = 0;
   std::vector<int> pageEndTicks;
   for (size_t i = 0; i < NewsScript.size(); ++i) {
     const ScriptStep& step = NewsScript[i];
@@ -78,6 +79,11 @@ TEST(SpeechScripts, NewsSaysItsChunksAtTheirPaces) {
       EXPECT_EQ(step.ticks, 2) << step.text;
       EXPECT_FALSE(IsSeparator(step.text)) << step.text;
       ++words;
+      if (step.text.front() == ' ') {
+        ++blankFirstChunks;
+      } else if (step.text.find(' ') != std::string_view::npos) {
+        ++twoWordChunks;
+      }
     }
   }
   EXPECT_EQ(words, 311);
@@ -86,6 +92,9 @@ TEST(SpeechScripts, NewsSaysItsChunksAtTheirPaces) {
   EXPECT_EQ(quickBlanks, 2);
   EXPECT_EQ(returns, 1);
   EXPECT_EQ(pageEnds, 10);
+  // A few chunks hold two words or begin with a blank.
+  EXPECT_GE(twoWordChunks, 1);
+  EXPECT_GE(blankFirstChunks, 1);
   EXPECT_EQ(pageEndTicks, (std::vector<int>{10, 5, 10, 10, 10, 10, 10, 10, 10, 10}));
   EXPECT_EQ(NewsScript.back().kind, StepKind::Face);
   EXPECT_EQ(NewsScript.back().number, 1);
