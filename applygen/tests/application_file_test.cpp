@@ -1,7 +1,14 @@
 #include "../application_file.h"
 
+#include <fcntl.h>
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <stdexcept>
+#include <string>
 
 #include "../questionnaire.h"
 #include "question_screen.h"
@@ -142,22 +149,82 @@ TEST_F(ApplicationFileTest, FailuresEndTheProgramWithTheirDosCode) {
   }
 }
 
+// What a run in the folder "locked" came to, as an ordinary user would meet it.
+struct LockedRun {
+  enum Outcome : char { Ran, CannotDropPrivileges, FolderWritable } outcome = Ran;
+  int exitCode = 0;
+  std::string runTimeError;
+};
+
+constexpr uid_t Nobody = 65534;
+
+// Root writes into any folder, so the run happens in a child that first becomes the user
+// nobody; the child reports back through a pipe.
+LockedRun RunInLockedFolder(pc::HeadlessHost& host) {
+  int channel[2];
+  if (pipe(channel) != 0) throw std::runtime_error("pipe");
+  pid_t child = fork();
+  if (child < 0) throw std::runtime_error("fork");
+  if (child == 0) {
+    close(channel[0]);
+    LockedRun run;
+    // Into the folder while the path to it can still be searched.
+    if (chdir("locked") != 0 ||
+        (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(Nobody) != 0 ||
+                            setuid(Nobody) != 0 || setuid(0) == 0))) {
+      run.outcome = LockedRun::CannotDropPrivileges;
+    } else if (int probe = open("probe", O_WRONLY | O_CREAT, 0644); probe >= 0) {
+      close(probe);
+      unlink("probe");
+      run.outcome = LockedRun::FolderWritable;
+    } else {
+      // The child must never go back into the test runner, whatever the run throws.
+      try {
+        host.TypeAhead(AnsiArtistAnswers());
+        pc::ProgramResult result = host.Run(RunAnsiArtist);
+        run.exitCode = result.exitCode;
+        run.runTimeError = result.runTimeError;
+      } catch (...) {
+        _exit(2);
+      }
+    }
+    std::string report =
+        std::string(1, run.outcome) + std::to_string(run.exitCode) + "\n" + run.runTimeError;
+    bool sent =
+        write(channel[1], report.data(), report.size()) == static_cast<ssize_t>(report.size());
+    _exit(sent ? 0 : 1);
+  }
+  close(channel[1]);
+  std::string report;
+  char buffer[256];
+  for (ssize_t n; (n = read(channel[0], buffer, sizeof buffer)) > 0;)
+    report.append(buffer, static_cast<size_t>(n));
+  close(channel[0]);
+  int status = 0;
+  waitpid(child, &status, 0);
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || report.size() < 2)
+    throw std::runtime_error("the child run did not report");
+  LockedRun run;
+  run.outcome = static_cast<LockedRun::Outcome>(report[0]);
+  size_t newline = report.find('\n');
+  run.exitCode = std::stoi(report.substr(1, newline - 1));
+  run.runTimeError = report.substr(newline + 1);
+  return run;
+}
+
 TEST_F(ApplicationFileTest, ReadOnlyFolderIsAccessDenied) {
   std::filesystem::create_directory("locked");
-  chmod("locked", 0555);
-  std::filesystem::current_path("locked");
-  if (std::ofstream("probe")) {
-    std::filesystem::remove("probe");
-    std::filesystem::current_path(dir_);
-    chmod("locked", 0755);
-    GTEST_SKIP() << "this user writes into read-only folders; the directory case stands in";
+  // Nobody's own folder, so that only its mode keeps the program out.
+  if (geteuid() == 0) {
+    ASSERT_EQ(chown("locked", Nobody, Nobody), 0);
   }
-  host.TypeAhead(AnsiArtistAnswers());
-  pc::ProgramResult result = Run(RunAnsiArtist);
-  std::filesystem::current_path(dir_);
+  chmod("locked", 0555);
+  LockedRun run = RunInLockedFolder(host);
   chmod("locked", 0755);
-  EXPECT_EQ(result.exitCode, 5);
-  EXPECT_EQ(result.runTimeError, "Run-time error 5: file access denied.");
+  if (run.outcome == LockedRun::CannotDropPrivileges) GTEST_SKIP() << "cannot become nobody";
+  ASSERT_NE(run.outcome, LockedRun::FolderWritable) << "the read-only folder took a file";
+  EXPECT_EQ(run.exitCode, 5);
+  EXPECT_EQ(run.runTimeError, "Run-time error 5: file access denied.");
   EXPECT_TRUE(std::filesystem::is_empty("locked"));
 }
 

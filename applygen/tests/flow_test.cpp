@@ -67,7 +67,7 @@ TEST_F(Flow, EscSkipsTheQuestionsAndEndsOnTheEndImage) {
   EXPECT_EQ(result.exitCode, 0);
   EXPECT_EQ(result.runTimeError, "");
   EXPECT_FALSE(result.brokeOff);
-  EXPECT_TRUE(DirEmpty()) << "no application file, no rename";
+  EXPECT_TRUE(folder_.Empty()) << "no application file, no rename";
   EXPECT_EQ(LastKey, Esc);
   EXPECT_EQ(SelectedRole, 1);
 
@@ -145,7 +145,7 @@ TEST_F(Flow, EnterShowsTheQuestionScreenWithTheCursorBack) {
 
 TEST_F(Flow, AFailedFileOperationEndsTheRunWithItsErrorNotWithSuccess) {
   // A folder in the way of the application file: creating it must fail.
-  std::filesystem::create_directory(dir_ / "ANSIAPP.KUV");
+  std::filesystem::create_directory(folder_.Path() / "ANSIAPP.KUV");
   host.TypeAhead({Enter});
   pc::ProgramResult result = host.Run(ApplygenProgram);
   EXPECT_NE(result.exitCode, 0);

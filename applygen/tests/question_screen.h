@@ -2,7 +2,6 @@
 // cursor and attribute as the program flow leaves them, and scripted keys on the headless host.
 #pragma once
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -16,6 +15,7 @@
 
 #include "console.h"
 #include "headless/headless_host.h"
+#include "headless/temporary_folder.h"
 
 namespace question_screen {
 
@@ -53,11 +53,6 @@ inline void ProgramOnQuestionScreen() {
 class QuestionScreenTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/applygen_test.XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
-    previous_ = std::filesystem::current_path();
-    std::filesystem::current_path(dir_);
     if (const char* comspec = std::getenv("COMSPEC")) savedComspec_ = comspec;
   }
   void TearDown() override {
@@ -66,8 +61,6 @@ class QuestionScreenTest : public ::testing::Test {
     } else {
       setenv("COMSPEC", savedComspec_.c_str(), 1);
     }
-    std::filesystem::current_path(previous_);
-    std::filesystem::remove_all(dir_);
   }
 
   pc::ProgramResult Run(std::function<void()> steps) {
@@ -102,17 +95,16 @@ class QuestionScreenTest : public ::testing::Test {
   // The names in the working folder, sorted.
   std::vector<std::string> Names() const {
     std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(dir_))
+    for (const auto& entry : std::filesystem::directory_iterator(folder_.Path()))
       names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
   }
 
+  pc::TemporaryFolder folder_;
   pc::HeadlessHost host;
-  std::filesystem::path dir_;
 
  private:
-  std::filesystem::path previous_;
   std::string savedComspec_;
 };
 

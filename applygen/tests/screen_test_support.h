@@ -2,15 +2,14 @@
 // lands in the source tree, and cell access on a saved or live screen.
 #pragma once
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <array>
 #include <cstdint>
-#include <filesystem>
 #include <string>
 
 #include "console.h"
 #include "headless/headless_host.h"
+#include "headless/temporary_folder.h"
 #include "packed_screen.h"
 
 namespace screen_test {
@@ -43,24 +42,8 @@ inline std::string Centred(std::string_view value, size_t width) {
 
 class InTempDir : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/applygen_screens.XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
-    previous_ = std::filesystem::current_path();
-    std::filesystem::current_path(dir_);
-  }
-  void TearDown() override {
-    std::filesystem::current_path(previous_);
-    std::filesystem::remove_all(dir_);
-  }
-  bool DirEmpty() const { return std::filesystem::is_empty(dir_); }
-
+  pc::TemporaryFolder folder_;
   pc::HeadlessHost host;
-  std::filesystem::path dir_;
-
- private:
-  std::filesystem::path previous_;
 };
 
 }  // namespace screen_test

@@ -1,36 +1,29 @@
 // The real applygen on a pseudo-terminal, as a person at a terminal uses it.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 
+#include "headless/temporary_folder.h"
 #include "pty_run.h"
 
 namespace {
 
-namespace fs = std::filesystem;
 using pc::test::PtyRun;
 
 class ApplygenOnPty : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/applygen_pty.XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    folder_ = pattern;
-  }
-  void TearDown() override { fs::remove_all(folder_); }
   std::string Contents(const std::string& name) const {
-    std::ifstream in(folder_ / name, std::ios::binary);
+    std::ifstream in(folder_.Path() / name, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), {}};
   }
-  fs::path folder_;
+  pc::TemporaryFolder folder_;
 };
 
 TEST_F(ApplygenOnPty, EscOnTheMenuEndsOnTheEndImageWithTheTerminalSane) {
-  PtyRun run({KUV_APPLYGEN}, folder_);
+  PtyRun run({KUV_APPLYGEN}, folder_.Path());
   ASSERT_TRUE(run.WaitForText(21, "KuV ANSI  ARTIST", 10000));
   run.Type("\x1b");
   EXPECT_EQ(run.Finish(30000), 0);
@@ -44,11 +37,11 @@ TEST_F(ApplygenOnPty, EscOnTheMenuEndsOnTheEndImageWithTheTerminalSane) {
   EXPECT_TRUE(run.vt.CursorVisible());
   EXPECT_TRUE(run.ModesRestored());
   EXPECT_FALSE(run.vt.AlternateScreenUsed());
-  EXPECT_TRUE(fs::is_empty(folder_));
+  EXPECT_TRUE(folder_.Empty());
 }
 
 TEST_F(ApplygenOnPty, CtrlCInTheQuestionsKeepsEveryAnsweredRecord) {
-  PtyRun run({KUV_APPLYGEN}, folder_);
+  PtyRun run({KUV_APPLYGEN}, folder_.Path());
   ASSERT_TRUE(run.WaitForText(21, "KuV ANSI  ARTIST", 10000));
   run.Type("\r");
   ASSERT_TRUE(run.WaitForText(11, "drawing ansi?", 30000)) << run.vt.RowText(11);
