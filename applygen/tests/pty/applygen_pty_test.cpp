@@ -54,4 +54,25 @@ TEST_F(ApplygenOnPty, CtrlCInTheQuestionsKeepsEveryAnsweredRecord) {
   EXPECT_EQ(Contents("ANSIAPP.KUV"), "Length of time drawing ansi:   3 years\r\n\r\n");
 }
 
+// A whole application typed ahead as a courier: the file gets its final name from the command
+// interpreter that ships beside the program, found through the default COMSPEC.
+TEST_F(ApplygenOnPty, ACourierTypedAheadGetsTheRenamedFileByteForByte) {
+  PtyRun run({KUV_APPLYGEN}, folder_.Path());
+  ASSERT_TRUE(run.WaitForText(21, "KuV ANSI  ARTIST", 10000));
+  std::string keys;
+  for (int i = 0; i < 5; ++i) keys += "\x1b[C";
+  keys += "\r";
+  for (const char* answer : {"yes", "20 hours", "14400", "3", "daily", "Abcdefg", "John Smith",
+                             "555-1234", "The Board", "none", "ACiD"})
+    keys += std::string(answer) + "\r";
+  run.Type(keys);
+  EXPECT_EQ(run.Finish(300000), 0);
+  std::ifstream golden(KUV_TEST_DATA "/role6.kuv", std::ios::binary);
+  std::string expected{std::istreambuf_iterator<char>(golden), {}};
+  ASSERT_FALSE(expected.empty());
+  EXPECT_EQ(Contents("Abcdcour.kuv"), expected);
+  EXPECT_FALSE(std::filesystem::exists(folder_.Path() / "COURIAPP.KUV"));
+  EXPECT_TRUE(run.ModesRestored());
+}
+
 }  // namespace
