@@ -123,6 +123,11 @@ class TerminalHost : public Host {
   void TakeInput(bool ttyReady);
   void TakeSignals();
   void Dispatch(const std::vector<KeyEvent>& events);
+  // Ctrl-C, a signal or a lost terminal: the program is to end as on Ctrl-Break.
+  void Stop();
+  // Power-on empties the machine's keyboard, so what came before the program ran is handed over
+  // when the machine first asks for input.
+  void HandOverEarlyInput();
   void Send(std::string_view bytes);
   void Flush();
   void FlushWithin(Nanoseconds timeout);
@@ -148,6 +153,8 @@ class TerminalHost : public Host {
   bool finishing_ = false;
   bool tooSmall_ = false;
   bool stopRequested_ = false;
+  bool machineOn_ = false;
+  std::vector<uint16_t> earlyKeys_;
   Nanoseconds lastPoll_ = -PollInterval;
 };
 
@@ -273,7 +280,7 @@ void TerminalHost::ShowSizeMessage() {
 bool TerminalHost::WaitForSize() {
   while (!CheckSize()) {
     WaitOnce(Forever);
-    if (stopRequested_ || BreakRequested() || hungUp_) return false;
+    if (stopRequested_ || hungUp_) return false;
   }
   return true;
 }
@@ -282,11 +289,14 @@ void TerminalHost::Dispatch(const std::vector<KeyEvent>& events) {
   for (const KeyEvent& event : events) {
     switch (event.kind) {
       case KeyEvent::Kind::Key:
-        PushKey(event.keyword);
+        if (machineOn_) {
+          PushKey(event.keyword);
+        } else {
+          earlyKeys_.push_back(event.keyword);
+        }
         break;
       case KeyEvent::Kind::Break:
-        stopRequested_ = true;
-        RequestBreak();
+        Stop();
         break;
       case KeyEvent::Kind::Suspend:
         Suspend();
@@ -308,11 +318,23 @@ void TerminalHost::TakeInput(bool ttyReady) {
     if (n < 0 && (errno == EAGAIN || errno == EINTR)) break;
     // The terminal has gone: end as on a hangup.
     hungUp_ = true;
-    stopRequested_ = true;
-    RequestBreak();
+    Stop();
   }
   decoder_.Expire(now, events);
   Dispatch(events);
+}
+
+void TerminalHost::Stop() {
+  stopRequested_ = true;
+  if (machineOn_) RequestBreak();
+}
+
+void TerminalHost::HandOverEarlyInput() {
+  if (machineOn_) return;
+  machineOn_ = true;
+  for (uint16_t keyword : earlyKeys_) PushKey(keyword);
+  earlyKeys_.clear();
+  if (stopRequested_) RequestBreak();
 }
 
 void TerminalHost::TakeSignals() {
@@ -331,8 +353,7 @@ void TerminalHost::TakeSignals() {
           Resume();
           break;
         default:  // SIGINT, SIGTERM, SIGHUP
-          stopRequested_ = true;
-          RequestBreak();
+          Stop();
           break;
       }
     }
@@ -436,6 +457,7 @@ void TerminalHost::WaitOnce(Nanoseconds deadline) {
 }
 
 void TerminalHost::Idle(Nanoseconds deadline, bool wakeOnInput) {
+  HandOverEarlyInput();
   for (;;) {
     if (BreakRequested()) return;
     if (wakeOnInput && KeysWaiting() > 0) return;
@@ -445,6 +467,7 @@ void TerminalHost::Idle(Nanoseconds deadline, bool wakeOnInput) {
 }
 
 void TerminalHost::Poll() {
+  HandOverEarlyInput();
   Nanoseconds now = Now();
   if (now - lastPoll_ < PollInterval) return;
   lastPoll_ = now;

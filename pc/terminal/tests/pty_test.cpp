@@ -13,9 +13,9 @@
 namespace pc {
 namespace {
 
+using test::ShowsBreak;
 using test::TextColour;
 using test::VirtualTerminal;
-using test::ShowsBreak;
 
 // The paint program in one of its modes.
 struct PtyRun : test::PtyRun {
@@ -88,6 +88,16 @@ TEST(TerminalHostOnPty, BreakAndSignalsEndWithTheTerminalRestored) {
     EXPECT_TRUE(run.vt.CursorVisible());
     EXPECT_FALSE(run.vt.AlternateScreenUsed());
   }
+}
+
+TEST(TerminalHostOnPty, KeysTypedBeforeTheProgramStartsAreKept) {
+  PtyRun run("keys");
+  // Typed at once: it arrives while the host is still asking the terminal its questions.
+  run.Type("a");
+  ASSERT_TRUE(run.WaitUntilPainted());
+  EXPECT_TRUE(run.WaitForText(24, "1E61 ", 2000)) << run.vt.RowText(24);
+  run.Type("q");
+  EXPECT_EQ(run.Finish(), 0);
 }
 
 TEST(TerminalHostOnPty, KeysArriveAsKeyWords) {
