@@ -84,11 +84,19 @@ constexpr NamedKey NamedKeys[NamedCount] = {
 constexpr std::pair<char, Named> LetterFinals[] = {
     {'A', Up},  {'B', Down}, {'C', Right}, {'D', Left}, {'H', Home},
     {'F', End}, {'P', F1},   {'Q', F2},    {'R', F3},   {'S', F4}};
-// CSI n ~ sequences.
-constexpr std::pair<int, Named> TildeCodes[] = {
-    {1, Home}, {2, Insert}, {3, Delete}, {4, End},  {5, PageUp}, {6, PageDown}, {7, Home},
-    {8, End},  {11, F1},    {12, F2},    {13, F3},  {14, F4},    {15, F5},      {17, F6},
-    {18, F7},  {19, F8},    {20, F9},    {21, F10}, {23, F11},   {24, F12}};
+// CSI n ~ sequences. The Linux console and rxvt send Shift-F3 to Shift-F10 as F13 to F20.
+struct TildeCode {
+  int code;
+  Named key;
+  bool shifted = false;
+};
+constexpr TildeCode TildeCodes[] = {
+    {1, Home},      {2, Insert},    {3, Delete},    {4, End},       {5, PageUp},    {6, PageDown},
+    {7, Home},      {8, End},       {11, F1},       {12, F2},       {13, F3},       {14, F4},
+    {15, F5},       {17, F6},       {18, F7},       {19, F8},       {20, F9},       {21, F10},
+    {23, F11},      {24, F12},      {25, F3, true}, {26, F4, true}, {28, F5, true}, {29, F6, true},
+    {31, F7, true}, {32, F8, true}, {33, F9, true}, {34, F10, true}};
+constexpr int ShiftModifier = 2;
 
 int ScanCodeOf(uint8_t character) {
   for (const KeyRow& row : KeyRows) {
@@ -102,12 +110,12 @@ void EmitKey(std::vector<KeyEvent>& out, int keyword) {
   out.push_back({KeyEvent::Kind::Key, static_cast<uint16_t>(keyword)});
 }
 
-// The xterm modifier parameter is 1 + (1 Shift, 2 Alt, 4 Ctrl).
+// The xterm modifier parameter is 1 + (1 Shift, 2 Alt, 4 Ctrl). Alt comes first, as in the BIOS.
 uint16_t WithModifier(Named key, int modifier) {
   int bits = modifier > 1 ? modifier - 1 : 0;
   const NamedKey& k = NamedKeys[key];
-  if (bits & 4) return k.ctrl;
   if (bits & 2) return k.alt;
+  if (bits & 4) return k.ctrl;
   if (bits & 1) return k.shift;
   return k.plain;
 }
@@ -291,8 +299,10 @@ void KeyDecoder::Complete(std::vector<KeyEvent>& out) {
     return;
   }
   if (final == '~') {
-    for (auto [code, key] : TildeCodes) {
-      if (code == first) EmitKey(out, WithModifier(key, second));
+    for (const TildeCode& tilde : TildeCodes) {
+      if (tilde.code == first) {
+        EmitKey(out, WithModifier(tilde.key, tilde.shifted ? ShiftModifier : second));
+      }
     }
     return;
   }

@@ -71,6 +71,8 @@ const std::vector<Case> Cases = {
     {"\x1b[1;3A\x1b[1;2B\x1b[1;6H", {0x9800, 0x5000, 0x7700}},
     {"\x1b[2~\x1b[3~\x1b[5~\x1b[6~", {0x5200, 0x5300, 0x4900, 0x5100}},
     {"\x1b[5;5~\x1b[3;3~", {0x8400, 0xA300}},
+    // Ctrl with Alt gives the Alt key word, as the BIOS does.
+    {"\x1b[1;7D\x1b[6;7~\x1b[1;8P", {0x9B00, 0xA100, 0x6800}},
     // Function keys: SS3, CSI with modifiers, tilde codes, the Linux console.
     {"\x1bOP\x1bOQ\x1bOR\x1bOS", {0x3B00, 0x3C00, 0x3D00, 0x3E00}},
     {"\x1b[1;2P\x1b[1;5Q\x1b[1;3R", {0x5400, 0x5F00, 0x6A00}},
@@ -79,6 +81,8 @@ const std::vector<Case> Cases = {
      {0x3B00, 0x3F00, 0x4000, 0x4400, 0x8500, 0x8600}},
     {"\x1b[15;2~\x1b[21;5~\x1b[24;3~\x1b[23;2~", {0x5800, 0x6700, 0x8C00, 0x8700}},
     {"\x1b[[A\x1b[[B\x1b[[E", {0x3B00, 0x3C00, 0x3F00}},
+    {"\x1b[25~\x1b[26~\x1b[28~\x1b[29~\x1b[31~\x1b[32~\x1b[33~\x1b[34~",
+     {0x5600, 0x5700, 0x5800, 0x5900, 0x5A00, 0x5B00, 0x5C00, 0x5D00}},
     {"\x1b[Z", {0x0F00}},
     {"\x1bOM", {0x1C0D}},
     // Unknown or broken sequences are dropped, and what follows is read afresh.
