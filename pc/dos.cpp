@@ -73,7 +73,7 @@ std::string MatchEntry(const std::string& dir, const std::string& part) {
 }
 
 // ENOENT for a name whose directory is missing is DOS's "path not found".
-int OpenError(const std::string& path) {
+int OpenError(const std::string& path, bool writing) {
   int error = errno;
   if (error == ENOENT) {
     auto slash = path.rfind('/');
@@ -82,7 +82,7 @@ int OpenError(const std::string& path) {
       if (stat(path.substr(0, slash).c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return PathNotFound;
     }
   }
-  return DosErrorFromErrno(error, false);
+  return DosErrorFromErrno(error, writing);
 }
 
 }  // namespace
@@ -114,7 +114,7 @@ std::string ResolveDosName(std::string_view name) {
 int CreateFile(std::string_view name, DosFile& file) {
   std::string path = ResolveDosName(name);
   int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd < 0) return OpenError(path);
+  if (fd < 0) return OpenError(path, true);
   file.descriptor = fd;
   return DosOk;
 }
@@ -122,7 +122,7 @@ int CreateFile(std::string_view name, DosFile& file) {
 int OpenFileForReading(std::string_view name, DosFile& file) {
   std::string path = ResolveDosName(name);
   int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return OpenError(path);
+  if (fd < 0) return OpenError(path, false);
   struct stat st;
   if (fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
     close(fd);
@@ -189,8 +189,15 @@ std::string GetEnvironment(std::string_view name) {
   for (char& c : upper)
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
   if (const char* value = std::getenv(upper.c_str())) return value;
-  if (upper == "COMSPEC") return ShippedCommandInterpreter();
+  if (upper == "COMSPEC") return std::string(DefaultComspec);
   return {};
+}
+
+std::string ProgramPath(std::string_view path) {
+  if (path.size() == DefaultComspec.size() &&
+      strncasecmp(path.data(), DefaultComspec.data(), path.size()) == 0)
+    return ShippedCommandInterpreter();
+  return ResolveDosName(path);
 }
 
 int Execute(std::string_view path, std::string_view tail) {
@@ -217,7 +224,7 @@ int Execute(std::string_view path, std::string_view tail) {
   posix_spawn_file_actions_adddup2(&actions, out[1], 2);
   CurrentHost().ChildStarting();
   pid_t pid;
-  std::string host = ResolveDosName(program);
+  std::string host = ProgramPath(program);
   int spawned = posix_spawn(&pid, host.c_str(), &actions, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
   close(out[1]);

@@ -41,10 +41,14 @@ int WriteFile(DosFile& file, const void* data, size_t length);
 int ReadFile(DosFile& file, void* data, size_t length, size_t& read);
 int CloseFile(DosFile& file);
 
-// The environment. Names are upper-cased. COMSPEC, when the process environment has none, is the
-// command interpreter that ships beside the programs.
+// The environment. Names are upper-cased. COMSPEC, when the process environment has none, is
+// DefaultComspec: the command interpreter that ships beside the programs, under a DOS name short
+// enough for any install folder (DOS paths end at 79 characters).
 std::string GetEnvironment(std::string_view name);
+inline constexpr std::string_view DefaultComspec = "C:\\COMMAND.COM";
 std::string ShippedCommandInterpreter();
+// The host path of a program: DefaultComspec, in any case, is the shipped interpreter.
+std::string ProgramPath(std::string_view path);
 
 // Runs the program at path with the command tail split on blanks into arguments, never through a
 // shell, and waits for it. What it prints goes to the emulated screen at the cursor.

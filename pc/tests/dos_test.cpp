@@ -71,9 +71,10 @@ TEST(DosEnvironment, NamesAreUpperCasedAndComspecDefaultsToTheShippedInterpreter
   setenv("KUV_TEST_VALUE", "abc", 1);
   EXPECT_EQ(GetEnvironment("kuv_test_value"), "abc");
   EXPECT_EQ(GetEnvironment("KUV_NOT_SET"), "");
-  std::string comspec = GetEnvironment("comspec");
-  EXPECT_EQ(comspec, ShippedCommandInterpreter());
-  EXPECT_EQ(comspec.substr(comspec.size() - 8), "/command");
+  EXPECT_EQ(GetEnvironment("comspec"), "C:\\COMMAND.COM");
+  // Whatever the install folder's length, the default is a short DOS name for the interpreter.
+  EXPECT_EQ(ProgramPath("c:\\command.com"), ShippedCommandInterpreter());
+  EXPECT_EQ(ShippedCommandInterpreter().substr(ShippedCommandInterpreter().size() - 8), "/command");
   setenv("COMSPEC", "", 1);
   EXPECT_EQ(GetEnvironment("COMSPEC"), "");
   unsetenv("COMSPEC");
