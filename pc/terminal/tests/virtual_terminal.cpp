@@ -1,5 +1,8 @@
 #include "virtual_terminal.h"
 
+#include "../../machine.h"
+#include "../cp437.h"
+
 namespace pc::test {
 
 namespace {
@@ -10,28 +13,11 @@ constexpr uint8_t StartColours[16][3] = {{0, 0, 0},    {0, 0, 42},   {0, 42, 0},
                                          {21, 21, 21}, {21, 21, 63}, {21, 63, 21}, {21, 63, 63},
                                          {63, 21, 21}, {63, 21, 63}, {63, 63, 21}, {63, 63, 63}};
 
-uint8_t Eight(uint8_t c) {
-  return static_cast<uint8_t>((c << 2) | (c >> 4));
-}
-
-void AppendUtf8(std::string& out, uint32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
-
 }  // namespace
 
 Rgb TextColour(int colour) {
   const uint8_t* c = StartColours[colour];
-  return MakeRgb(Eight(c[0]), Eight(c[1]), Eight(c[2]));
+  return MakeRgb(EightBit(c[0]), EightBit(c[1]), EightBit(c[2]));
 }
 
 VirtualTerminal::VirtualTerminal(int rows, int columns) : vt_(vterm_new(rows, columns)) {
