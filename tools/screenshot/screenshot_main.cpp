@@ -76,11 +76,11 @@ long ParseMilliseconds(const std::string& text) {
   return ms;
 }
 
-screenshot::TimedKey ParseTimedKey(const std::string& spec) {
-  size_t at = spec.rfind('@');
-  if (at == std::string::npos || at == 0) return {0, ParseKeyWord(spec)};
-  return {pc::Milliseconds(ParseMilliseconds(spec.substr(at + 1))),
-          ParseKeyWord(spec.substr(0, at))};
+screenshot::TimedKey ParseTimedKey(const std::string& text) {
+  size_t at = text.rfind('@');
+  if (at == std::string::npos || at == 0) return {0, ParseKeyWord(text)};
+  return {pc::Milliseconds(ParseMilliseconds(text.substr(at + 1))),
+          ParseKeyWord(text.substr(0, at))};
 }
 
 std::string ReadWholeFile(const std::string& path) {
@@ -149,8 +149,8 @@ int main(int argc, char** argv) {
 #endif
   } else if (mode == "run" && argc >= 5) {
     std::vector<screenshot::TimedKey> keys;
-    for (const std::string& spec : OptionValues(argc, argv, 5, "--key")) {
-      keys.push_back(ParseTimedKey(spec));
+    for (const std::string& key : OptionValues(argc, argv, 5, "--key")) {
+      keys.push_back(ParseTimedKey(key));
     }
     screen = screenshot::ScreenOfRun(ProgramNamed(argv[2]),
                                      pc::Milliseconds(ParseMilliseconds(argv[3])), keys);
