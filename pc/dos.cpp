@@ -21,35 +21,54 @@ namespace pc {
 
 const char* DosErrorName(int code) {
   switch (code) {
-    case FileNotFound: return "file not found";
-    case PathNotFound: return "path not found";
-    case TooManyOpenFiles: return "too many open files";
-    case AccessDenied: return "file access denied";
-    case InvalidHandle: return "invalid file handle";
-    case NotEnoughMemory: return "not enough memory";
-    case BadFormat: return "invalid program format";
-    case DiskReadError: return "disk read error";
-    case DiskWriteError: return "disk write error";
-    case FileNotOpen: return "file not open";
-    default: return "DOS error";
+    case FileNotFound:
+      return "file not found";
+    case PathNotFound:
+      return "path not found";
+    case TooManyOpenFiles:
+      return "too many open files";
+    case AccessDenied:
+      return "file access denied";
+    case InvalidHandle:
+      return "invalid file handle";
+    case NotEnoughMemory:
+      return "not enough memory";
+    case BadFormat:
+      return "invalid program format";
+    case DiskReadError:
+      return "disk read error";
+    case DiskWriteError:
+      return "disk write error";
+    case FileNotOpen:
+      return "file not open";
+    default:
+      return "DOS error";
   }
 }
 
 int DosErrorFromErrno(int error, bool writing) {
   switch (error) {
-    case ENOENT: return FileNotFound;
-    case ENOTDIR: return PathNotFound;
+    case ENOENT:
+      return FileNotFound;
+    case ENOTDIR:
+      return PathNotFound;
     case EACCES:
     case EPERM:
     case EROFS:
     case EISDIR:
-    case ETXTBSY: return AccessDenied;
+    case ETXTBSY:
+      return AccessDenied;
     case EMFILE:
-    case ENFILE: return TooManyOpenFiles;
-    case EBADF: return InvalidHandle;
-    case ENOMEM: return NotEnoughMemory;
-    case ENOEXEC: return BadFormat;
-    default: return writing ? DiskWriteError : DiskReadError;
+    case ENFILE:
+      return TooManyOpenFiles;
+    case EBADF:
+      return InvalidHandle;
+    case ENOMEM:
+      return NotEnoughMemory;
+    case ENOEXEC:
+      return BadFormat;
+    default:
+      return writing ? DiskWriteError : DiskReadError;
   }
 }
 
@@ -79,7 +98,8 @@ int OpenError(const std::string& path, bool writing) {
     auto slash = path.rfind('/');
     if (slash != std::string::npos && slash > 0) {
       struct stat st;
-      if (stat(path.substr(0, slash).c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return PathNotFound;
+      if (stat(path.substr(0, slash).c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+        return PathNotFound;
     }
   }
   return DosErrorFromErrno(error, writing);

@@ -1,10 +1,10 @@
 #include "machine.h"
 
-#include "dos.h"
-
 #include <algorithm>
 #include <cstring>
 #include <exception>
+
+#include "dos.h"
 
 namespace pc {
 
@@ -28,11 +28,12 @@ int CursorY = 0;
 uint16_t Shape = UnderlineCursor;
 
 uint8_t DacTable[DacBytes];
-int DacReadIndex = 0;   // in components: entry * 3 + component
+int DacReadIndex = 0;  // in components: entry * 3 + component
 int DacWriteIndex = 0;
 
 // Text colour 0-15 to DAC entry, as the attribute controller's palette registers map it.
-constexpr uint8_t TextPaletteRegisters[16] = {0, 1, 2, 3, 4, 5, 20, 7, 56, 57, 58, 59, 60, 61, 62, 63};
+constexpr uint8_t TextPaletteRegisters[16] = {0,  1,  2,  3,  4,  5,  20, 7,
+                                              56, 57, 58, 59, 60, 61, 62, 63};
 // The CGA modes draw text as pixels: the colour is the attribute's low bits.
 constexpr uint8_t FourColourText[4] = {0, 11, 13, 15};
 constexpr uint8_t TwoColourText[2] = {0, 15};
@@ -60,7 +61,9 @@ void ServiceTimer() {
 }
 
 // Waits end at each timer interrupt so that the handler runs at its own moment.
-Nanoseconds NextTimerInterrupt() { return TickTime(TicksHandled + 1); }
+Nanoseconds NextTimerInterrupt() {
+  return TickTime(TicksHandled + 1);
+}
 
 void TakeInput() {
   TheHost->Poll();
@@ -78,7 +81,8 @@ void EndOnBreak() {
 
 void ScrollUp(uint8_t blankAttribute) {
   int rowBytes = Columns * 2;
-  std::memmove(VideoMemory, VideoMemory + rowBytes, static_cast<size_t>(rowBytes * (ScreenRows - 1)));
+  std::memmove(VideoMemory, VideoMemory + rowBytes,
+               static_cast<size_t>(rowBytes * (ScreenRows - 1)));
   uint8_t* last = VideoMemory + rowBytes * (ScreenRows - 1);
   for (int i = 0; i < Columns; ++i) {
     last[i * 2] = ' ';
@@ -96,11 +100,18 @@ void RunExitSteps() {
 
 }  // namespace
 
-// ---- Video ---------------------------------------------------------------------------------------
+// ---- Video
+// ---------------------------------------------------------------------------------------
 
-int VideoMode() { return Mode; }
-int ScreenColumns() { return Columns; }
-bool IsGraphicsMode() { return Mode >= 4 && Mode <= 6; }
+int VideoMode() {
+  return Mode;
+}
+int ScreenColumns() {
+  return Columns;
+}
+bool IsGraphicsMode() {
+  return Mode >= 4 && Mode <= 6;
+}
 
 void SetVideoMode(int mode) {
   if (mode < 0 || (mode > 7)) mode = 3;
@@ -122,16 +133,26 @@ uint8_t* CellAt(int column, int row) {
   return VideoMemory + (row * Columns + column) * 2;
 }
 
-int CursorColumn() { return CursorX; }
-int CursorRow() { return CursorY; }
+int CursorColumn() {
+  return CursorX;
+}
+int CursorRow() {
+  return CursorY;
+}
 void SetCursorPosition(int column, int row) {
   if (column < 0 || column >= Columns || row < 0 || row >= ScreenRows) return;
   CursorX = column;
   CursorY = row;
 }
-uint16_t CursorShape() { return Shape; }
-void SetCursorShape(uint16_t shape) { Shape = shape; }
-bool CursorVisible() { return (Shape & HiddenCursor) == 0 && !IsGraphicsMode(); }
+uint16_t CursorShape() {
+  return Shape;
+}
+void SetCursorShape(uint16_t shape) {
+  Shape = shape;
+}
+bool CursorVisible() {
+  return (Shape & HiddenCursor) == 0 && !IsGraphicsMode();
+}
 
 void TeletypeWrite(uint8_t character) {
   switch (character) {
@@ -177,7 +198,9 @@ void DefaultDac(uint8_t dac[DacBytes]) {
   }
 }
 
-const uint8_t* Dac() { return DacTable; }
+const uint8_t* Dac() {
+  return DacTable;
+}
 
 uint8_t PortIn(uint16_t port) {
   switch (port) {
@@ -246,7 +269,9 @@ bool KeyWaiting() {
   return KeyCount > 0;
 }
 
-int KeysWaiting() { return KeyCount; }
+int KeysWaiting() {
+  return KeyCount;
+}
 
 void WaitForKeystroke() {
   ConsoleCheckpoint();
@@ -268,7 +293,9 @@ uint16_t ReadKey() {
 
 // ---- Time --------------------------------------------------------------------------------------
 
-Nanoseconds Now() { return TheHost->Now(); }
+Nanoseconds Now() {
+  return TheHost->Now();
+}
 
 void WaitUntil(Nanoseconds deadline) {
   TheHost->Present();
@@ -288,24 +315,40 @@ void WaitRetrace() {
   TheHost->Retrace();
 }
 
-InterruptHandler GetTimerVector() { return TimerVector; }
-void SetTimerVector(InterruptHandler handler) { TimerVector = handler; }
-void BiosTimerHandler() { ++BiosTicks; }
-uint32_t BiosTickCount() { return BiosTicks; }
+InterruptHandler GetTimerVector() {
+  return TimerVector;
+}
+void SetTimerVector(InterruptHandler handler) {
+  TimerVector = handler;
+}
+void BiosTimerHandler() {
+  ++BiosTicks;
+}
+uint32_t BiosTickCount() {
+  return BiosTicks;
+}
 
-void WaitForTimerInterrupt() { WaitUntil(NextTimerInterrupt()); }
+void WaitForTimerInterrupt() {
+  WaitUntil(NextTimerInterrupt());
+}
 
 // ---- Ctrl-Break and program end -----------------------------------------------------------------
 
-void RequestBreak() { BreakPending = true; }
-bool BreakRequested() { return BreakPending; }
+void RequestBreak() {
+  BreakPending = true;
+}
+bool BreakRequested() {
+  return BreakPending;
+}
 
 void ConsoleCheckpoint() {
   TakeInput();
   EndOnBreak();
 }
 
-void Exit(int code) { throw ProgramEnd{code, false, {}}; }
+void Exit(int code) {
+  throw ProgramEnd{code, false, {}};
+}
 
 void RunTimeError(int code) {
   std::string report = "Run-time error " + std::to_string(code) + ": " + DosErrorName(code) + ".";
@@ -313,9 +356,13 @@ void RunTimeError(int code) {
   throw ProgramEnd{code, false, report};
 }
 
-void Bell() { TheHost->Bell(); }
+void Bell() {
+  TheHost->Bell();
+}
 
-Host& CurrentHost() { return *TheHost; }
+Host& CurrentHost() {
+  return *TheHost;
+}
 
 void PowerOn(Host& host) {
   TheHost = &host;

@@ -10,7 +10,8 @@
 
 namespace pc {
 
-// ---- Video ---------------------------------------------------------------------------------------
+// ---- Video
+// ---------------------------------------------------------------------------------------
 
 // The text page at segment B800: cells of character byte then attribute byte, row-major,
 // ScreenColumns() cells a row.
@@ -60,7 +61,8 @@ const uint8_t* Dac();
 void DefaultDac(uint8_t dac[DacBytes]);
 
 // Colours of a cell as DAC entries, through the attribute controller and the mode's colour rules.
-// blinkVisible is the blink phase: false in the half where blinking characters show background only.
+// blinkVisible is the blink phase: false in the half where blinking characters show background
+// only.
 struct CellColours {
   uint8_t foreground;
   uint8_t background;
@@ -123,7 +125,8 @@ struct ProgramResult {
   bool brokeOff = false;     // ended by Ctrl-Break
 };
 
-// Powers the machine on, runs the program on the host, runs the exit steps and returns how it ended.
+// Powers the machine on, runs the program on the host, runs the exit steps and returns how it
+// ended.
 ProgramResult RunProgram(Host& host, void (*program)());
 Host& CurrentHost();
 // Nothing is running: the machine as a host finds it at power-on.

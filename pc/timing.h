@@ -42,13 +42,15 @@ constexpr Nanoseconds TickTime(int64_t k) {
 // Number of timer interrupts that have happened by moment t.
 constexpr int64_t TicksBy(Nanoseconds t) {
   // An estimate, made exact by the loops: the exact product would overflow 64 bits.
-  auto k = static_cast<int64_t>(static_cast<long double>(t) * TickNanosDenominator /
-                                TickNanosNumerator);
+  auto k =
+      static_cast<int64_t>(static_cast<long double>(t) * TickNanosDenominator / TickNanosNumerator);
   while (TickTime(k + 1) <= t) ++k;
   while (k > 0 && TickTime(k) > t) --k;
   return k;
 }
 
-constexpr Nanoseconds Milliseconds(int64_t ms) { return ms * 1'000'000; }
+constexpr Nanoseconds Milliseconds(int64_t ms) {
+  return ms * 1'000'000;
+}
 
 }  // namespace pc

@@ -1,4 +1,5 @@
-// Length-prefixed strings of at most 255 characters; joining keeps the first 255 and drops the rest.
+// Length-prefixed strings of at most 255 characters; joining keeps the first 255 and drops the
+// rest.
 #pragma once
 #include <cstdint>
 #include <string_view>
@@ -8,7 +9,9 @@ struct ShortString {
   char text[255] = {};
 };
 
-inline std::string_view View(const ShortString& s) { return {s.text, s.length}; }
+inline std::string_view View(const ShortString& s) {
+  return {s.text, s.length};
+}
 
 inline void Append(ShortString& s, char c) {
   if (s.length < 255) s.text[s.length++] = c;

@@ -19,8 +19,8 @@ struct KeyStarvation : std::runtime_error {
 };
 
 struct ScriptedInput {
-  Nanoseconds at;       // virtual time it arrives; 0 for keys typed ahead
-  uint16_t keyword;     // the key word, unless this is a break
+  Nanoseconds at;    // virtual time it arrives; 0 for keys typed ahead
+  uint16_t keyword;  // the key word, unless this is a break
   bool isBreak = false;
 };
 

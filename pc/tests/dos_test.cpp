@@ -1,6 +1,7 @@
 #include "dos.h"
 
 #include <gtest/gtest.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>

@@ -21,9 +21,9 @@ TEST(Video, TextColoursComeThroughThePaletteRegistersAndTheDefaultDac) {
     int colour;
     uint8_t r, g, b;
   };
-  const Case cases[] = {{0, 0, 0, 0},    {1, 0, 0, 42},    {2, 0, 42, 0},    {3, 0, 42, 42},
-                        {4, 42, 0, 0},   {5, 42, 0, 42},   {6, 42, 21, 0},   {7, 42, 42, 42},
-                        {8, 21, 21, 21}, {9, 21, 21, 63},  {10, 21, 63, 21}, {11, 21, 63, 63},
+  const Case cases[] = {{0, 0, 0, 0},     {1, 0, 0, 42},    {2, 0, 42, 0},    {3, 0, 42, 42},
+                        {4, 42, 0, 0},    {5, 42, 0, 42},   {6, 42, 21, 0},   {7, 42, 42, 42},
+                        {8, 21, 21, 21},  {9, 21, 21, 63},  {10, 21, 63, 21}, {11, 21, 63, 63},
                         {12, 63, 21, 21}, {13, 63, 21, 63}, {14, 63, 63, 21}, {15, 63, 63, 63}};
   HeadlessHost host;
   host.RunSteps([&] {
@@ -175,9 +175,20 @@ TEST(ProgramEnd, EveryWayOutRunsTheExitStepsNewestFirstOnce) {
   const Case cases[] = {
       {"normal end", [] {}, 0, false, ""},
       {"exit", [] { Exit(3); }, 3, false, ""},
-      {"run-time error", [] { RunTimeError(5); }, 5, false, "Run-time error 5: file access denied."},
-      {"break at a key read", [] { RequestBreak(); ReadKey(); }, 255, true, ""},
-      {"break at a wait", [] { RequestBreak(); WaitUntil(Milliseconds(1)); }, 255, true, ""},
+      {"run-time error", [] { RunTimeError(5); }, 5, false,
+       "Run-time error 5: file access denied."},
+      {"break at a key read",
+       [] {
+         RequestBreak();
+         ReadKey();
+       },
+       255, true, ""},
+      {"break at a wait",
+       [] {
+         RequestBreak();
+         WaitUntil(Milliseconds(1));
+       },
+       255, true, ""},
   };
   for (const Case& c : cases) {
     StepsRun.clear();

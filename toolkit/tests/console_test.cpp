@@ -8,8 +8,12 @@
 
 namespace {
 
-uint8_t CharAt(int column, int row) { return ScreenBuffer[((row - 1) * 80 + column - 1) * 2]; }
-uint8_t AttrAt(int column, int row) { return ScreenBuffer[((row - 1) * 80 + column - 1) * 2 + 1]; }
+uint8_t CharAt(int column, int row) {
+  return ScreenBuffer[((row - 1) * 80 + column - 1) * 2];
+}
+uint8_t AttrAt(int column, int row) {
+  return ScreenBuffer[((row - 1) * 80 + column - 1) * 2 + 1];
+}
 std::string Text(int column, int row, int count) {
   std::string s;
   for (int i = 0; i < count; ++i) s += static_cast<char>(CharAt(column + i, row));
@@ -120,7 +124,7 @@ TEST(Console, AttributeBitRules) {
       {0x14, [] { SetForeground(20); }, 0x94},  // 16 and up: mod 16 with blink
       {0x14, [] { SetForeground(31); }, 0x9F},
       {0x8F, [] { SetBackground(3); }, 0xBF},
-      {0x8F, [] { SetBackground(9); }, 0x9F},   // mod 8
+      {0x8F, [] { SetBackground(9); }, 0x9F},  // mod 8
       {0x01, [] { SetBright(); }, 0x09},
       {0x9F, [] { ClearBright(); }, 0x97},
       {0x9F, [] { RestoreNormalAttribute(); }, 0x07},

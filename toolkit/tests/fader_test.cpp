@@ -72,7 +72,8 @@ TEST(Fader, FadeLengthsOnTheVirtualClock) {
     pc::Nanoseconds end;
   };
   // The last step's pause follows its frame's write.
-  for (Case c : {Case{0, pc::FrameStart(64)}, Case{10, pc::FrameStart(64) + pc::Milliseconds(10)}}) {
+  for (Case c :
+       {Case{0, pc::FrameStart(64)}, Case{10, pc::FrameStart(64) + pc::Milliseconds(10)}}) {
     pc::HeadlessHost host;
     host.RunSteps([&] { FadeOut(c.ms); });
     EXPECT_EQ(host.Now(), c.end) << c.ms;

@@ -86,7 +86,9 @@ void PtyRun::Type(std::string_view bytes) {
     throw std::runtime_error("write to the pty");
 }
 
-void PtyRun::Signal(int signal) { kill(pid_, signal); }
+void PtyRun::Signal(int signal) {
+  kill(pid_, signal);
+}
 
 int PtyRun::Finish(int milliseconds) {
   PumpUntil([] { return false; }, milliseconds);
