@@ -46,18 +46,14 @@ bool IsPlainNameCharacter(char c) {
 
 }  // namespace
 
-void AskApplicantQuestions() {
-  PlaySteps(ApplicantSteps);
-}
+void AskApplicantQuestions() { PlaySteps(ApplicantSteps); }
 
 void KeepAliasPrefix(const ShortString& alias) {
   AliasPrefix = {};
   Append(AliasPrefix, View(alias).substr(0, AliasPrefixLength));
 }
 
-void ResetAliasPrefix() {
-  AliasPrefix = {};
-}
+void ResetAliasPrefix() { AliasPrefix = {}; }
 
 void RenameApplicationFile(int role) {
   if (role < 1 || role > RoleCount) return;

@@ -50,13 +50,9 @@ void WriteRecord(std::string_view label, const ShortString& answer, std::string_
   Write(record, length);
 }
 
-void WriteEmptyLine() {
-  Write(LineEnd.data(), LineEnd.size());
-}
+void WriteEmptyLine() { Write(LineEnd.data(), LineEnd.size()); }
 
-bool ApplicationFileOpened() {
-  return Opened;
-}
+bool ApplicationFileOpened() { return Opened; }
 
 void CloseApplicationFile() {
   if (ApplicationFile.descriptor < 0) return;

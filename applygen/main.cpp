@@ -1,6 +1,4 @@
 #include "flow.h"
 #include "user_host.h"
 
-int main() {
-  return pc::RunOnUserHost(ApplygenProgram);
-}
+int main() { return pc::RunOnUserHost(ApplygenProgram); }

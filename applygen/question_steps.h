@@ -80,12 +80,8 @@ constexpr Step Plain(StepKind kind) {
   step.kind = kind;
   return step;
 }
-constexpr Step ClearPrompts() {
-  return Plain(StepKind::ClearPrompts);
-}
-constexpr Step ClearBoth() {
-  return Plain(StepKind::ClearBoth);
-}
+constexpr Step ClearPrompts() { return Plain(StepKind::ClearPrompts); }
+constexpr Step ClearBoth() { return Plain(StepKind::ClearBoth); }
 constexpr Step WriteAt(int column, int row, std::string_view text) {
   Step step = PauseFor(0, column, row);
   step.kind = StepKind::Write;

@@ -18,16 +18,10 @@ constexpr int AnsiToPcColour[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
 using Parameters = int8_t[ParameterSlots];
 
-bool HasCharacter(const ShortString& text, int at) {
-  return at < text.length;
-}
-char CharacterAt(const ShortString& text, int at) {
-  return text.text[at];
-}
+bool HasCharacter(const ShortString& text, int at) { return at < text.length; }
+char CharacterAt(const ShortString& text, int at) { return text.text[at]; }
 
-char UpperCase(char c) {
-  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-}
+char UpperCase(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
 // The count of the cursor moves: 0 means 1, and a negative slot moves nothing.
 void MoveCursor(int8_t count, int columnStep, int rowStep) {

@@ -39,9 +39,7 @@ bool PeekByte(uint8_t& byte) {
   return true;
 }
 
-void TakeByte() {
-  ++Reader.taken;
-}
+void TakeByte() { ++Reader.taken; }
 
 bool EndOfArt() {
   uint8_t byte;

@@ -1,6 +1,4 @@
 #include "../pc/user_host.h"
 #include "newsview.h"
 
-int main() {
-  return pc::RunOnUserHost(NewsviewProgram);
-}
+int main() { return pc::RunOnUserHost(NewsviewProgram); }

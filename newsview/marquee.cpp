@@ -17,9 +17,7 @@ struct Marquee {
 };
 Marquee Current;
 
-int LowByte(int value) {
-  return value & 0xFF;
-}
+int LowByte(int value) { return value & 0xFF; }
 
 // Letter k (1-based) in colour; past the end of the text there is no letter to paint.
 void PaintLetter(int k, int colour) {

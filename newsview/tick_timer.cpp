@@ -30,9 +30,7 @@ void InstallTickTimer() {
   pc::SetTimerVector(TickHandler);
 }
 
-void ResetTicks() {
-  TickCount.store(0);
-}
+void ResetTicks() { TickCount.store(0); }
 
 void WaitTicks(uint16_t ticks) {
   while (TickCount.load() < ticks) pc::WaitForTimerInterrupt();

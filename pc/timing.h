@@ -49,8 +49,6 @@ constexpr int64_t TicksBy(Nanoseconds t) {
   return k;
 }
 
-constexpr Nanoseconds Milliseconds(int64_t ms) {
-  return ms * 1'000'000;
-}
+constexpr Nanoseconds Milliseconds(int64_t ms) { return ms * 1'000'000; }
 
 }  // namespace pc

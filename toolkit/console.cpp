@@ -76,12 +76,8 @@ void MoveTo(int column, int row) {
   pc::SetCursorPosition(column - 1, row - 1);
 }
 
-int CursorColumn() {
-  return pc::CursorColumn() + 1;
-}
-int CursorRow() {
-  return pc::CursorRow() + 1;
-}
+int CursorColumn() { return pc::CursorColumn() + 1; }
+int CursorRow() { return pc::CursorRow() + 1; }
 
 void SetForeground(int colour) {
   uint8_t blink = colour >= 16 ? 0x80 : 0;
@@ -92,15 +88,9 @@ void SetBackground(int colour) {
   CurrentAttribute = static_cast<uint8_t>((CurrentAttribute & 0x8F) | ((colour & 7) << 4));
 }
 
-void SetBright() {
-  CurrentAttribute |= 0x08;
-}
-void ClearBright() {
-  CurrentAttribute &= static_cast<uint8_t>(~0x08);
-}
-void RestoreNormalAttribute() {
-  CurrentAttribute = NormalAttribute;
-}
+void SetBright() { CurrentAttribute |= 0x08; }
+void ClearBright() { CurrentAttribute &= static_cast<uint8_t>(~0x08); }
+void RestoreNormalAttribute() { CurrentAttribute = NormalAttribute; }
 
 void ClearScreen() {
   pc::ConsoleCheckpoint();
@@ -132,9 +122,7 @@ void WriteText(std::string_view text) {
   for (char c : text) PutChar(static_cast<uint8_t>(c));
 }
 
-void WriteText(const ShortString& text) {
-  WriteText(View(text));
-}
+void WriteText(const ShortString& text) { WriteText(View(text)); }
 
 void WriteLine(std::string_view text) {
   WriteText(text);
@@ -155,13 +143,9 @@ uint8_t GetKey() {
   return character;
 }
 
-bool KeyWaiting() {
-  return PendingScanCode >= 0 || pc::KeyWaiting();
-}
+bool KeyWaiting() { return PendingScanCode >= 0 || pc::KeyWaiting(); }
 
-uint16_t GetBiosKey() {
-  return pc::ReadKey();
-}
+uint16_t GetBiosKey() { return pc::ReadKey(); }
 
 void Pause(uint16_t ms) {
   if (ms == 0) return;
@@ -179,16 +163,10 @@ void SetGraphicsMode(int mode) {
   pc::SetVideoMode(mode);
 }
 
-uint16_t GetCursorShape() {
-  return pc::CursorShape();
-}
-void SetCursorShape(uint16_t shape) {
-  pc::SetCursorShape(shape);
-}
+uint16_t GetCursorShape() { return pc::CursorShape(); }
+void SetCursorShape(uint16_t shape) { pc::SetCursorShape(shape); }
 
-ShortString GetEnvVar(std::string_view name) {
-  return MakeShortString(pc::GetEnvironment(name));
-}
+ShortString GetEnvVar(std::string_view name) { return MakeShortString(pc::GetEnvironment(name)); }
 
 int RunCommand(std::string_view path, std::string_view tail) {
   return pc::Execute(path.substr(0, 79), tail.substr(0, 126));

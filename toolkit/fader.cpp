@@ -5,13 +5,9 @@
 
 Palette StartPalette;
 
-void InitFader() {
-  ReadPalette(StartPalette);
-}
+void InitFader() { ReadPalette(StartPalette); }
 
-void WaitRetrace() {
-  pc::WaitRetrace();
-}
+void WaitRetrace() { pc::WaitRetrace(); }
 
 void ReadPalette(Palette& palette) {
   pc::PortOut(pc::DacReadIndexPort, 0);

@@ -9,9 +9,7 @@ struct ShortString {
   char text[255] = {};
 };
 
-inline std::string_view View(const ShortString& s) {
-  return {s.text, s.length};
-}
+inline std::string_view View(const ShortString& s) { return {s.text, s.length}; }
 
 inline void Append(ShortString& s, char c) {
   if (s.length < 255) s.text[s.length++] = c;

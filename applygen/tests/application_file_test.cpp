@@ -26,9 +26,7 @@ struct RecordCase {
   std::string line;  // the record's line, without its line end
 };
 
-std::string Repeat(char c, size_t n) {
-  return std::string(n, c);
-}
+std::string Repeat(char c, size_t n) { return std::string(n, c); }
 
 RecordCase Current;
 void WriteCurrentRecord() {
@@ -77,14 +75,10 @@ TEST_F(ApplicationFileTest, CreatingEmptiesTheFileOfThatNameInAnyCase) {
   EXPECT_EQ(FileContent("ansiapp.kuv"), "Their Alias:       Second\r\n\r\n");
 }
 
-void RunAnsiArtist() {
-  RunQuestionnaire(1);
-}
+void RunAnsiArtist() { RunQuestionnaire(1); }
 
 int BrokenRole;
-void RunBrokenRole() {
-  RunQuestionnaire(BrokenRole);
-}
+void RunBrokenRole() { RunQuestionnaire(BrokenRole); }
 
 TEST_F(ApplicationFileTest, BreakKeepsEveryAnswerGiven) {
   struct Case {

@@ -35,9 +35,7 @@ Palette DacOf(const Recorded& record) {
   return palette;
 }
 
-Cells ScreenOf(const pc::RecordedFrame& frame) {
-  return frame.screen;
-}
+Cells ScreenOf(const pc::RecordedFrame& frame) { return frame.screen; }
 
 bool AllBlank(const Cells& cells) {
   for (size_t i = 0; i < cells.size(); i += 2)

@@ -49,9 +49,7 @@ std::vector<uint16_t> KeysFor(const std::vector<std::string_view>& roleAnswers) 
 }
 
 int SelectedRole;
-void RunSelected() {
-  RunQuestionnaire(SelectedRole);
-}
+void RunSelected() { RunQuestionnaire(SelectedRole); }
 
 class QuestionnaireTest : public QuestionScreenTest {
  protected:

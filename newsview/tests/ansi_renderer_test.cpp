@@ -10,12 +10,8 @@
 
 namespace {
 
-uint8_t CharAt(int column, int row) {
-  return pc::CellAt(column - 1, row - 1)[0];
-}
-uint8_t AttrAt(int column, int row) {
-  return pc::CellAt(column - 1, row - 1)[1];
-}
+uint8_t CharAt(int column, int row) { return pc::CellAt(column - 1, row - 1)[0]; }
+uint8_t AttrAt(int column, int row) { return pc::CellAt(column - 1, row - 1)[1]; }
 
 struct Cell {
   int column;
@@ -37,9 +33,7 @@ struct Case {
   int videoMode = 3;
 };
 
-ShortString Line(const std::string& text) {
-  return MakeShortString(text);
-}
+ShortString Line(const std::string& text) { return MakeShortString(text); }
 
 // Each case starts on a blank 80x25 screen in attribute 7 with both flags clear.
 void StartCase(int column, int row) {

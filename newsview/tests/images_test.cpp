@@ -35,9 +35,7 @@ bool Painted(const Screen& s, int column, int row) {
   return s[i] != Unpainted || s[i + 1] != UnpaintedAttribute;
 }
 
-bool IsBlank(uint8_t character) {
-  return character == ' ' || character == 0 || character == 255;
-}
+bool IsBlank(uint8_t character) { return character == ' ' || character == 0 || character == 255; }
 
 // Visibly different: a blank shows only its background.
 bool Differs(const Screen& a, const Screen& b, int column, int row) {

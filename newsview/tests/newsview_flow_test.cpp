@@ -27,9 +27,7 @@ std::string RowText(int row, int column = 1, int count = 80) {
   return s;
 }
 
-bool BlankRow(int row) {
-  return RowText(row).find_first_not_of(' ') == std::string::npos;
-}
+bool BlankRow(int row) { return RowText(row).find_first_not_of(' ') == std::string::npos; }
 
 // Each test runs in a fresh directory of its own and writes its art file there.
 class NewsviewFlow : public testing::Test {

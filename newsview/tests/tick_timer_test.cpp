@@ -10,9 +10,7 @@ using pc::TicksBy;
 using pc::TickTime;
 
 int EarlierStepRuns = 0;
-void EarlierStep() {
-  ++EarlierStepRuns;
-}
+void EarlierStep() { ++EarlierStepRuns; }
 
 TEST(TickTimer, WaitsEndAtTimerInterruptsCountedFromTheReset) {
   pc::HeadlessHost host;

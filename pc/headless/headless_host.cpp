@@ -11,12 +11,8 @@ void HeadlessHost::TypeAhead(std::initializer_list<uint16_t> keywords) {
 void HeadlessHost::TypeAhead(const std::vector<uint16_t>& keywords) {
   for (uint16_t k : keywords) script_.push_back({0, k});
 }
-void HeadlessHost::KeyAt(Nanoseconds at, uint16_t keyword) {
-  script_.push_back({at, keyword});
-}
-void HeadlessHost::BreakAt(Nanoseconds at) {
-  script_.push_back({at, 0, true});
-}
+void HeadlessHost::KeyAt(Nanoseconds at, uint16_t keyword) { script_.push_back({at, keyword}); }
+void HeadlessHost::BreakAt(Nanoseconds at) { script_.push_back({at, 0, true}); }
 
 void HeadlessHost::Deliver() {
   while (next_ < script_.size() && script_[next_].at <= clock_) {
@@ -50,13 +46,9 @@ void HeadlessHost::Idle(Nanoseconds deadline, bool wakeOnInput) {
   Deliver();
 }
 
-void HeadlessHost::Poll() {
-  Deliver();
-}
+void HeadlessHost::Poll() { Deliver(); }
 
-void HeadlessHost::Present() {
-  ++presents;
-}
+void HeadlessHost::Present() { ++presents; }
 
 void HeadlessHost::PaletteWritten() {
   PaletteWrite w;
@@ -85,9 +77,7 @@ namespace pc {
 
 namespace {
 std::function<void()> TestSteps;
-void RunTestSteps() {
-  TestSteps();
-}
+void RunTestSteps() { TestSteps(); }
 }  // namespace
 
 ProgramResult HeadlessHost::RunSteps(std::function<void()> steps) {

@@ -10,15 +10,9 @@ bool Contains(std::string_view text, std::string_view part) {
   return text.find(part) != std::string_view::npos;
 }
 
-int Red(Rgb c) {
-  return static_cast<int>(c >> 16) & 255;
-}
-int Green(Rgb c) {
-  return static_cast<int>(c >> 8) & 255;
-}
-int Blue(Rgb c) {
-  return static_cast<int>(c) & 255;
-}
+int Red(Rgb c) { return static_cast<int>(c >> 16) & 255; }
+int Green(Rgb c) { return static_cast<int>(c >> 8) & 255; }
+int Blue(Rgb c) { return static_cast<int>(c) & 255; }
 
 int DistanceSquared(Rgb a, Rgb b) {
   int dr = Red(a) - Red(b);

@@ -20,9 +20,7 @@ ColourDepth ChooseColourDepth(const TerminalTraits& traits);
 
 // Colours are 0xRRGGBB with 8-bit components.
 using Rgb = uint32_t;
-constexpr Rgb MakeRgb(uint8_t r, uint8_t g, uint8_t b) {
-  return (r << 16) | (g << 8) | b;
-}
+constexpr Rgb MakeRgb(uint8_t r, uint8_t g, uint8_t b) { return (r << 16) | (g << 8) | b; }
 
 // Index 16-255 of the xterm palette: the 6x6x6 cube or the grey ramp, whichever is nearer.
 int Nearest256(Rgb colour);

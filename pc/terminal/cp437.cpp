@@ -38,9 +38,7 @@ char32_t Cp437Glyph(uint8_t code) {
   return HighGlyphs[code - 128];
 }
 
-void AppendCp437(std::string& out, uint8_t code) {
-  AppendUtf8(out, Cp437Glyph(code));
-}
+void AppendCp437(std::string& out, uint8_t code) { AppendUtf8(out, Cp437Glyph(code)); }
 
 void AppendUtf8(std::string& out, char32_t c) {
   if (c < 0x80) {

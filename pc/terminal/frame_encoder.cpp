@@ -10,14 +10,10 @@ constexpr std::string_view BeginUpdate = "\x1b[?2026h";
 constexpr std::string_view EndUpdate = "\x1b[?2026l";
 
 // Glyphs that show no foreground, and the one that shows no background.
-bool IsBlank(uint8_t character) {
-  return character == 0 || character == ' ' || character == 255;
-}
+bool IsBlank(uint8_t character) { return character == 0 || character == ' ' || character == 255; }
 constexpr uint8_t FullBlock = 0xDB;
 
-void AppendNumber(std::string& out, int n) {
-  out += std::to_string(n);
-}
+void AppendNumber(std::string& out, int n) { out += std::to_string(n); }
 
 void AppendForward(std::string& out, int count) {
   out += "\x1b[";

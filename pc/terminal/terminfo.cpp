@@ -18,9 +18,7 @@ constexpr std::pair<const char*, uint16_t> KeyCapabilities[] = {
     {"kf6", 0x4000},   {"kf7", 0x4100},   {"kf8", 0x4200},   {"kf9", 0x4300},   {"kf10", 0x4400},
     {"kf11", 0x8500},  {"kf12", 0x8600}};
 
-char* Name(const char* name) {
-  return const_cast<char*>(name);
-}
+char* Name(const char* name) { return const_cast<char*>(name); }
 
 }  // namespace
 

@@ -17,9 +17,7 @@ uint32_t DacColour(const std::array<uint8_t, DacBytes>& dac, uint8_t entry) {
 }
 
 // The line-drawing codes carry their eighth dot into the ninth so that their lines join up.
-bool RepeatsEighthDot(uint8_t character) {
-  return character >= 0xC0 && character <= 0xDF;
-}
+bool RepeatsEighthDot(uint8_t character) { return character >= 0xC0 && character <= 0xDF; }
 
 // The dots of one glyph row across a 9-dot cell, bit 8 the leftmost.
 uint16_t NineDots(uint8_t character, int line) {

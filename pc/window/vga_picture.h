@@ -22,12 +22,8 @@ struct Picture {
 
 // Characters with the blink bit show for 16 frames and hide for 16; the cursor shows for 8 and
 // hides for 8.
-constexpr bool BlinkPhaseVisible(int64_t frame) {
-  return frame / 16 % 2 == 0;
-}
-constexpr bool CursorPhaseVisible(int64_t frame) {
-  return frame / 8 % 2 == 0;
-}
+constexpr bool BlinkPhaseVisible(int64_t frame) { return frame / 16 % 2 == 0; }
+constexpr bool CursorPhaseVisible(int64_t frame) { return frame / 8 % 2 == 0; }
 
 // The scan lines of a 16-line cell that the cursor covers; none when last < first.
 struct ScanLines {

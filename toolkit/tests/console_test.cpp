@@ -8,12 +8,8 @@
 
 namespace {
 
-uint8_t CharAt(int column, int row) {
-  return ScreenBuffer[((row - 1) * 80 + column - 1) * 2];
-}
-uint8_t AttrAt(int column, int row) {
-  return ScreenBuffer[((row - 1) * 80 + column - 1) * 2 + 1];
-}
+uint8_t CharAt(int column, int row) { return ScreenBuffer[((row - 1) * 80 + column - 1) * 2]; }
+uint8_t AttrAt(int column, int row) { return ScreenBuffer[((row - 1) * 80 + column - 1) * 2 + 1]; }
 std::string Text(int column, int row, int count) {
   std::string s;
   for (int i = 0; i < count; ++i) s += static_cast<char>(CharAt(column + i, row));

@@ -9,9 +9,7 @@ namespace packer {
 
 namespace {
 
-bool IsNameChar(char c) {
-  return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
-}
+bool IsNameChar(char c) { return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_'; }
 
 std::string Where(int row, int column) {
   return "row " + std::to_string(row + 1) + ", column " + std::to_string(column + 1);

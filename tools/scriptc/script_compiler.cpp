@@ -91,12 +91,8 @@ Source SplitPages(std::string_view text) {
 
 // Frames 1 and 2 are the face at rest, 3 and 4 speaking; each change alternates the eyes so the
 // face runs 1, 3, 2, 4 while words and gaps alternate.
-int NextRestFrame(int last) {
-  return (last == 1 || last == 3) ? 2 : 1;
-}
-int NextSpeakingFrame(int last) {
-  return (last == 1 || last == 4) ? 3 : 4;
-}
+int NextRestFrame(int last) { return (last == 1 || last == 3) ? 2 : 1; }
+int NextSpeakingFrame(int last) { return (last == 1 || last == 4) ? 3 : 4; }
 
 // "{rest}" or "{rest N}": a rest frame for a line break, with its hold.
 std::optional<int> RestMarkup(const std::string& token, int line) {

@@ -86,9 +86,7 @@ void PtyRun::Type(std::string_view bytes) {
     throw std::runtime_error("write to the pty");
 }
 
-void PtyRun::Signal(int signal) {
-  kill(pid_, signal);
-}
+void PtyRun::Signal(int signal) { kill(pid_, signal); }
 
 int PtyRun::Finish(int milliseconds) {
   PumpUntil([] { return false; }, milliseconds);

@@ -29,9 +29,7 @@ VirtualTerminal::VirtualTerminal(int rows, int columns) : vt_(vterm_new(rows, co
   vterm_screen_reset(screen_, 1);
 }
 
-VirtualTerminal::~VirtualTerminal() {
-  vterm_free(vt_);
-}
+VirtualTerminal::~VirtualTerminal() { vterm_free(vt_); }
 
 void VirtualTerminal::Feed(std::string_view bytes) {
   vterm_input_write(vt_, bytes.data(), bytes.size());
@@ -77,15 +75,9 @@ Rgb VirtualTerminal::ToRgb(VTermColor colour) const {
   return MakeRgb(colour.rgb.red, colour.rgb.green, colour.rgb.blue);
 }
 
-char32_t VirtualTerminal::Glyph(int column, int row) const {
-  return Cell(column, row).chars[0];
-}
-Rgb VirtualTerminal::Foreground(int column, int row) const {
-  return ToRgb(Cell(column, row).fg);
-}
-Rgb VirtualTerminal::Background(int column, int row) const {
-  return ToRgb(Cell(column, row).bg);
-}
+char32_t VirtualTerminal::Glyph(int column, int row) const { return Cell(column, row).chars[0]; }
+Rgb VirtualTerminal::Foreground(int column, int row) const { return ToRgb(Cell(column, row).fg); }
+Rgb VirtualTerminal::Background(int column, int row) const { return ToRgb(Cell(column, row).bg); }
 
 int VirtualTerminal::ForegroundIndex(int column, int row) const {
   VTermColor c = Cell(column, row).fg;

@@ -33,12 +33,8 @@ class WindowHostTest : public ::testing::Test {
 };
 
 std::function<void()> Steps;
-void RunSteps() {
-  Steps();
-}
-WindowHost& Window() {
-  return static_cast<WindowHost&>(CurrentHost());
-}
+void RunSteps() { Steps(); }
+WindowHost& Window() { return static_cast<WindowHost&>(CurrentHost()); }
 
 void Put(int column, int row, uint8_t character, uint8_t attribute) {
   uint8_t* cell = CellAt(column, row);

@@ -11,22 +11,14 @@ using scriptc::CompileScript;
 using scriptc::Kind;
 using scriptc::Step;
 
-Step LineStart(int row) {
-  return {Kind::LineStart, row, 0, {}};
-}
-Step Face(int frame, int hold) {
-  return {Kind::Face, frame, hold, {}};
-}
-Step Say(std::string text, int ticks) {
-  return {Kind::Say, 0, ticks, std::move(text)};
-}
+Step LineStart(int row) { return {Kind::LineStart, row, 0, {}}; }
+Step Face(int frame, int hold) { return {Kind::Face, frame, hold, {}}; }
+Step Say(std::string text, int ticks) { return {Kind::Say, 0, ticks, std::move(text)}; }
 
 }  // namespace
 
 namespace scriptc {
-void PrintTo(const Step& step, std::ostream* out) {
-  *out << TableEntries({step});
-}
+void PrintTo(const Step& step, std::ostream* out) { *out << TableEntries({step}); }
 }  // namespace scriptc
 
 namespace {

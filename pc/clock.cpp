@@ -1,0 +1,62 @@
+#include "clock.h"
+
+#include <algorithm>
+
+#include "machine_internal.h"
+
+namespace pc {
+
+namespace {
+
+InterruptHandler TimerVector = BiosTimerHandler;
+uint32_t BiosTicks = 0;
+int64_t TicksHandled = 0;
+int64_t LastRetraceFrame = -1;
+
+}  // namespace
+
+void internal::ResetClock() {
+  TimerVector = BiosTimerHandler;
+  BiosTicks = 0;
+  TicksHandled = TicksBy(TheHost->Now());
+  LastRetraceFrame = -1;
+}
+
+void internal::ServiceTimer() {
+  int64_t due = TicksBy(TheHost->Now());
+  while (TicksHandled < due) {
+    ++TicksHandled;
+    TimerVector();
+  }
+}
+
+Nanoseconds internal::NextTimerInterrupt() { return TickTime(TicksHandled + 1); }
+
+Nanoseconds Now() { return internal::TheHost->Now(); }
+
+void WaitUntil(Nanoseconds deadline) {
+  internal::TheHost->Present();
+  for (;;) {
+    internal::ServiceTimer();
+    internal::EndOnBreak();
+    if (internal::TheHost->Now() >= deadline) return;
+    internal::TheHost->Idle(std::min(deadline, internal::NextTimerInterrupt()), false);
+  }
+}
+
+void WaitRetrace() {
+  int64_t next = FrameAt(Now()) + 1;
+  if (next <= LastRetraceFrame) next = LastRetraceFrame + 1;
+  WaitUntil(FrameStart(next));
+  LastRetraceFrame = next;
+  internal::TheHost->Retrace();
+}
+
+InterruptHandler GetTimerVector() { return TimerVector; }
+void SetTimerVector(InterruptHandler handler) { TimerVector = handler; }
+void BiosTimerHandler() { ++BiosTicks; }
+uint32_t BiosTickCount() { return BiosTicks; }
+
+void WaitForTimerInterrupt() { WaitUntil(internal::NextTimerInterrupt()); }
+
+}  // namespace pc

@@ -1,0 +1,51 @@
+#include "keyboard.h"
+
+#include "machine_internal.h"
+#include "program.h"
+
+namespace pc {
+
+namespace {
+
+// Far more than the BIOS's 15 keys: type-ahead is never lost in practice.
+constexpr int KeyBufferSize = 4096;
+uint16_t KeyBuffer[KeyBufferSize];
+int KeyHead = 0;
+int KeyCount = 0;
+
+}  // namespace
+
+void internal::ResetKeyboard() { KeyHead = KeyCount = 0; }
+
+void PushKey(uint16_t keyword) {
+  if (KeyCount == KeyBufferSize) return;
+  KeyBuffer[(KeyHead + KeyCount) % KeyBufferSize] = keyword;
+  ++KeyCount;
+}
+
+bool KeyWaiting() {
+  internal::TakeInput();
+  return KeyCount > 0;
+}
+
+int KeysWaiting() { return KeyCount; }
+
+void WaitForKeystroke() {
+  ConsoleCheckpoint();
+  while (KeyCount == 0) {
+    internal::TheHost->Present();
+    internal::TheHost->Idle(internal::NextTimerInterrupt(), true);
+    internal::ServiceTimer();
+    internal::EndOnBreak();
+  }
+}
+
+uint16_t ReadKey() {
+  WaitForKeystroke();
+  uint16_t keyword = KeyBuffer[KeyHead];
+  KeyHead = (KeyHead + 1) % KeyBufferSize;
+  --KeyCount;
+  return keyword;
+}
+
+}  // namespace pc

@@ -1,0 +1,97 @@
+#include "program.h"
+
+#include "dos.h"
+#include "machine_internal.h"
+#include "video.h"
+
+namespace pc {
+
+ExitProcedure ExitStep = nullptr;
+Host* internal::TheHost = nullptr;
+
+namespace {
+
+struct ProgramEnd {
+  int code;
+  bool brokeOff;
+  std::string report;
+};
+
+volatile bool BreakPending = false;
+bool Ending = false;
+
+void RunExitSteps() {
+  while (ExitStep != nullptr) {
+    ExitProcedure step = ExitStep;
+    ExitStep = nullptr;
+    step();
+  }
+}
+
+}  // namespace
+
+void internal::TakeInput() {
+  TheHost->Poll();
+  ServiceTimer();
+}
+
+void internal::EndOnBreak() {
+  if (!BreakPending) return;
+  BreakPending = false;
+  // The program is already ending: its exit steps run to their end.
+  if (Ending) return;
+  TeletypeWrite("^C\r\n");
+  throw ProgramEnd{255, true, {}};
+}
+
+void RequestBreak() { BreakPending = true; }
+bool BreakRequested() { return BreakPending; }
+
+void ConsoleCheckpoint() {
+  internal::TakeInput();
+  internal::EndOnBreak();
+}
+
+void Exit(int code) { throw ProgramEnd{code, false, {}}; }
+
+void RunTimeError(int code) {
+  std::string report = "Run-time error " + std::to_string(code) + ": " + DosErrorName(code) + ".";
+  TeletypeWrite(report + "\r\n");
+  throw ProgramEnd{code, false, report};
+}
+
+void Bell() { internal::TheHost->Bell(); }
+
+Host& CurrentHost() { return *internal::TheHost; }
+
+void PowerOn(Host& host) {
+  internal::TheHost = &host;
+  SetVideoMode(3);
+  internal::ResetKeyboard();
+  internal::ResetClock();
+  BreakPending = false;
+  Ending = false;
+  ExitStep = nullptr;
+}
+
+ProgramResult RunProgram(Host& host, void (*program)()) {
+  PowerOn(host);
+  ProgramResult result;
+  try {
+    program();
+  } catch (const ProgramEnd& end) {
+    result.exitCode = end.code;
+    result.brokeOff = end.brokeOff;
+    result.runTimeError = end.report;
+  } catch (...) {
+    Ending = true;
+    RunExitSteps();
+    throw;
+  }
+  Ending = true;
+  RunExitSteps();
+  host.Present();
+  return result;
+}
+
+}  // namespace pc

@@ -1,0 +1,40 @@
+// Ctrl-Break, the exit steps and the end of a program, and running one on a host.
+#pragma once
+#include <string>
+
+#include "host.h"
+
+namespace pc {
+
+// The host saw Ctrl-C, Ctrl-Break, SIGINT, SIGTERM or SIGHUP.
+void RequestBreak();
+bool BreakRequested();
+// A console read or write: takes in input and ends the program with "^C" if a break is pending.
+void ConsoleCheckpoint();
+
+// The chain of exit steps: a step that registers itself keeps the previous value of ExitStep and
+// puts it back when it runs. The chain runs newest first, once, on every way a program ends.
+using ExitProcedure = void (*)();
+extern ExitProcedure ExitStep;
+
+[[noreturn]] void Exit(int code);
+// A failed DOS operation: the report naming the code goes to the screen, the code is the exit code.
+[[noreturn]] void RunTimeError(int code);
+
+struct ProgramResult {
+  int exitCode = 0;
+  std::string runTimeError;  // the report, when the program ended on a run-time error
+  bool brokeOff = false;     // ended by Ctrl-Break
+};
+
+// Powers the machine on, runs the program on the host, runs the exit steps and returns how it
+// ended.
+ProgramResult RunProgram(Host& host, void (*program)());
+Host& CurrentHost();
+// Nothing is running: the machine as a host finds it at power-on.
+void PowerOn(Host& host);
+
+// Sounds the bell.
+void Bell();
+
+}  // namespace pc
