@@ -88,7 +88,8 @@ void TeletypeWrite(uint8_t character) {
   if (CursorY + 1 < ScreenRows) {
     ++CursorY;
   } else {
-    ScrollUp(IsGraphicsMode() ? 0 : 7);
+    // As the BIOS does, the new row takes the attribute found at the cursor.
+    ScrollUp(IsGraphicsMode() ? 0 : CellAt(CursorX, CursorY)[1]);
   }
 }
 

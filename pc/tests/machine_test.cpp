@@ -228,11 +228,19 @@ TEST(Teletype, ControlCodesActAndTheLastRowScrolls) {
   HeadlessHost host;
   host.RunSteps([] {
     SetCursorPosition(0, 24);
+    CellAt(1, 24)[1] = 0x1E;
     TeletypeWrite("ab\bC\r\nxy");
     EXPECT_EQ(RowText(23, 0, 2), "aC");
     EXPECT_EQ(RowText(24, 0, 3), "xy ");
     EXPECT_EQ(CursorColumn(), 2);
     EXPECT_EQ(CursorRow(), 24);
+    // Characters keep the cell's attribute; the row scrolled in takes the attribute at the cursor.
+    EXPECT_EQ(CellAt(1, 23)[1], 0x1E);
+    EXPECT_EQ(CellAt(79, 24)[1], 0x07);
+    SetCursorPosition(0, 24);
+    CellAt(0, 24)[1] = 0x4F;
+    TeletypeWrite("\n");
+    EXPECT_EQ(CellAt(79, 24)[1], 0x4F);
   });
 }
 
