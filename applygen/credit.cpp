@@ -40,7 +40,6 @@ constexpr std::array<Flight, FlightCount> Flights = [] {
   return flights;
 }();
 
-constexpr uint16_t HiddenCursor = 0x2000;
 constexpr uint16_t FlightPause = 5;
 constexpr uint16_t SweepPause = 50;
 
@@ -56,7 +55,7 @@ void WriteLetter(int position, int colour) {
 
 void ShowCredit() {
   uint16_t shape = GetCursorShape();
-  SetCursorShape(HiddenCursor);
+  SetCursorShape(pc::HiddenCursor);
   ClearScreen();
   // Each letter climbs by two rows a step; deleting its row takes it away again, as the rows
   // below it are blank.

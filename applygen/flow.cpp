@@ -13,7 +13,6 @@ uint16_t SavedCursorShape;
 
 namespace {
 
-constexpr uint16_t HiddenCursor = 0x2000;
 constexpr uint16_t StepPause = 10;
 
 // Every change of screen after the first happens while the display is black.
@@ -34,7 +33,7 @@ void ApplygenProgram() {
   SetBackground(0);
   ClearScreen();
   SavedCursorShape = GetCursorShape();
-  SetCursorShape(HiddenCursor);
+  SetCursorShape(pc::HiddenCursor);
   FadeOut(0);
   UnpackScreen(TitleImage);
   DrawCaption(1, true);
@@ -54,7 +53,7 @@ void ApplygenProgram() {
     RunQuestionnaire(SelectedRole);
   }
 
-  SetCursorShape(HiddenCursor);
+  SetCursorShape(pc::HiddenCursor);
   if (ApplicationFileOpened()) {
     CloseApplicationFile();
     RenameApplicationFile(SelectedRole);
