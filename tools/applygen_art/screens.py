@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Draws applygen's three art sources (applygen/art/*.ans) from the shapes below.
 
-Run by hand after changing a shape: python3 tools/packer/draw_applygen_art.py applygen/art
+Run by hand after changing a shape: python3 tools/applygen_art/screens.py applygen/art
 The build never runs this; the .ans files it writes are the art sources.
 """
 import sys
