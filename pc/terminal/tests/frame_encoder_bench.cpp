@@ -46,48 +46,45 @@ std::string NaiveRepaint(const pc::TerminalFrame& frame) {
   return out;
 }
 
-void BM_FadeFrame(benchmark::State& state) {
+// Every fade step of the busy screen, each sent by send; the bytes a frame are the counter.
+template <typename Send>
+void FadeFrames(benchmark::State& state, Send send) {
   pc::HeadlessHost host;
   pc::PowerOn(host);
   PaintBusyScreen();
-  pc::FrameEncoder encoder(pc::ColourDepth::TrueColour);
   pc::TerminalFrame frame;
-  std::string bytes;
   pc::CaptureScreen(true, frame);
-  encoder.Encode(frame, bytes);
+  send(frame);
   int step = 64;
   size_t total = 0;
   for (auto _ : state) {
     step = step == 1 ? 64 : step - 1;
     SetFadeStep(step);
     pc::CaptureScreen(true, frame);
-    bytes.clear();
-    encoder.Encode(frame, bytes);
-    total += bytes.size();
-    benchmark::DoNotOptimize(bytes.data());
+    total += send(frame);
   }
   state.counters["bytes_per_frame"] =
       static_cast<double>(total) / static_cast<double>(state.iterations());
 }
+
+void BM_FadeFrame(benchmark::State& state) {
+  pc::FrameEncoder encoder(pc::ColourDepth::TrueColour);
+  std::string bytes;
+  FadeFrames(state, [&](const pc::TerminalFrame& frame) {
+    bytes.clear();
+    encoder.Encode(frame, bytes);
+    benchmark::DoNotOptimize(bytes.data());
+    return bytes.size();
+  });
+}
 BENCHMARK(BM_FadeFrame);
 
 void BM_NaiveFullRepaint(benchmark::State& state) {
-  pc::HeadlessHost host;
-  pc::PowerOn(host);
-  PaintBusyScreen();
-  pc::TerminalFrame frame;
-  int step = 64;
-  size_t total = 0;
-  for (auto _ : state) {
-    step = step == 1 ? 64 : step - 1;
-    SetFadeStep(step);
-    pc::CaptureScreen(true, frame);
+  FadeFrames(state, [](const pc::TerminalFrame& frame) {
     std::string bytes = NaiveRepaint(frame);
-    total += bytes.size();
     benchmark::DoNotOptimize(bytes.data());
-  }
-  state.counters["bytes_per_frame"] =
-      static_cast<double>(total) / static_cast<double>(state.iterations());
+    return bytes.size();
+  });
 }
 BENCHMARK(BM_NaiveFullRepaint);
 
