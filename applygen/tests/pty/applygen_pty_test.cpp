@@ -23,7 +23,7 @@ class ApplygenOnPty : public ::testing::Test {
 };
 
 TEST_F(ApplygenOnPty, EscOnTheMenuEndsOnTheEndImageWithTheTerminalSane) {
-  PtyRun run({KUV_APPLYGEN}, folder_.Path());
+  PtyRun run({KUV_PROGRAM}, folder_.Path());
   ASSERT_TRUE(run.WaitForText(21, "KuV ANSI  ARTIST", 10000));
   run.Type("\x1b");
   EXPECT_EQ(run.Finish(30000), 0);
@@ -41,7 +41,7 @@ TEST_F(ApplygenOnPty, EscOnTheMenuEndsOnTheEndImageWithTheTerminalSane) {
 }
 
 TEST_F(ApplygenOnPty, CtrlCInTheQuestionsKeepsEveryAnsweredRecord) {
-  PtyRun run({KUV_APPLYGEN}, folder_.Path());
+  PtyRun run({KUV_PROGRAM}, folder_.Path());
   ASSERT_TRUE(run.WaitForText(21, "KuV ANSI  ARTIST", 10000));
   run.Type("\r");
   ASSERT_TRUE(run.WaitForText(11, "drawing ansi?", 30000)) << run.vt.RowText(11);
@@ -57,7 +57,7 @@ TEST_F(ApplygenOnPty, CtrlCInTheQuestionsKeepsEveryAnsweredRecord) {
 // A whole application typed ahead as a courier: the file gets its final name from the command
 // interpreter that ships beside the program, found through the default COMSPEC.
 TEST_F(ApplygenOnPty, ACourierTypedAheadGetsTheRenamedFileByteForByte) {
-  PtyRun run({KUV_APPLYGEN}, folder_.Path());
+  PtyRun run({KUV_PROGRAM}, folder_.Path());
   ASSERT_TRUE(run.WaitForText(21, "KuV ANSI  ARTIST", 10000));
   std::string keys;
   for (int i = 0; i < 5; ++i) keys += "\x1b[C";

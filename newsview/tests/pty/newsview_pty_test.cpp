@@ -16,7 +16,7 @@ using pc::test::PtyRun;
 TEST(NewsviewOnPty, AKeyTypedDuringTheNewsEndsTheMarqueeAndTheRunEndsClean) {
   pc::TemporaryFolder folder;
   std::filesystem::copy_file(KUV_ART_FILE, folder.Path() / "1194aotm.kuv");
-  PtyRun run({KUV_NEWSVIEW}, folder.Path());
+  PtyRun run({KUV_PROGRAM}, folder.Path());
   ASSERT_TRUE(run.WaitForText(5, "Welcome", 15000)) << run.vt.RowText(5);
   run.Type("x");
   ASSERT_TRUE(run.WaitForText(24, "Hit Any Key", 150000)) << run.vt.RowText(24);
