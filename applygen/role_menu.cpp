@@ -1,13 +1,14 @@
 #include "role_menu.h"
 
 #include "console.h"
+#include "key_words.h"
 
 namespace {
 
-constexpr uint16_t LeftKey = 0x4B00;
-constexpr uint16_t DownKey = 0x5000;
-constexpr uint16_t RightKey = 0x4D00;
-constexpr uint16_t UpKey = 0x4800;
+using pc::DownKey;
+using pc::LeftKey;
+using pc::RightKey;
+using pc::UpKey;
 
 // The whole key word decides; Up and Down do not follow the two caption rows.
 int16_t MovedRole(int16_t role, uint16_t key) {

@@ -9,6 +9,7 @@
 
 #include "../images.h"
 #include "fader.h"
+#include "key_words.h"
 #include "screen_test_support.h"
 
 namespace {
@@ -18,8 +19,6 @@ using screen_test::Cells;
 using screen_test::LiveScreen;
 using screen_test::TextAt;
 
-constexpr uint16_t Enter = 0x1C0D;
-constexpr uint16_t Esc = 0x011B;
 constexpr size_t FadeSteps = 64;
 
 Palette PowerOnPalette() {
@@ -57,7 +56,7 @@ Cells ImageOnClearScreen(const PackedScreen& image, uint8_t attribute) {
 class Flow : public screen_test::InTempDir {};
 
 TEST_F(Flow, EscSkipsTheQuestionsAndEndsOnTheEndImage) {
-  host.TypeAhead({Esc});
+  host.TypeAhead({pc::EscKey});
   std::vector<uint16_t> shapes;
   host.onAdvance = [&](pc::Nanoseconds, pc::Nanoseconds) { shapes.push_back(pc::CursorShape()); };
   pc::ProgramResult result = host.Run(ApplygenProgram);
@@ -66,7 +65,7 @@ TEST_F(Flow, EscSkipsTheQuestionsAndEndsOnTheEndImage) {
   EXPECT_EQ(result.runTimeError, "");
   EXPECT_FALSE(result.brokeOff);
   EXPECT_TRUE(folder_.Empty()) << "no application file, no rename";
-  EXPECT_EQ(LastKey, Esc);
+  EXPECT_EQ(LastKey, pc::EscKey);
   EXPECT_EQ(SelectedRole, 1);
 
   // The cursor stays hidden all along and gets its shape back at the end, on (1, 25).
@@ -128,7 +127,7 @@ TEST_F(Flow, EscSkipsTheQuestionsAndEndsOnTheEndImage) {
 
 TEST_F(Flow, EnterShowsTheQuestionScreenWithTheCursorBack) {
   // The questionnaire then waits for answers that never come.
-  host.TypeAhead({0x4D00, Enter});
+  host.TypeAhead({pc::RightKey, pc::EnterKey});
   EXPECT_THROW(host.Run(ApplygenProgram), pc::KeyStarvation);
   EXPECT_EQ(SelectedRole, 2);
   ASSERT_GE(host.retraceFrames.size(), 4 * FadeSteps);
@@ -144,7 +143,7 @@ TEST_F(Flow, EnterShowsTheQuestionScreenWithTheCursorBack) {
 TEST_F(Flow, AFailedFileOperationEndsTheRunWithItsErrorNotWithSuccess) {
   // A folder in the way of the application file: creating it must fail.
   std::filesystem::create_directory(folder_.Path() / "ANSIAPP.KUV");
-  host.TypeAhead({Enter});
+  host.TypeAhead({pc::EnterKey});
   pc::ProgramResult result = host.Run(ApplygenProgram);
   EXPECT_NE(result.exitCode, 0);
   EXPECT_NE(result.runTimeError, "");

@@ -16,12 +16,13 @@
 #include "console.h"
 #include "headless/headless_host.h"
 #include "headless/temporary_folder.h"
+#include "key_words.h"
 
 namespace question_screen {
 
-inline constexpr uint16_t EnterKey = 0x1C0D;
-inline constexpr uint16_t BackspaceKey = 0x0E08;
-inline constexpr uint16_t LeftKey = 0x4B00;
+using pc::BackspaceKey;
+using pc::EnterKey;
+using pc::LeftKey;
 
 // Key words for the characters typed, then Enter.
 inline std::vector<uint16_t> Answer(std::string_view typed) {

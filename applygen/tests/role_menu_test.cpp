@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "key_words.h"
 #include "screen_test_support.h"
 
 namespace {
@@ -14,13 +15,6 @@ using screen_test::Cells;
 using screen_test::CharAt;
 using screen_test::LiveScreen;
 using screen_test::TextAt;
-
-constexpr uint16_t Enter = 0x1C0D;
-constexpr uint16_t Esc = 0x011B;
-constexpr uint16_t Left = 0x4B00;
-constexpr uint16_t Right = 0x4D00;
-constexpr uint16_t Up = 0x4800;
-constexpr uint16_t Down = 0x5000;
 
 struct MenuRun {
   int16_t role;
@@ -79,25 +73,27 @@ TEST_F(RoleMenu, KeysMoveTheHighlightByTheirWholeKeyWord) {
     int16_t to;
   };
   const std::vector<Move> moves = {
-      {1, Left, 7},   {4, Left, 3},   {7, Left, 6},          {1, Right, 2},  {6, Right, 7},
-      {7, Right, 1},  {3, Down, 7},   {7, Down, 1},          {1, Down, 7},   {1, Up, 7},
-      {5, Up, 7},     {7, Up, 1},     {3, 0x4B34, 3},        {3, 0x4D36, 3}, {3, 0x4838, 3},
-      {3, 0x5032, 3}, {2, 0x0F09, 2}, {2, 0x3B00 /*F1*/, 2}, {2, 'a', 2},    {2, 0x4BE0, 2},
+      {1, pc::LeftKey, 7},  {4, pc::LeftKey, 3},   {7, pc::LeftKey, 6}, {1, pc::RightKey, 2},
+      {6, pc::RightKey, 7}, {7, pc::RightKey, 1},  {3, pc::DownKey, 7}, {7, pc::DownKey, 1},
+      {1, pc::DownKey, 7},  {1, pc::UpKey, 7},     {5, pc::UpKey, 7},   {7, pc::UpKey, 1},
+      {3, 0x4B34, 3},       {3, 0x4D36, 3},        {3, 0x4838, 3},      {3, 0x5032, 3},
+      {2, 0x0F09, 2},       {2, 0x3B00 /*F1*/, 2}, {2, 'a', 2},         {2, 0x4BE0, 2},
   };
   for (const Move& move : moves) {
     SCOPED_TRACE("role " + std::to_string(move.from) + ", key " + std::to_string(move.key));
-    MenuRun run = Choose(move.from, {move.key, Enter});
+    MenuRun run = Choose(move.from, {move.key, pc::EnterKey});
     EXPECT_EQ(run.role, move.to);
-    EXPECT_EQ(run.lastKey, Enter);
+    EXPECT_EQ(run.lastKey, pc::EnterKey);
     ExpectCaptions(LiveScreen(), move.to);
   }
 }
 
 TEST_F(RoleMenu, EndsOnCharacter13Or27WhateverTheScanCode) {
-  for (uint16_t key : {Enter, Esc, uint16_t{0x320D} /*Ctrl+M*/, uint16_t{0x1A1B} /*Ctrl+[*/}) {
+  for (uint16_t key :
+       {pc::EnterKey, pc::EscKey, uint16_t{0x320D} /*Ctrl+M*/, uint16_t{0x1A1B} /*Ctrl+[*/}) {
     SCOPED_TRACE(key);
     // Keys after the ending one are never read.
-    MenuRun run = Choose(4, {Right, key, Right, Right});
+    MenuRun run = Choose(4, {pc::RightKey, key, pc::RightKey, pc::RightKey});
     EXPECT_EQ(run.result.exitCode, 0);
     EXPECT_EQ(run.lastKey, key);
     EXPECT_EQ(run.role, 5);
@@ -108,7 +104,7 @@ TEST_F(RoleMenu, EndsOnCharacter13Or27WhateverTheScanCode) {
 TEST_F(RoleMenu, RedrawsAfterEveryKeyAndNotBeforeTheFirst) {
   // Captions spoiled before the menu starts show whether and when it draws.
   host.KeyAt(pc::Milliseconds(100), 'x');
-  host.KeyAt(pc::Milliseconds(200), Enter);
+  host.KeyAt(pc::Milliseconds(200), pc::EnterKey);
   std::vector<Cells> before, between;
   host.onAdvance = [&](pc::Nanoseconds from, pc::Nanoseconds) {
     (from < pc::Milliseconds(100) ? before : between).push_back(LiveScreen());
@@ -129,7 +125,7 @@ TEST_F(RoleMenu, RedrawsAfterEveryKeyAndNotBeforeTheFirst) {
   ASSERT_FALSE(between.empty());
   EXPECT_EQ(CharAt(before.back(), 2, 22), '#');
   ExpectCaptions(between.front(), 3);
-  EXPECT_EQ(lastKey, Enter);
+  EXPECT_EQ(lastKey, pc::EnterKey);
 }
 
 }  // namespace

@@ -12,10 +12,10 @@
 #include "../art_file.h"
 #include "../newsview.h"
 #include "../tick_timer.h"
+#include "key_words.h"
 
 namespace {
 
-constexpr uint16_t KeyUp = 0x4800;
 constexpr uint16_t KeyA = 0x1E61;
 
 std::string RowText(int row, int column = 1, int count = 80) {
@@ -97,7 +97,7 @@ TEST_F(NewsviewFlow, FullRunWithAKeyAtTheMarquee) {
            "\x1a"
            "SAUCE00 and the rest of a record");
   pc::HeadlessHost host;
-  host.KeyAt(pc::Milliseconds(200'000), KeyUp);  // an extended key: 0, then its scan code
+  host.KeyAt(pc::Milliseconds(200'000), pc::UpKey);  // an extended key: 0, then its scan code
   Seen seen;
   Watch(host, seen, 12);
   pc::ProgramResult result = RunNewsview(host);
@@ -131,7 +131,7 @@ TEST_F(NewsviewFlow, KeysTypedDuringTheNewsEndTheMarqueeAtOnce) {
   WriteArt("LINE\r\n");
   pc::HeadlessHost host;
   host.KeyAt(pc::Milliseconds(5'000), KeyA);
-  host.KeyAt(pc::Milliseconds(6'000), KeyUp);
+  host.KeyAt(pc::Milliseconds(6'000), pc::UpKey);
   Seen seen;
   Watch(host, seen, 1);
   pc::ProgramResult result = RunNewsview(host);

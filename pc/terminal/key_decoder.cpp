@@ -3,17 +3,13 @@
 #include <charconv>
 #include <utility>
 
+#include "../key_words.h"
 #include "cp437.h"
 
 namespace pc {
 
 namespace {
 
-constexpr uint16_t EscKey = 0x011B;
-constexpr uint16_t EnterKey = 0x1C0D;
-constexpr uint16_t TabKey = 0x0F09;
-constexpr uint16_t BackspaceKey = 0x0E08;
-constexpr uint16_t ShiftTabKey = 0x0F00;
 constexpr uint8_t EscByte = 0x1B;
 // Longer than any key sequence; a longer one is noise and is dropped.
 constexpr size_t LongestSequence = 32;
