@@ -43,9 +43,8 @@ TEST(SpeechScripts, NewsHasItsPagesAndRows) {
     for (size_t i = 0; i < lines[p]; ++i) rows.push_back(6 + static_cast<int>(i));
     if (p == 7) rows = {6, 7, 9, 10, 11};
     EXPECT_EQ(pages[p].rows, rows);
-    for (const std::string& line : pages[p].lines) {
-      EXPECT_LE(line.size() - (line.back() == ' ' ? 1 : 0), 42u) << line;
-    }
+    // The page's closing blank, typed behind its last line, must stay inside the window too.
+    for (const std::string& line : pages[p].lines) EXPECT_LE(line.size(), 42u) << line;
   }
   EXPECT_EQ(NewsScript[0].kind, StepKind::LineStart);
   EXPECT_EQ(NewsScript[1].kind, StepKind::Wait);

@@ -168,6 +168,18 @@ class LineCompiler {
            std::to_string(WindowWidth));
   }
 
+  // The blank that ends a page stands still behind its last line, so it needs a cell of the
+  // window too; after a carriage return it would land on the screen's left border.
+  void PageEnd(int pause) {
+    if (!steps_.empty() && steps_.back().text == "\r")
+      Fail("{cr} at a page's last line: the page's closing blank would land in column 1");
+    Emit({Kind::Say, 0, pause, Checked(" ")});
+    if (width_ > WindowWidth)
+      Fail("the line is " + std::to_string(width_ - 1) +
+           " characters long, and the page's closing blank makes " + std::to_string(width_) +
+           "; a page's last line holds " + std::to_string(WindowWidth - 1));
+  }
+
   [[noreturn]] void Fail(const std::string& message) { throw ScriptError(sourceLine_, message); }
 
  private:
@@ -256,13 +268,13 @@ std::vector<Step> CompileScript(std::string_view text) {
       if (!breakDone) compiler.RestFrame(row.startHold.value_or(r == 0 ? 1 : BreakHold));
       compiler.Chunks(row.text);
       breakDone = row.endHold.has_value();
+      bool lastLine = r + 1 == page.lines.size();
       if (breakDone) {
-        if (r + 1 == page.lines.size())
-          compiler.Fail("{rest} at a page's last line: no line follows");
+        if (lastLine) compiler.Fail("{rest} at a page's last line: no line follows");
         compiler.RestFrame(*row.endHold);
       }
+      if (lastLine) compiler.PageEnd(page.pause);
     }
-    steps.push_back({Kind::Say, 0, page.pause, " "});
     if (p + 1 < source.pages.size()) {
       steps.push_back({Kind::MainScreen, 0, 0, {}});
       lastFrame = 1;

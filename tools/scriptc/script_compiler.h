@@ -17,11 +17,10 @@ struct Step {
   bool operator==(const Step&) const = default;
 };
 
-// Bad input, with the 1-based line of the source it is about.
+// Bad input: what() says what is wrong, line is the 1-based line of the source it is about.
 struct ScriptError : std::runtime_error {
   ScriptError(int sourceLine, const std::string& message)
-      : std::runtime_error("line " + std::to_string(sourceLine) + ": " + message),
-        line(sourceLine) {}
+      : std::runtime_error(message), line(sourceLine) {}
   int line;
 };
 

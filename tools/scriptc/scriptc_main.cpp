@@ -22,7 +22,7 @@ int main(int argc, char** argv) {
   try {
     table = scriptc::TableEntries(scriptc::CompileScript(source.str()));
   } catch (const scriptc::ScriptError& error) {
-    std::cerr << argv[1] << ": " << error.what() << "\n";
+    std::cerr << argv[1] << ":" << error.line << ": " << error.what() << "\n";
     return 1;
   }
   std::string symbol = argv[3];

@@ -86,6 +86,10 @@ TEST(ScriptCompiler, RefusesBadInputNamingTheLine) {
       {"a {x}\n", 1, "unknown markup"},
       {"a {rest 3} b\n", 1, "unknown markup"},
       {"one\nlast{rest}\n", 2, "no line follows"},
+      // The page's closing blank would stand in column 78, on the window's border.
+      {"ok\n" + full + "\n", 2, "closing blank makes 43"},
+      {full + "\n\n--- pause 5\nb\n", 1, "closing blank makes 43"},
+      {"ok {cr}\n---\nb\n", 1, "column 1"},
       {"caf\xc3\xa9\n", 1, "printable ASCII"},
       {"a\n---\n---\nb\n", 3, "no text"},
       {"a\n--- pause x\n", 2, "number of ticks"},
@@ -102,6 +106,14 @@ TEST(ScriptCompiler, RefusesBadInputNamingTheLine) {
       EXPECT_NE(std::string(error.what()).find(c.says), std::string::npos) << error.what();
     }
   }
+}
+
+TEST(ScriptCompiler, AFullLineStandsAnywhereButAtAPageEnd) {
+  const std::string full(42, 'x');
+  std::vector<Step> steps = CompileScript(full + "\n" + std::string(41, 'y') + "\n");
+  ASSERT_GE(steps.size(), 4u);
+  EXPECT_EQ(steps[3], Say(full, 2));
+  EXPECT_EQ(steps[steps.size() - 2], Say(" ", 10));
 }
 
 TEST(ScriptCompiler, TableEntriesEscapeTheText) {

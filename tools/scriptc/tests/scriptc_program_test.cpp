@@ -1,0 +1,38 @@
+// The compiler as the build runs it: a bad script stops the build with the file and line named.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+
+namespace {
+
+std::string Contents(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+TEST(ScriptcProgram, RefusesAScriptNamingFileAndLine) {
+  std::filesystem::path dir = std::filesystem::path(testing::TempDir()) / "scriptc_program";
+  std::filesystem::create_directories(dir);
+  std::filesystem::path script = dir / "news.txt", table = dir / "News.cpp",
+                        errors = dir / "errors.txt";
+  std::filesystem::remove(table);
+  std::ofstream(script) << "# news\nfirst\n" << std::string(42, 'x') << "\n";
+  std::string command = std::string(KUV_SCRIPTC) + " '" + script.string() + "' '" +
+                        table.string() + "' News 2>'" + errors.string() + "'";
+  int status = std::system(command.c_str());
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+  EXPECT_EQ(Contents(errors), script.string() +
+                                  ":3: the line is 42 characters long, and the page's closing "
+                                  "blank makes 43; a page's last line holds 41\n");
+  EXPECT_FALSE(std::filesystem::exists(table));
+}
+
+}  // namespace
