@@ -50,7 +50,7 @@ std::string ApplicationNotice(std::string_view folder) {
   }
   line += ".";
   if (earlierMoved)
-    line += " The earlier " + workingName + " is now " +
-            std::string(View(names.earlierKeptAs)) + ".";
+    line +=
+        " The earlier " + workingName + " is now " + std::string(View(names.earlierKeptAs)) + ".";
   return line + "\n";
 }

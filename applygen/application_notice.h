@@ -17,9 +17,9 @@ enum class Renaming {
 };
 
 struct ApplicationNames {
-  ShortString workingName;    // empty when no application file was to be created
-  bool created = false;       // the file of the working name was created in this run
-  ShortString finalName;      // the name the rename gave, or was to give
+  ShortString workingName;  // empty when no application file was to be created
+  bool created = false;     // the file of the working name was created in this run
+  ShortString finalName;    // the name the rename gave, or was to give
   Renaming renaming = Renaming::NotRun;
   ShortString earlierKeptAs;  // the new name of an earlier application found under the working name
 };

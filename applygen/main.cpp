@@ -21,8 +21,8 @@ constexpr pc::CommandOption Options[] = {
      &ApplyDir},
 };
 constexpr pc::CommandLine Usage = {
-    "applygen", "The KuV application generator: answer a role's questions, get a .kuv file.", "",
-    0, Options};
+    "applygen", "The KuV application generator: answer a role's questions, get a .kuv file.", "", 0,
+    Options};
 
 std::string CurrentFolder() {
   char folder[PATH_MAX];
@@ -38,8 +38,8 @@ int main(int argc, char** argv) {
   // The program and its command interpreter both work in the current folder, as on DOS: the
   // rename command names the files without a folder.
   if (ApplyDir && chdir(ApplyDir->c_str()) != 0) {
-    std::fprintf(stderr, "applygen: cannot use '%s' as the application folder: %s\n", ApplyDir->c_str(),
-                 std::strerror(errno));
+    std::fprintf(stderr, "applygen: cannot use '%s' as the application folder: %s\n",
+                 ApplyDir->c_str(), std::strerror(errno));
     return 2;
   }
   status = pc::RunOnUserHost(ApplygenProgram);

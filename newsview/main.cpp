@@ -15,7 +15,9 @@ constexpr pc::CommandLine Usage = {
     "The KuV newsletter viewer: the month's news, then the featured ANSI art of the month.\n"
     "ART-FILE is 1194aotm.kuv by default: the one in the current folder, else the one beside\n"
     "the program.",
-    "[ART-FILE]", 1, {}};
+    "[ART-FILE]",
+    1,
+    {}};
 
 }  // namespace
 

@@ -56,23 +56,26 @@ int ReadCommandLine(const CommandLine& line, std::span<char* const> arguments,
     }
     // The first operand ends the options, so that an operand may begin with a dash.
     if (argument.size() < 2 || argument[0] != '-') break;
-    if (argument == "--help") {
+    auto equals = argument.find('=');
+    std::string_view name = argument.substr(0, equals);
+    const CommandOption* option = FindOption(line, name);
+    bool builtIn = name == "--help" || name == "--version";
+    if (!builtIn && option == nullptr)
+      return Refuse(line, "unknown option '" + std::string(name) + "'");
+    bool takesValue = option != nullptr && !option->valueName.empty();
+    if (!takesValue && equals != std::string_view::npos)
+      return Refuse(line, "option '" + std::string(name) + "' takes no value");
+    if (name == "--help") {
       PrintHelp(line);
       return 0;
     }
-    if (argument == "--version") {
+    if (name == "--version") {
       std::printf("%.*s (KuV release pack) %.*s\n", static_cast<int>(line.program.size()),
                   line.program.data(), static_cast<int>(PackVersion().size()),
                   PackVersion().data());
       return 0;
     }
-    auto equals = argument.find('=');
-    std::string_view name = argument.substr(0, equals);
-    const CommandOption* option = FindOption(line, name);
-    if (option == nullptr) return Refuse(line, "unknown option '" + std::string(name) + "'");
-    if (option->valueName.empty()) {
-      if (equals != std::string_view::npos)
-        return Refuse(line, "option '" + std::string(name) + "' takes no value");
+    if (!takesValue) {
       *option->given = std::string();
     } else if (equals != std::string_view::npos) {
       *option->given = std::string(argument.substr(equals + 1));

@@ -13,7 +13,9 @@ constexpr pc::CommandLine Usage = {
     "command",
     "The release pack's command interpreter: carries out /C REN OLD NEW as DOS does, never\n"
     "replacing a file.",
-    "[/C REN OLD NEW]", std::numeric_limits<size_t>::max(), {}};
+    "[/C REN OLD NEW]",
+    std::numeric_limits<size_t>::max(),
+    {}};
 
 }  // namespace
 
