@@ -2,7 +2,9 @@
 
 #include <string_view>
 
+#include "application_notice.h"
 #include "console.h"
+#include "dos.h"
 #include "question_steps.h"
 #include "questionnaire.h"
 #include "questionnaire_tables.h"
@@ -57,13 +59,28 @@ void ResetAliasPrefix() { AliasPrefix = {}; }
 
 void RenameApplicationFile(int role) {
   if (role < 1 || role > RoleCount) return;
-  for (char c : View(AliasPrefix))
-    if (!IsPlainNameCharacter(c)) return;
   const Rename& rename = Renames[role - 1];
+  ShortString finalName = AliasPrefix;
+  Append(finalName, rename.suffix);
+  ApplicationFate.finalName = finalName;
+  for (char c : View(AliasPrefix)) {
+    if (!IsPlainNameCharacter(c)) {
+      ApplicationFate.renaming = Renaming::AliasUnusable;
+      return;
+    }
+  }
+  bool taken = pc::FileExists(View(finalName));
   ShortString tail = MakeShortString(rename.commandTail);
-  Append(tail, View(AliasPrefix));
-  Append(tail, rename.suffix);
+  Append(tail, View(finalName));
   ShortString comspec = GetEnvVar("COMSPEC");
-  // The outcome is the interpreter's to report; a failed start leaves the working name.
-  RunCommand(View(comspec), View(tail));
+  // The interpreter reports nothing to the program; the files tell what it did.
+  int error = RunCommand(View(comspec), View(tail));
+  std::string_view workingName = View(ApplicationFate.workingName);
+  if (!pc::FileExists(workingName) && pc::FileExists(View(finalName))) {
+    ApplicationFate.renaming = Renaming::Done;
+  } else if (error != pc::DosOk) {
+    ApplicationFate.renaming = Renaming::NoInterpreter;
+  } else {
+    ApplicationFate.renaming = taken ? Renaming::NameTaken : Renaming::Refused;
+  }
 }

@@ -1,5 +1,6 @@
 #include "application_file.h"
 
+#include "application_notice.h"
 #include "dos.h"
 #include "machine.h"
 #include "questionnaire.h"
@@ -25,6 +26,26 @@ void Write(const char* data, size_t length) {
   if (error != pc::DosOk) pc::RunTimeError(error);
 }
 
+// An earlier application under the working name (its rename skipped or refused) is never
+// emptied: it moves to the working name's stem with the first free extension of .001 to .999.
+// A directory or a device in the way stays, for the create to fail on as DOS's does.
+void KeepEarlierApplication(std::string_view name) {
+  if (!pc::FileExists(name)) return;
+  std::string_view stem = name.substr(0, name.find('.'));
+  for (int number = 1; number <= 999; ++number) {
+    ShortString keptAs = MakeShortString(stem);
+    Append(keptAs, '.');
+    for (int unit : {100, 10, 1}) Append(keptAs, static_cast<char>('0' + number / unit % 10));
+    int error = pc::RenameFile(name, View(keptAs));
+    if (error == pc::DosOk) {
+      ApplicationFate.earlierKeptAs = keptAs;
+      return;
+    }
+    if (error != pc::FileAlreadyExists) pc::RunTimeError(error);
+  }
+  pc::RunTimeError(pc::AccessDenied);
+}
+
 }  // namespace
 
 void CreateApplicationFile(std::string_view name) {
@@ -33,8 +54,12 @@ void CreateApplicationFile(std::string_view name) {
     pc::ExitStep = CloseOnExit;
   }
   if (ApplicationFile.descriptor >= 0) pc::CloseFile(ApplicationFile);
+  ApplicationFate = {};
+  ApplicationFate.workingName = MakeShortString(name);
+  KeepEarlierApplication(name);
   int error = pc::CreateFile(name, ApplicationFile);
   if (error != pc::DosOk) pc::RunTimeError(error);
+  ApplicationFate.created = true;
   Opened = true;
 }
 

@@ -4,8 +4,9 @@
 
 #include "short_string.h"
 
-// Creates the file in the current directory, or empties the one of that name in any case. A
-// failure ends the program with the run-time error of its DOS code.
+// Creates the file in the current directory. A file already of that name (in any case) is kept
+// under a numbered extension, never emptied. A failure ends the program with the run-time error
+// of its DOS code.
 void CreateApplicationFile(std::string_view name);
 // The label, the answer and the tail as one line cut to 255 characters, then an empty line. Each
 // record is written through at once, so an application broken off keeps every record so far.

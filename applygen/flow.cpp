@@ -1,5 +1,6 @@
 #include "flow.h"
 
+#include "application_notice.h"
 #include "console.h"
 #include "credit.h"
 #include "fader.h"
@@ -28,6 +29,7 @@ void ApplygenProgram() {
   SelectedRole = 0;
   LastKey = 0;
   SavedCursorShape = 0;
+  ApplicationFate = {};
   InitConsole();
   InitFader();
   SetBackground(0);

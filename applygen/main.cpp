@@ -1,4 +1,48 @@
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstring>
+#include <optional>
+#include <string>
+
+#include "application_notice.h"
+#include "command_options.h"
 #include "flow.h"
 #include "user_host.h"
 
-int main() { return pc::RunOnUserHost(ApplygenProgram); }
+namespace {
+
+std::optional<std::string> ApplyDir;
+
+constexpr pc::CommandOption Options[] = {
+    {"--apply-dir", "DIR", "write the application into DIR instead of the current folder",
+     &ApplyDir},
+};
+constexpr pc::CommandLine Usage = {
+    "applygen", "The KuV application generator: answer a role's questions, get a .kuv file.", "", 0,
+    Options};
+
+std::string CurrentFolder() {
+  char folder[PATH_MAX];
+  return getcwd(folder, sizeof folder) != nullptr ? folder : ".";
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<std::string> operands;
+  int status = pc::ReadCommandLine(Usage, {argv + 1, static_cast<size_t>(argc - 1)}, operands);
+  if (status >= 0) return status;
+  // The program and its command interpreter both work in the current folder, as on DOS: the
+  // rename command names the files without a folder.
+  if (ApplyDir && chdir(ApplyDir->c_str()) != 0) {
+    std::fprintf(stderr, "applygen: cannot use '%s' as the application folder: %s\n",
+                 ApplyDir->c_str(), std::strerror(errno));
+    return 2;
+  }
+  status = pc::RunOnUserHost(ApplygenProgram);
+  std::fputs(ApplicationNotice(CurrentFolder()).c_str(), stdout);
+  return status;
+}

@@ -66,9 +66,9 @@ void ReadArtLine(ShortString& line) {
 
 }  // namespace
 
-void ShowArtFile() {
+void ShowArtFile(std::string_view path) {
   Reader = {};
-  Check(pc::OpenFileForReading(ArtFileName, Reader.file));
+  Check(pc::OpenFileForReading(path, Reader.file));
   ShortString line;
   while (!EndOfArt()) {
     ResetTicks();

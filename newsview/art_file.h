@@ -1,8 +1,9 @@
 // The month's featured ANSI art file, shown a line per tick.
 #pragma once
+#include <string_view>
 
 inline constexpr const char* ArtFileName = "1194aotm.kuv";
 
-// Reads the art file from the current directory and renders it line by line, one line per
-// tick. A failed file operation ends the program with its DOS error code.
-void ShowArtFile();
+// Reads the art file (by default from the current directory) and renders it line by line, one
+// line per tick. A failed file operation ends the program with its DOS error code.
+void ShowArtFile(std::string_view path = ArtFileName);

@@ -1,4 +1,30 @@
+#include <string>
+#include <vector>
+
+#include "../pc/command_options.h"
+#include "../pc/dos.h"
 #include "../pc/user_host.h"
+#include "art_file.h"
+#include "art_location.h"
 #include "newsview.h"
 
-int main() { return pc::RunOnUserHost(NewsviewProgram); }
+namespace {
+
+constexpr pc::CommandLine Usage = {
+    "newsview",
+    "The KuV newsletter viewer: the month's news, then the featured ANSI art of the month.\n"
+    "ART-FILE is 1194aotm.kuv by default: the one in the current folder, else the one beside\n"
+    "the program.",
+    "[ART-FILE]",
+    1,
+    {}};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<std::string> operands;
+  int status = pc::ReadCommandLine(Usage, {argv + 1, static_cast<size_t>(argc - 1)}, operands);
+  if (status >= 0) return status;
+  ArtFilePath = operands.empty() ? LocateArtFile(ArtFileName, pc::ProgramFolder()) : operands[0];
+  return pc::RunOnUserHost(NewsviewProgram);
+}

@@ -4,6 +4,7 @@
 #include "../toolkit/fader.h"
 #include "ansi_renderer.h"
 #include "art_file.h"
+#include "art_location.h"
 #include "marquee.h"
 #include "talking_head.h"
 #include "tick_timer.h"
@@ -39,7 +40,7 @@ void NewsviewProgram() {
   FadeOut(10);
   ClearScreen();
   FadeIn(StartPalette, 0);
-  ShowArtFile();
+  ShowArtFile(ArtFilePath);
 
   SetBackground(0);
   RunMarquee(35, 25, 1, 9, 15, 8, 14, 200, MakeShortString("Hit Any Key"));

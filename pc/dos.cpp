@@ -192,17 +192,7 @@ int CloseFile(DosFile& file) {
   return DosOk;
 }
 
-std::string ShippedCommandInterpreter() {
-  char exe[PATH_MAX];
-  ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
-  std::string dir = ".";
-  if (n > 0) {
-    std::string path(exe, static_cast<size_t>(n));
-    auto slash = path.rfind('/');
-    if (slash != std::string::npos) dir = path.substr(0, slash);
-  }
-  return dir + "/command";
-}
+std::string ShippedCommandInterpreter() { return ProgramFolder() + "/command"; }
 
 std::string GetEnvironment(std::string_view name) {
   std::string upper(name);

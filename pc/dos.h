@@ -17,6 +17,7 @@ enum DosError : int {
   InvalidHandle = 6,
   NotEnoughMemory = 8,
   BadFormat = 11,
+  FileAlreadyExists = 80,
   DiskReadError = 100,
   DiskWriteError = 101,
   FileNotOpen = 103,
@@ -40,6 +41,12 @@ int WriteFile(DosFile& file, const void* data, size_t length);
 // Reads up to length bytes; read is 0 at the end of the file.
 int ReadFile(DosFile& file, void* data, size_t length, size_t& read);
 int CloseFile(DosFile& file);
+// A file of that name (matched without regard to case) is there: a regular file, or a link to
+// one; not a directory or a device, as DOS's search for a file finds none of them.
+bool FileExists(std::string_view name);
+// Renames as DOS does: from matched without regard to case, and never over a name that is taken
+// (FileAlreadyExists).
+int RenameFile(std::string_view from, std::string_view to);
 
 // The environment. Names are upper-cased. COMSPEC, when the process environment has none, is
 // DefaultComspec: the command interpreter that ships beside the programs, under a DOS name short
@@ -47,6 +54,8 @@ int CloseFile(DosFile& file);
 std::string GetEnvironment(std::string_view name);
 inline constexpr std::string_view DefaultComspec = "C:\\COMMAND.COM";
 std::string ShippedCommandInterpreter();
+// The host folder that holds the running program.
+std::string ProgramFolder();
 // The host path of a program: DefaultComspec, in any case, is the shipped interpreter.
 std::string ProgramPath(std::string_view path);
 

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include "../application_file.h"
+#include "../application_notice.h"
 #include "../questionnaire.h"
 #include "question_screen.h"
 
@@ -85,6 +86,8 @@ TEST_F(ApplicantTest, FileGetsTheAliasPrefixAndTheRoleSuffix) {
     for (const auto& name : Names()) std::filesystem::remove(name);
     EXPECT_EQ(Apply(c.role, c.workingName, c.alias).exitCode, 0);
     EXPECT_EQ(Names(), std::vector<std::string>{c.finalName});
+    EXPECT_EQ(ApplicationNotice("/apps"),
+              "Your application is " + std::string(c.finalName) + " in /apps.\n");
     // The record keeps the whole alias after the empty line that ends the role's records.
     EXPECT_NE(FileContent(c.finalName)
                   .find("3 years\r\n\r\n\r\nTheir Alias:       " + std::string(c.alias) + "\r\n"),
@@ -111,9 +114,14 @@ TEST_F(ApplicantTest, AliasThatCouldChangeTheCommandRunsNothing) {
   UseRecorder();
   for (std::string_view alias : {"Ab c", "A.bc", "A&bc", "Ab|c", ">abc", "ab/c", "-/C "}) {
     SCOPED_TRACE(alias);
+    std::filesystem::remove("ANSIAPP.KUV");
     EXPECT_EQ(Apply(1, "ANSIAPP.KUV", alias).exitCode, 0);
     EXPECT_FALSE(RecorderRan());
     EXPECT_EQ(Names(), std::vector<std::string>{"ANSIAPP.KUV"});
+    // The alias itself never reaches the terminal: it may hold anything.
+    EXPECT_EQ(ApplicationNotice("/apps"),
+              "Your application is kept as ANSIAPP.KUV in /apps: the first four characters of "
+              "the alias can't be used in a file name.\n");
   }
 }
 
@@ -129,15 +137,60 @@ TEST_F(ApplicantTest, SecondApplicantWithTheSamePrefixKeepsTheWorkingName) {
   EXPECT_NE(FileContent("ANSIAPP.KUV").find("Abcdxyz"), std::string::npos);
   // The interpreter's own message shows on the question screen.
   EXPECT_NE(Screen().find("Duplicate file name or file not found"), std::string::npos);
+  EXPECT_EQ(ApplicationNotice("/apps"),
+            "Your application is kept as ANSIAPP.KUV in /apps: Abcdansi.kuv was already taken.\n");
+}
+
+// Neither a skipped nor a refused rename loses the application left under the working name: the
+// next run for the role keeps it under a numbered extension, byte for byte, and says so.
+TEST_F(ApplicantTest, ApplicationsLeftUnderTheWorkingNameAreAllKept) {
+  UseShippedInterpreter();
+  std::ofstream("ANSIAPP.002") << "someone else's";
+  std::ofstream("ansiapp.003") << "and another, in lower case";
+  Apply(1, "ANSIAPP.KUV", "A.bc");
+  std::string skipped = FileContent("ANSIAPP.KUV");
+  Apply(1, "ANSIAPP.KUV", "Abcdefg");
+  std::string renamed = FileContent("Abcdansi.kuv");
+  EXPECT_EQ(ApplicationNotice("/apps"),
+            "Your application is Abcdansi.kuv in /apps. The earlier ANSIAPP.KUV is now "
+            "ANSIAPP.001.\n");
+  EXPECT_EQ(Apply(1, "ANSIAPP.KUV", "Abcdxyz").exitCode, 0);
+  std::string refused = FileContent("ANSIAPP.KUV");
+  EXPECT_EQ(Apply(1, "ANSIAPP.KUV", "Zyx").exitCode, 0);
+  EXPECT_EQ(ApplicationNotice("/apps"),
+            "Your application is Zyxansi.kuv in /apps. The earlier ANSIAPP.KUV is now "
+            "ANSIAPP.004.\n");
+  EXPECT_EQ(Names(), (std::vector<std::string>{"ANSIAPP.001", "ANSIAPP.002", "ANSIAPP.004",
+                                               "Abcdansi.kuv", "Zyxansi.kuv", "ansiapp.003"}));
+  EXPECT_EQ(FileContent("ANSIAPP.001"), skipped);
+  EXPECT_EQ(FileContent("ANSIAPP.002"), "someone else's");
+  EXPECT_EQ(FileContent("ansiapp.003"), "and another, in lower case");
+  EXPECT_EQ(FileContent("ANSIAPP.004"), refused);
+  EXPECT_EQ(FileContent("Abcdansi.kuv"), renamed);
+  EXPECT_NE(skipped.find("A.bc"), std::string::npos);
+  EXPECT_NE(refused.find("Abcdxyz"), std::string::npos);
 }
 
 TEST_F(ApplicantTest, NoInterpreterLeavesTheWorkingName) {
   for (const char* comspec : {"", "/nonexistent/command"}) {
     SCOPED_TRACE(comspec);
     setenv("COMSPEC", comspec, 1);
+    std::filesystem::remove("CODEAPP.KUV");
     EXPECT_EQ(Apply(2, "CODEAPP.KUV", "Abcdefg").exitCode, 0);
     EXPECT_EQ(Names(), std::vector<std::string>{"CODEAPP.KUV"});
+    EXPECT_EQ(ApplicationNotice("/apps"),
+              "Your application is kept as CODEAPP.KUV in /apps: there is no command interpreter "
+              "to rename it (see COMSPEC).\n");
   }
+}
+
+TEST_F(ApplicantTest, InterpreterThatRenamesNothingIsToldApart) {
+  UseRecorder();
+  EXPECT_EQ(Apply(4, "COMPAPP.KUV", "Abcdefg").exitCode, 0);
+  EXPECT_TRUE(RecorderRan());
+  EXPECT_EQ(ApplicationNotice("/apps"),
+            "Your application is kept as COMPAPP.KUV in /apps: the command interpreter did not "
+            "rename it to Abcdcomp.kuv.\n");
 }
 
 }  // namespace

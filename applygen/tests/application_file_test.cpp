@@ -66,13 +66,29 @@ void CreateOverAnEarlierFile() {
   WriteRecord("Their Alias:       ", MakeShortString("Second"));
 }
 
-TEST_F(ApplicationFileTest, CreatingEmptiesTheFileOfThatNameInAnyCase) {
-  std::ofstream("ansiapp.kuv") << "Their Alias:       First and a longer earlier record\r\n\r\n";
+// An earlier application under the working name, in any case, or a link to one, is never
+// emptied: it moves to the first free numbered name, a name taken in another case counting.
+TEST_F(ApplicationFileTest, CreatingKeepsAnEarlierFileOfThatNameUnderANumberedName) {
+  const std::string earlier = "Their Alias:       First and a longer earlier record\r\n\r\n";
+  std::ofstream("ansiapp.kuv") << earlier;
+  std::ofstream("ansiapp.001") << "taken";
   EXPECT_EQ(Run(CreateOverAnEarlierFile).exitCode, 0);
   EXPECT_FALSE(OpenedBefore);
   EXPECT_TRUE(OpenedAfter);
-  EXPECT_EQ(Names(), std::vector<std::string>{"ansiapp.kuv"});
-  EXPECT_EQ(FileContent("ansiapp.kuv"), "Their Alias:       Second\r\n\r\n");
+  EXPECT_EQ(Names(), (std::vector<std::string>{"ANSIAPP.002", "ANSIAPP.KUV", "ansiapp.001"}));
+  EXPECT_EQ(FileContent("ANSIAPP.002"), earlier);
+  EXPECT_EQ(FileContent("ansiapp.001"), "taken");
+  EXPECT_EQ(FileContent("ANSIAPP.KUV"), "Their Alias:       Second\r\n\r\n");
+
+  std::filesystem::create_directory("elsewhere");
+  std::ofstream("elsewhere/app.kuv") << earlier;
+  std::filesystem::remove("ANSIAPP.KUV");
+  std::filesystem::create_symlink("elsewhere/app.kuv", "ANSIAPP.KUV");
+  host = pc::HeadlessHost();
+  EXPECT_EQ(Run(CreateOverAnEarlierFile).exitCode, 0);
+  EXPECT_TRUE(std::filesystem::is_symlink("ANSIAPP.003"));
+  EXPECT_EQ(FileContent("elsewhere/app.kuv"), earlier);
+  EXPECT_FALSE(std::filesystem::is_symlink("ANSIAPP.KUV"));
 }
 
 void RunAnsiArtist() { RunQuestionnaire(1); }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "../application_notice.h"
 #include "../images.h"
 #include "fader.h"
 #include "key_words.h"
@@ -56,6 +57,8 @@ Cells ImageOnClearScreen(const PackedScreen& image, uint8_t attribute) {
 class Flow : public screen_test::InTempDir {};
 
 TEST_F(Flow, EscSkipsTheQuestionsAndEndsOnTheEndImage) {
+  // What an earlier run in this process left to tell.
+  ApplicationFate.created = true;
   host.TypeAhead({pc::EscKey});
   std::vector<uint16_t> shapes;
   host.onAdvance = [&](pc::Nanoseconds, pc::Nanoseconds) { shapes.push_back(pc::CursorShape()); };
@@ -65,6 +68,7 @@ TEST_F(Flow, EscSkipsTheQuestionsAndEndsOnTheEndImage) {
   EXPECT_EQ(result.runTimeError, "");
   EXPECT_FALSE(result.brokeOff);
   EXPECT_TRUE(folder_.Empty()) << "no application file, no rename";
+  EXPECT_EQ(ApplicationNotice("/apps"), "") << "nothing to tell after Esc";
   EXPECT_EQ(LastKey, pc::EscKey);
   EXPECT_EQ(SelectedRole, 1);
 

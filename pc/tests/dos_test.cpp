@@ -101,5 +101,22 @@ TEST_F(DosFiles, ChildrenRunWithoutAShellAndPrintOntoTheScreen) {
   EXPECT_FALSE(fs::exists("hacked"));
 }
 
+// DOS's rename: the old name in any case, never over a name taken in any case or by a folder.
+TEST_F(DosFiles, RenameNeverReplacesAndFileExistsMeansAFile) {
+  std::ofstream("Old.Kuv") << "old";
+  std::ofstream("taken.001") << "taken";
+  fs::create_directory("folder.002");
+  EXPECT_TRUE(FileExists("OLD.KUV"));
+  EXPECT_FALSE(FileExists("folder.002"));
+  EXPECT_FALSE(FileExists("none.kuv"));
+  EXPECT_EQ(RenameFile("OLD.KUV", "TAKEN.001"), FileAlreadyExists);
+  EXPECT_EQ(RenameFile("OLD.KUV", "FOLDER.002"), FileAlreadyExists);
+  EXPECT_EQ(RenameFile("none.kuv", "NEW.003"), FileNotFound);
+  EXPECT_EQ(Contents("taken.001"), "taken");
+  EXPECT_EQ(RenameFile("old.kuv", "NEW.003"), DosOk);
+  EXPECT_EQ(Contents("NEW.003"), "old");
+  EXPECT_FALSE(fs::exists("Old.Kuv"));
+}
+
 }  // namespace
 }  // namespace pc

@@ -1,13 +1,11 @@
 #include "command_line.h"
 
 #include <dirent.h>
-#include <fcntl.h>
-#include <stdio.h>
 #include <strings.h>
-#include <unistd.h>
 
-#include <cerrno>
 #include <string_view>
+
+#include "rename_without_replacing.h"
 
 namespace {
 
@@ -39,19 +37,6 @@ bool FindEntry(const std::string& dir, const std::string& name, std::string& fou
   return matched;
 }
 
-// Never replaces: renameat2 refuses an existing target, and where the file system cannot do
-// that, a hard link fails on one just as well.
-bool RenameWithoutReplacing(const std::string& from, const std::string& to) {
-  if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
-  if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) return false;
-  if (link(from.c_str(), to.c_str()) != 0) return false;
-  if (unlink(from.c_str()) != 0) {
-    unlink(to.c_str());
-    return false;
-  }
-  return true;
-}
-
 int Rename(const std::string& oldName, const std::string& newName, std::string& message) {
   std::string path = oldName;
   for (char& c : path)
@@ -65,7 +50,7 @@ int Rename(const std::string& oldName, const std::string& newName, std::string& 
   }
   std::string oldEntry, clash;
   if (!FindEntry(dir, oldBase, oldEntry) || FindEntry(dir, newName, clash) ||
-      !RenameWithoutReplacing(dir + "/" + oldEntry, dir + "/" + newName)) {
+      !pc::RenameWithoutReplacing(dir + "/" + oldEntry, dir + "/" + newName)) {
     message = DuplicateOrNotFound;
     return 1;
   }

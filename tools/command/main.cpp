@@ -1,14 +1,30 @@
 #include <unistd.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
 #include "command_line.h"
+#include "command_options.h"
+
+namespace {
+
+constexpr pc::CommandLine Usage = {
+    "command",
+    "The release pack's command interpreter: carries out /C REN OLD NEW as DOS does, never\n"
+    "replacing a file.",
+    "[/C REN OLD NEW]",
+    std::numeric_limits<size_t>::max(),
+    {}};
+
+}  // namespace
 
 int main(int argc, char** argv) {
-  std::vector<std::string> words(argv + 1, argv + argc);
+  std::vector<std::string> words;
+  int status = pc::ReadCommandLine(Usage, {argv + 1, static_cast<size_t>(argc - 1)}, words);
+  if (status >= 0) return status;
   std::string message;
-  int status = CarryOut(words, message);
+  status = CarryOut(words, message);
   if (!message.empty() && write(STDOUT_FILENO, message.data(), message.size()) < 0) return 1;
   return status;
 }

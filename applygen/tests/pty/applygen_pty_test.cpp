@@ -5,6 +5,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "headless/temporary_folder.h"
 #include "pty_run.h"
@@ -18,6 +19,18 @@ class ApplygenOnPty : public ::testing::Test {
   std::string Contents(const std::string& name) const {
     std::ifstream in(folder_.Path() / name, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), {}};
+  }
+  std::vector<std::string> Names() const {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder_.Path()))
+      names.push_back(entry.path().filename().string());
+    return names;
+  }
+  // The row that shows the text, or -1.
+  static int RowWith(const PtyRun& run, const std::string& text) {
+    for (int row = 0; row < 25; ++row)
+      if (run.vt.RowText(row).find(text) != std::string::npos) return row;
+    return -1;
   }
   pc::TemporaryFolder folder_;
 };
@@ -38,6 +51,7 @@ TEST_F(ApplygenOnPty, EscOnTheMenuEndsOnTheEndImageWithTheTerminalSane) {
   EXPECT_TRUE(run.ModesRestored());
   EXPECT_FALSE(run.vt.AlternateScreenUsed());
   EXPECT_TRUE(folder_.Empty());
+  EXPECT_EQ(RowWith(run, "application"), -1) << "nothing is said after Esc";
 }
 
 TEST_F(ApplygenOnPty, CtrlCInTheQuestionsKeepsEveryAnsweredRecord) {
@@ -54,10 +68,12 @@ TEST_F(ApplygenOnPty, CtrlCInTheQuestionsKeepsEveryAnsweredRecord) {
   EXPECT_EQ(Contents("ANSIAPP.KUV"), "Length of time drawing ansi:   3 years\r\n\r\n");
 }
 
-// A whole application typed ahead as a courier: the file gets its final name from the command
-// interpreter that ships beside the program, found through the default COMSPEC.
+// A whole application typed ahead as a courier, into a folder of the user's choice: the file gets
+// its final name there from the command interpreter that ships beside the program, found through
+// the default COMSPEC, and the program says where it is once the terminal is given back.
 TEST_F(ApplygenOnPty, ACourierTypedAheadGetsTheRenamedFileByteForByte) {
-  PtyRun run({KUV_PROGRAM}, folder_.Path());
+  std::filesystem::create_directory(folder_.Path() / "apps");
+  PtyRun run({KUV_PROGRAM, "--apply-dir", "apps"}, folder_.Path());
   ASSERT_TRUE(run.WaitForText(21, "KuV ANSI  ARTIST", 10000));
   std::string keys;
   for (int i = 0; i < 5; ++i) keys += "\x1b[C";
@@ -70,8 +86,12 @@ TEST_F(ApplygenOnPty, ACourierTypedAheadGetsTheRenamedFileByteForByte) {
   std::ifstream golden(KUV_TEST_DATA "/role6.kuv", std::ios::binary);
   std::string expected{std::istreambuf_iterator<char>(golden), {}};
   ASSERT_FALSE(expected.empty());
-  EXPECT_EQ(Contents("Abcdcour.kuv"), expected);
-  EXPECT_FALSE(std::filesystem::exists(folder_.Path() / "COURIAPP.KUV"));
+  EXPECT_EQ(Contents("apps/Abcdcour.kuv"), expected);
+  EXPECT_FALSE(std::filesystem::exists(folder_.Path() / "apps/COURIAPP.KUV"));
+  EXPECT_EQ(std::vector<std::string>{"apps"}, Names());
+  std::string notice =
+      "Your application is Abcdcour.kuv in " + (folder_.Path() / "apps").string() + ".";
+  EXPECT_GE(RowWith(run, notice), 0) << run.vt.RowText(23) << "\n" << run.vt.RowText(24);
   EXPECT_TRUE(run.ModesRestored());
 }
 

@@ -1,0 +1,56 @@
+#include "application_notice.h"
+
+ApplicationNames ApplicationFate;
+
+namespace {
+
+// A folder name may hold anything; no control character of it reaches the terminal.
+std::string Printable(std::string_view text) {
+  std::string printable(text);
+  for (char& c : printable)
+    if (static_cast<unsigned char>(c) < 32 || c == 127) c = '?';
+  return printable;
+}
+
+}  // namespace
+
+std::string ApplicationNotice(std::string_view folder) {
+  const ApplicationNames& names = ApplicationFate;
+  bool earlierMoved = names.earlierKeptAs.length > 0;
+  if (!names.created && !earlierMoved) return {};
+  std::string where = " in " + Printable(folder);
+  std::string workingName(View(names.workingName));
+  std::string finalName(View(names.finalName));
+  std::string kept = "Your application is kept as " + workingName + where;
+  if (!names.created) {
+    // Creating the new file failed after the earlier one had moved.
+    return "The earlier " + workingName + where + " is now " +
+           std::string(View(names.earlierKeptAs)) + ".\n";
+  }
+  std::string line;
+  switch (names.renaming) {
+    case Renaming::NotRun:
+      line = "The answers so far are kept as " + workingName + where;
+      break;
+    case Renaming::Done:
+      line = "Your application is " + finalName + where;
+      break;
+    case Renaming::AliasUnusable:
+      line = kept + ": the first four characters of the alias can't be used in a file name";
+      break;
+    case Renaming::NameTaken:
+      line = kept + ": " + finalName + " was already taken";
+      break;
+    case Renaming::NoInterpreter:
+      line = kept + ": there is no command interpreter to rename it (see COMSPEC)";
+      break;
+    case Renaming::Refused:
+      line = kept + ": the command interpreter did not rename it to " + finalName;
+      break;
+  }
+  line += ".";
+  if (earlierMoved)
+    line +=
+        " The earlier " + workingName + " is now " + std::string(View(names.earlierKeptAs)) + ".";
+  return line + "\n";
+}

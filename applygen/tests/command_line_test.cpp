@@ -1,0 +1,64 @@
+// The programs of the pack as a user starts them with options, before any terminal is needed.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "headless/temporary_folder.h"
+
+namespace {
+
+struct Ran {
+  int status;
+  std::string out, err;
+};
+
+std::string Content(const char* name) {
+  std::ifstream in(name, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+Ran RunPacked(const std::string& program, const std::string& arguments) {
+  std::string command =
+      std::string(KUV_PACK_DIR) + "/" + program + " " + arguments + " </dev/null >out 2>err";
+  int status = std::system(command.c_str());
+  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, Content("out"), Content("err")};
+}
+
+TEST(CommandLine, EveryProgramTakesHelpAndVersionAndRefusesWhatItDoesNotKnow) {
+  pc::TemporaryFolder folder;
+  for (const char* program : {"applygen", "newsview", "command"}) {
+    SCOPED_TRACE(program);
+    Ran help = RunPacked(program, "--help");
+    EXPECT_EQ(help.status, 0);
+    EXPECT_EQ(help.out.rfind("Usage: " + std::string(program) + " ", 0), 0u) << help.out;
+    EXPECT_EQ(help.err, "");
+    Ran version = RunPacked(program, "--version");
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out.rfind(std::string(program) + " (KuV release pack) ", 0), 0u);
+    for (const char* mistake : {"--bogus", "-v"}) {
+      Ran wrong = RunPacked(program, mistake);
+      EXPECT_EQ(wrong.status, 2);
+      EXPECT_EQ(wrong.out, "");
+      EXPECT_EQ(wrong.err, std::string(program) + ": unknown option '" + mistake + "' (see " +
+                               program + " --help)\n");
+    }
+  }
+  Ran extra = RunPacked("newsview", "one.ans two.ans");
+  EXPECT_EQ(extra.status, 2);
+  EXPECT_EQ(extra.err.find("two.ans"), extra.err.find('\'') + 1) << extra.err;
+  Ran noFolder = RunPacked("applygen", "--apply-dir missing");
+  EXPECT_EQ(noFolder.status, 2);
+  EXPECT_EQ(noFolder.err,
+            "applygen: cannot use 'missing' as the application folder: No such file or "
+            "directory\n");
+  // The interpreter's own command line is not taken for options.
+  std::ofstream("old.kuv") << "x";
+  EXPECT_EQ(RunPacked("command", "/C REN old.kuv -new.kuv").status, 0);
+  EXPECT_EQ(Content("-new.kuv"), "x");
+}
+
+}  // namespace

@@ -1,0 +1,13 @@
+// Where newsview finds the month's art file.
+#pragma once
+#include <string>
+#include <string_view>
+
+// The path ShowArtFile is given by the program flow: the file named on the command line, or the
+// one LocateArtFile found.
+extern std::string ArtFilePath;
+
+// The name in the current folder when a file of that name (in any case) is there, as on DOS;
+// otherwise the one in programFolder when it is there; otherwise the name itself, so that opening
+// it reports the file missing.
+std::string LocateArtFile(std::string_view name, std::string_view programFolder);

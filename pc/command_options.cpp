@@ -1,0 +1,97 @@
+#include "command_options.h"
+
+#include <cstdio>
+
+namespace pc {
+
+namespace {
+
+constexpr int Run = -1;
+constexpr int UsageError = 2;
+
+int Refuse(const CommandLine& line, const std::string& what) {
+  std::fprintf(stderr, "%.*s: %s (see %.*s --help)\n", static_cast<int>(line.program.size()),
+               line.program.data(), what.c_str(), static_cast<int>(line.program.size()),
+               line.program.data());
+  return UsageError;
+}
+
+void PrintHelpLine(std::string_view left, std::string_view help) {
+  std::printf("  %-22.*s %.*s\n", static_cast<int>(left.size()), left.data(),
+              static_cast<int>(help.size()), help.data());
+}
+
+void PrintHelp(const CommandLine& line) {
+  std::string usage = "Usage: " + std::string(line.program) + " [OPTION]...";
+  if (!line.operands.empty()) usage += " " + std::string(line.operands);
+  std::printf("%s\n%.*s\n\nOptions:\n", usage.c_str(), static_cast<int>(line.summary.size()),
+              line.summary.data());
+  for (const CommandOption& option : line.options) {
+    std::string left(option.name);
+    if (!option.valueName.empty()) left += " " + std::string(option.valueName);
+    PrintHelpLine(left, option.help);
+  }
+  PrintHelpLine("--help", "show this help and exit");
+  PrintHelpLine("--version", "show the version and exit");
+}
+
+const CommandOption* FindOption(const CommandLine& line, std::string_view name) {
+  for (const CommandOption& option : line.options)
+    if (option.name == name) return &option;
+  return nullptr;
+}
+
+}  // namespace
+
+std::string_view PackVersion() { return KUV_VERSION; }
+
+int ReadCommandLine(const CommandLine& line, std::span<char* const> arguments,
+                    std::vector<std::string>& operands) {
+  size_t i = 0;
+  for (; i < arguments.size(); ++i) {
+    std::string_view argument = arguments[i];
+    if (argument == "--") {
+      ++i;
+      break;
+    }
+    // The first operand ends the options, so that an operand may begin with a dash.
+    if (argument.size() < 2 || argument[0] != '-') break;
+    auto equals = argument.find('=');
+    std::string_view name = argument.substr(0, equals);
+    const CommandOption* option = FindOption(line, name);
+    bool builtIn = name == "--help" || name == "--version";
+    if (!builtIn && option == nullptr)
+      return Refuse(line, "unknown option '" + std::string(name) + "'");
+    bool takesValue = option != nullptr && !option->valueName.empty();
+    if (!takesValue && equals != std::string_view::npos)
+      return Refuse(line, "option '" + std::string(name) + "' takes no value");
+    if (name == "--help") {
+      PrintHelp(line);
+      return 0;
+    }
+    if (name == "--version") {
+      std::printf("%.*s (KuV release pack) %.*s\n", static_cast<int>(line.program.size()),
+                  line.program.data(), static_cast<int>(PackVersion().size()),
+                  PackVersion().data());
+      return 0;
+    }
+    if (!takesValue) {
+      *option->given = std::string();
+    } else if (equals != std::string_view::npos) {
+      *option->given = std::string(argument.substr(equals + 1));
+    } else if (i + 1 < arguments.size()) {
+      *option->given = std::string(arguments[++i]);
+    } else {
+      return Refuse(line, "option '" + std::string(name) + "' needs a value " +
+                              std::string(option->valueName));
+    }
+  }
+  for (; i < arguments.size(); ++i) {
+    if (operands.size() == line.operandLimit)
+      return Refuse(line, "unexpected argument '" + std::string(arguments[i]) + "'");
+    operands.emplace_back(arguments[i]);
+  }
+  return Run;
+}
+
+}  // namespace pc
