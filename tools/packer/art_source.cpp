@@ -11,8 +11,19 @@ namespace {
 
 bool IsNameChar(char c) { return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_'; }
 
-std::string Where(int row, int column) {
-  return "row " + std::to_string(row + 1) + ", column " + std::to_string(column + 1);
+constexpr char EndOfText = 26;  // Ctrl-Z; a SAUCE record may follow
+constexpr uint8_t Escape = 27;
+constexpr uint8_t CarriageReturn = 13;
+constexpr uint8_t LineFeed = 10;
+
+struct Cursor {
+  int row = 0;
+  int column = 0;
+  bool wrapPending = false;  // column 80 was written: the next character starts the next row
+};
+
+std::string Where(const Cursor& cursor) {
+  return "row " + std::to_string(cursor.row + 1) + ", column " + std::to_string(cursor.column + 1);
 }
 
 // ANSI colour order (black, red, green, yellow, blue, magenta, cyan, white) to the PC's.
@@ -52,6 +63,90 @@ void ApplySgr(Pen& pen, const std::vector<int>& parameters, const std::string& w
     } else {
       throw PackError(where + ": unsupported colour code " + std::to_string(p));
     }
+  }
+}
+
+// A control sequence: ESC [, numbers separated by semicolons, one final byte.
+struct EscapeSequence {
+  std::vector<int> parameters;  // empty when the sequence has none; an omitted number is 0
+  char final;
+};
+
+// Reads the sequence whose ESC was just taken; where names its place for the messages.
+EscapeSequence ReadEscape(const std::string& source, size_t& at, const std::string& where) {
+  if (at >= source.size() || source[at] != '[') throw PackError(where + ": escape without '['");
+  ++at;
+  EscapeSequence sequence;
+  int value = -1;
+  while (at < source.size() &&
+         (std::isdigit(static_cast<uint8_t>(source[at])) || source[at] == ';')) {
+    char c = source[at++];
+    if (c == ';') {
+      sequence.parameters.push_back(std::max(value, 0));
+      value = -1;
+    } else {
+      value = std::min(std::max(value, 0) * 10 + (c - '0'), 9999);
+    }
+  }
+  if (value >= 0 || !sequence.parameters.empty()) sequence.parameters.push_back(std::max(value, 0));
+  if (at >= source.size()) throw PackError(where + ": unfinished escape");
+  sequence.final = source[at++];
+  return sequence;
+}
+
+// A cursor move keeps to the screen; its count or position defaults to 1.
+void MoveCursor(Cursor& cursor, const EscapeSequence& sequence, const std::string& where) {
+  auto parameter = [&](size_t i) {
+    return i < sequence.parameters.size() && sequence.parameters[i] > 0 ? sequence.parameters[i]
+                                                                        : 1;
+  };
+  switch (sequence.final) {
+    case 'A':
+      cursor.row = std::max(cursor.row - parameter(0), 0);
+      break;
+    case 'B':
+      cursor.row = std::min(cursor.row + parameter(0), Rows - 1);
+      break;
+    case 'C':
+      cursor.column = std::min(cursor.column + parameter(0), Columns - 1);
+      break;
+    case 'D':
+      cursor.column = std::max(cursor.column - parameter(0), 0);
+      break;
+    case 'H':
+    case 'f':
+      cursor.row = std::min(parameter(0), Rows) - 1;
+      cursor.column = std::min(parameter(1), Columns) - 1;
+      break;
+    default:
+      throw PackError(where + ": unsupported escape sequence ending in '" +
+                      std::string(1, sequence.final) + "'");
+  }
+}
+
+// Only a colour change keeps a pending wrap; a cursor move cancels it.
+void ApplyEscape(const EscapeSequence& sequence, Cursor& cursor, Pen& pen) {
+  std::string where = Where(cursor);
+  if (sequence.final != 'm') {
+    cursor.wrapPending = false;
+    MoveCursor(cursor, sequence, where);
+  } else {
+    ApplySgr(pen, sequence.parameters.empty() ? std::vector<int>{0} : sequence.parameters, where);
+  }
+}
+
+void WriteCharacter(ArtGrid& grid, Cursor& cursor, uint8_t attribute, uint8_t character) {
+  if (cursor.wrapPending) {
+    cursor.column = 0;
+    ++cursor.row;
+    cursor.wrapPending = false;
+  }
+  if (cursor.row >= Rows) throw PackError(Where(cursor) + ": the art goes below row 25");
+  grid[cursor.row * Columns + cursor.column] = {character, attribute, true};
+  if (cursor.column == Columns - 1) {
+    cursor.wrapPending = true;
+  } else {
+    ++cursor.column;
   }
 }
 
@@ -97,83 +192,22 @@ std::string SubstituteSettings(const std::string& source, const Settings& settin
 ArtGrid ParseArt(const std::string& source) {
   ArtGrid grid{};
   Pen pen;
-  int row = 0;
-  int column = 0;
-  bool wrapPending = false;
+  Cursor cursor;
   size_t at = 0;
-  while (at < source.size()) {
+  while (at < source.size() && source[at] != EndOfText) {
     uint8_t b = static_cast<uint8_t>(source[at++]);
-    if (b == 26) break;
-    if (b == 13) {
-      column = 0;
-      wrapPending = false;
-    } else if (b == 10) {
-      ++row;
-      wrapPending = false;
-    } else if (b == 27) {
-      if (at >= source.size() || source[at] != '[')
-        throw PackError(Where(row, column) + ": escape without '['");
-      ++at;
-      std::vector<int> parameters;
-      int value = -1;
-      while (at < source.size() &&
-             (std::isdigit(static_cast<uint8_t>(source[at])) || source[at] == ';')) {
-        char c = source[at++];
-        if (c == ';') {
-          parameters.push_back(std::max(value, 0));
-          value = -1;
-        } else {
-          value = std::min(std::max(value, 0) * 10 + (c - '0'), 9999);
-        }
-      }
-      if (value >= 0 || !parameters.empty()) parameters.push_back(std::max(value, 0));
-      if (at >= source.size()) throw PackError(Where(row, column) + ": unfinished escape");
-      char final = source[at++];
-      auto parameter = [&](size_t i) {
-        return i < parameters.size() && parameters[i] > 0 ? parameters[i] : 1;
-      };
-      wrapPending = wrapPending && final == 'm';
-      switch (final) {
-        case 'm':
-          ApplySgr(pen, parameters.empty() ? std::vector<int>{0} : parameters, Where(row, column));
-          break;
-        case 'A':
-          row = std::max(row - parameter(0), 0);
-          break;
-        case 'B':
-          row = std::min(row + parameter(0), Rows - 1);
-          break;
-        case 'C':
-          column = std::min(column + parameter(0), Columns - 1);
-          break;
-        case 'D':
-          column = std::max(column - parameter(0), 0);
-          break;
-        case 'H':
-        case 'f':
-          row = std::min(parameter(0), Rows) - 1;
-          column = std::min(parameter(1), Columns) - 1;
-          break;
-        default:
-          throw PackError(Where(row, column) + ": unsupported escape sequence ending in '" +
-                          std::string(1, final) + "'");
-      }
+    if (b == Escape) {
+      ApplyEscape(ReadEscape(source, at, Where(cursor)), cursor, pen);
+    } else if (b == CarriageReturn) {
+      cursor.column = 0;
+      cursor.wrapPending = false;
+    } else if (b == LineFeed) {
+      ++cursor.row;
+      cursor.wrapPending = false;
     } else if (b < 32) {
-      throw PackError(Where(row, column) + ": control character " + std::to_string(b) +
-                      " in the art");
+      throw PackError(Where(cursor) + ": control character " + std::to_string(b) + " in the art");
     } else {
-      if (wrapPending) {
-        column = 0;
-        ++row;
-        wrapPending = false;
-      }
-      if (row >= Rows) throw PackError(Where(row, column) + ": the art goes below row 25");
-      grid[row * Columns + column] = {b, pen.Attribute(), true};
-      if (column == Columns - 1) {
-        wrapPending = true;
-      } else {
-        ++column;
-      }
+      WriteCharacter(grid, cursor, pen.Attribute(), b);
     }
   }
   return grid;

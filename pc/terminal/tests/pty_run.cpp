@@ -65,7 +65,9 @@ bool PtyRun::PumpUntil(const std::function<bool()>& done, int milliseconds) {
       eof_ = true;  // EIO: every descriptor of the terminal is closed
       continue;
     }
-    vt.Feed(std::string_view(buffer, static_cast<size_t>(n)));
+    std::string_view bytes(buffer, static_cast<size_t>(n));
+    if (onOutput) onOutput(bytes);
+    vt.Feed(bytes);
     std::string answers = vt.TakeAnswers();
     if (!answers.empty() && write(master_, answers.data(), answers.size()) < 0) return false;
     if (!raw_) {

@@ -33,6 +33,8 @@ class PtyRun {
   bool WasRaw() const { return raw_; }
 
   VirtualTerminal vt;
+  // Given every byte the program writes, as it is read, for measuring what a run sends.
+  std::function<void(std::string_view)> onOutput;
 
  private:
   int master_ = -1;
