@@ -433,9 +433,12 @@ void TerminalHost::Present() {
     return;
   }
   frameDropped_ = false;
-  blinkPhaseShown_ = FrameAt(Now()) / BlinkFrames;
-  bool blinkVisible = finishing_ || blinkPhaseShown_ % 2 == 0;
-  blinks_ = CaptureScreen(blinkVisible, frame_);
+  int64_t frame = FrameAt(Now());
+  blinkPhaseShown_ = frame / BlinkFrames;
+  // The screen left behind at the end shows its blinking characters.
+  ShownScreen screen = CaptureScreen(finishing_ ? SteadyFrame : frame);
+  blinks_ = screen.blinks;
+  TerminalFrameOf(screen, frame_);
   std::string bytes;
   encoder_.Encode(frame_, bytes);
   if (!bytes.empty()) Send(bytes);
