@@ -177,7 +177,7 @@ bool TerminalHost::Open(std::string& problem) {
   TerminalTraits traits{EnvironmentText("COLORTERM"), EnvironmentText("TERM"),
                         EnvironmentText("TERM_PROGRAM"), terminfo.rgb, terminfo.colours};
   depth_ = ChooseColourDepth(traits);
-  encoder_ = FrameEncoder(depth_);
+  encoder_ = FrameEncoder(depth_, terminfo.bce);
   decoder_ = KeyDecoder(std::move(terminfo.keys));
   InstallSignalHandlers();
   EnterRawMode();
