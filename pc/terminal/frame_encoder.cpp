@@ -1,5 +1,7 @@
 #include "frame_encoder.h"
 
+#include <algorithm>
+
 #include "cp437.h"
 
 namespace pc {
@@ -95,22 +97,174 @@ void FrameEncoder::SetPen(const SentCell& cell, std::string& out) {
   out += 'm';
 }
 
+int FrameEncoder::MatchingCells(int row, int sentRow) const {
+  const SentCell* wanted = wanted_.data() + row * TerminalColumns;
+  const SentCell* sent = sent_.data() + sentRow * TerminalColumns;
+  int same = 0;
+  for (int column = 0; column < TerminalColumns; ++column) same += wanted[column] == sent[column];
+  return same;
+}
+
+FrameEncoder::SentCell FrameEncoder::BlankFor(int firstRow, int rows) const {
+  if (!backgroundErase_) return UnknownCell;
+  // The background most of the rows' cells want; a handful of colours is all a screen has.
+  struct Count {
+    uint32_t colour;
+    int cells;
+  };
+  std::array<Count, 16> counts{};
+  size_t used = 0;
+  Count best{TerminalColour(depth_, 0), 0};
+  const SentCell* first = wanted_.data() + firstRow * TerminalColumns;
+  for (const SentCell* cell = first; cell < first + rows * TerminalColumns; ++cell) {
+    if (cell->background == NoColour) continue;
+    size_t i = 0;
+    while (i < used && counts[i].colour != cell->background) ++i;
+    if (i == counts.size()) continue;
+    if (i == used) counts[used++] = {cell->background, 0};
+    if (++counts[i].cells > best.cells) best = counts[i];
+  }
+  return {' ', NoColour, best.colour};
+}
+
+bool FrameEncoder::FindScroll(Scroll& scroll) const {
+  // The cells each row keeps where nothing moves.
+  std::array<int, TerminalRows> kept{};
+  int changedRows = 0;
+  for (int row = 0; row < TerminalRows; ++row) {
+    kept[row] = MatchingCells(row, row);
+    changedRows += kept[row] < TerminalColumns;
+  }
+  // Moving rows pays only where a row takes another's place and a row comes in.
+  if (changedRows < 2) return false;
+  auto fingerprint = [](const SentCell* cells) {
+    uint64_t hash = 14695981039346656037u;
+    for (int column = 0; column < TerminalColumns; ++column) {
+      for (uint32_t part : {uint32_t{cells[column].character}, cells[column].foreground,
+                            cells[column].background}) {
+        hash = (hash ^ part) * 1099511628211u;
+      }
+    }
+    return hash;
+  };
+  std::array<uint64_t, TerminalRows> wanted{};
+  std::array<uint64_t, TerminalRows> sent{};
+  for (int row = 0; row < TerminalRows; ++row) {
+    wanted[row] = fingerprint(wanted_.data() + row * TerminalColumns);
+    sent[row] = fingerprint(sent_.data() + row * TerminalColumns);
+  }
+  // The cost of the scroll itself, in cells to send: the line feeds and a move; a band also sets
+  // and clears its margins.
+  constexpr int ScreenScrollCost = 8;
+  constexpr int BandScrollCost = 24;
+  int bestGain = 0;
+  for (int count = 1; count < TerminalRows; ++count) {
+    // Only a distance at which some changed row finds its new content is worth weighing.
+    bool found = false;
+    for (int row = 0; row + count < TerminalRows && !found; ++row) {
+      found = kept[row] < TerminalColumns && wanted[row] == sent[row + count];
+    }
+    if (!found) continue;
+    // Sums from the top: what the rows win by taking the row count below, and what they keep.
+    std::array<int, TerminalRows + 1> won{};
+    std::array<int, TerminalRows + 1> keeps{};
+    for (int row = 0; row < TerminalRows; ++row) {
+      int moved = row + count < TerminalRows ? MatchingCells(row, row + count) : 0;
+      won[row + 1] = won[row] + moved - kept[row];
+      keeps[row + 1] = keeps[row] + kept[row];
+    }
+    // The band top..bottom: its rows down to bottom - count take the rows below them, its last
+    // count rows lose what they kept.
+    for (int top = 0; top + count < TerminalRows; ++top) {
+      for (int bottom = top + count; bottom < TerminalRows; ++bottom) {
+        int firstIn = bottom - count + 1;
+        bool band = top > 0 || bottom < TerminalRows - 1;
+        int gain = won[firstIn] - won[top] - (keeps[bottom + 1] - keeps[firstIn]) -
+                   (band ? BandScrollCost : ScreenScrollCost);
+        if (gain > bestGain) {
+          bestGain = gain;
+          scroll = {top, bottom, count};
+        }
+      }
+    }
+  }
+  return bestGain > 0;
+}
+
+bool FrameEncoder::ClearPays(const SentCell& blank) const {
+  // Cells a clear would paint against cells it would spoil, and the clear's own few bytes.
+  int gain = -8;
+  for (size_t i = 0; i < wanted_.size(); ++i) {
+    if (wanted_[i] == sent_[i]) {
+      gain -= wanted_[i] != blank;
+    } else {
+      gain += wanted_[i] == blank;
+    }
+  }
+  return gain > 0;
+}
+
+void FrameEncoder::SendScroll(const Scroll& scroll, std::string& out) {
+  bool band = scroll.top > 0 || scroll.bottom < TerminalRows - 1;
+  if (band) {
+    out += "\x1b[";
+    AppendNumber(out, scroll.top + 1);
+    out += ';';
+    AppendNumber(out, scroll.bottom + 1);
+    out += 'r';
+    // Setting the margins moves the cursor home; the next move is made afresh.
+    column_ = row_ = Unknown;
+  }
+  // What comes in is blank in the pen's background where the terminal erases with it, and is
+  // painted afresh where it does not.
+  SentCell blank = BlankFor(scroll.bottom - scroll.count + 1, scroll.count);
+  if (blank != UnknownCell) SetPen(blank, out);
+  // A line feed on the bottom margin moves the rows above it up.
+  MoveTo(column_ == Unknown ? 0 : column_, scroll.bottom, out);
+  out.append(static_cast<size_t>(scroll.count), '\n');
+  if (band) {
+    out += "\x1b[r";
+    column_ = row_ = Unknown;
+  }
+  SentCell* rows = sent_.data();
+  for (int row = scroll.top; row <= scroll.bottom; ++row) {
+    SentCell* to = rows + row * TerminalColumns;
+    if (row + scroll.count <= scroll.bottom) {
+      std::copy_n(to + scroll.count * TerminalColumns, TerminalColumns, to);
+    } else {
+      std::fill_n(to, TerminalColumns, blank);
+    }
+  }
+}
+
 void FrameEncoder::Encode(const TerminalFrame& frame, std::string& out) {
   size_t start = out.size();
   out += BeginUpdate;
   size_t empty = out.size();
+  for (size_t i = 0; i < wanted_.size(); ++i) wanted_[i] = ToSent(frame.cells[i]);
+  Scroll scroll{};
   if (!valid_) {
-    out += "\x1b[0m\x1b[H\x1b[2J";
+    out += "\x1b[0m";
     penForeground_ = penBackground_ = NoColour;
+    // Without background erase a cleared screen still has to be painted: every cell differs from
+    // what is remembered.
+    SentCell blank = BlankFor(0, TerminalRows);
+    if (blank != UnknownCell) SetPen(blank, out);
+    out += "\x1b[H\x1b[2J";
     column_ = row_ = 0;
-    // A cleared screen still has to be painted: every cell differs from what is remembered.
-    for (SentCell& cell : sent_) cell = {0xFF, NoColour - 1, NoColour - 1};
+    sent_.fill(blank);
     valid_ = true;
+  } else if (FindScroll(scroll)) {
+    SendScroll(scroll, out);
+  } else if (SentCell blank = BlankFor(0, TerminalRows); blank != UnknownCell && ClearPays(blank)) {
+    SetPen(blank, out);
+    out += "\x1b[2J";
+    sent_.fill(blank);
   }
   for (int row = 0; row < TerminalRows; ++row) {
     for (int column = 0; column < TerminalColumns; ++column) {
       int index = row * TerminalColumns + column;
-      SentCell cell = ToSent(frame.cells[index]);
+      const SentCell& cell = wanted_[index];
       if (cell == sent_[index]) continue;
       MoveTo(column, row, out);
       SetPen(cell, out);

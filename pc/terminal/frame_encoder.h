@@ -28,10 +28,15 @@ struct TerminalFrame {
 
 class FrameEncoder {
  public:
-  explicit FrameEncoder(ColourDepth depth) : depth_(depth) {}
+  // With backgroundErase the terminal fills what it erases or scrolls in with the pen's background
+  // (terminfo's bce): a cleared screen or a row scrolled in is then known without being painted.
+  explicit FrameEncoder(ColourDepth depth, bool backgroundErase = false)
+      : depth_(depth), backgroundErase_(backgroundErase) {}
 
   // Appends what turns the frame last sent into this one: nothing at all when nothing changed,
-  // otherwise the changes inside synchronized-update marks.
+  // otherwise the changes inside synchronized-update marks. Where the new frame is the old one
+  // moved up, over the whole screen or a band of rows, the terminal scrolls it and only the rows
+  // that come in and the other changes are sent.
   void Encode(const TerminalFrame& frame, std::string& out);
   // The terminal's screen and cursor are no longer known: the next frame clears the screen and
   // is sent whole.
@@ -50,15 +55,31 @@ class FrameEncoder {
   };
   static constexpr uint32_t NoColour = 0xFFFFFFFF;
   static constexpr int Unknown = -1;
+  // A cell whose content the terminal's screen is not known to have: never what a frame asks for.
+  static constexpr SentCell UnknownCell{0xFF, NoColour - 1, NoColour - 1};
+  using SentCells = std::array<SentCell, TerminalColumns * TerminalRows>;
+  // The rows top..bottom moved up by count rows, the last count of them coming in unknown.
+  struct Scroll {
+    int top;
+    int bottom;
+    int count;
+  };
 
   SentCell ToSent(const TerminalCell& cell) const;
   bool MatchesPen(const SentCell& cell) const;
   void MoveTo(int column, int row, std::string& out);
   void SetPen(const SentCell& cell, std::string& out);
+  int MatchingCells(int row, int sentRow) const;
+  SentCell BlankFor(int firstRow, int rows) const;
+  bool ClearPays(const SentCell& blank) const;
+  bool FindScroll(Scroll& scroll) const;
+  void SendScroll(const Scroll& scroll, std::string& out);
 
   ColourDepth depth_;
+  bool backgroundErase_;
   bool valid_ = false;
-  std::array<SentCell, TerminalColumns * TerminalRows> sent_{};
+  SentCells sent_{};
+  SentCells wanted_{};  // the frame being encoded, as it is to be sent
   uint32_t penForeground_ = NoColour;
   uint32_t penBackground_ = NoColour;
   int column_ = Unknown;

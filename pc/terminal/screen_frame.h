@@ -1,7 +1,8 @@
-// The emulated screen as the terminal is to show it.
+// A captured screen as the terminal is to show it.
 #pragma once
 #include <cstdint>
 
+#include "../screen_capture.h"
 #include "frame_encoder.h"
 
 namespace pc {
@@ -10,9 +11,9 @@ namespace pc {
 // top of the cell, else a blinking underline.
 int CursorStyleOf(uint16_t shape);
 
-// Fills the frame from video memory, the DAC and the cursor, in the given blink phase. In the
-// 40-column modes the 40 cells of a row take the first 40 terminal columns and the rest stay
-// black. Returns whether the blink phase changes any cell.
-bool CaptureScreen(bool blinkVisible, TerminalFrame& frame);
+// The terminal's frame of a captured screen. In the 40-column modes the 40 cells of a row take
+// the first 40 terminal columns and the rest stay black. The terminal blinks its own cursor, so
+// the cursor is on whenever the BIOS cursor is, in whichever phase the screen was captured.
+void TerminalFrameOf(const ShownScreen& screen, TerminalFrame& frame);
 
 }  // namespace pc

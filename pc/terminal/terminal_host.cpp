@@ -177,7 +177,7 @@ bool TerminalHost::Open(std::string& problem) {
   TerminalTraits traits{EnvironmentText("COLORTERM"), EnvironmentText("TERM"),
                         EnvironmentText("TERM_PROGRAM"), terminfo.rgb, terminfo.colours};
   depth_ = ChooseColourDepth(traits);
-  encoder_ = FrameEncoder(depth_);
+  encoder_ = FrameEncoder(depth_, terminfo.bce);
   decoder_ = KeyDecoder(std::move(terminfo.keys));
   InstallSignalHandlers();
   EnterRawMode();
@@ -433,9 +433,12 @@ void TerminalHost::Present() {
     return;
   }
   frameDropped_ = false;
-  blinkPhaseShown_ = FrameAt(Now()) / BlinkFrames;
-  bool blinkVisible = finishing_ || blinkPhaseShown_ % 2 == 0;
-  blinks_ = CaptureScreen(blinkVisible, frame_);
+  int64_t frame = FrameAt(Now());
+  blinkPhaseShown_ = frame / BlinkFrames;
+  // The screen left behind at the end shows its blinking characters.
+  ShownScreen screen = CaptureScreen(finishing_ ? SteadyFrame : frame);
+  blinks_ = screen.blinks;
+  TerminalFrameOf(screen, frame_);
   std::string bytes;
   encoder_.Encode(frame_, bytes);
   if (!bytes.empty()) Send(bytes);

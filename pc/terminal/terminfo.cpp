@@ -29,6 +29,7 @@ TerminfoFacts ReadTerminfo() {
   facts.rgb = tigetflag(Name("RGB")) > 0 || tigetflag(Name("Tc")) > 0;
   int colours = tigetnum(Name("colors"));
   facts.colours = colours > 0 ? colours : 0;
+  facts.bce = tigetflag(Name("bce")) > 0;
   for (auto [capability, keyword] : KeyCapabilities) {
     const char* bytes = tigetstr(Name(capability));
     // Only escape sequences: a terminal whose key is a plain control character gets it decoded as

@@ -9,6 +9,7 @@ namespace pc {
 struct TerminfoFacts {
   bool rgb = false;  // the RGB or Tc flag
   int colours = 0;   // 0 when unknown
+  bool bce = false;  // erases in the current background colour
   std::vector<TerminalKeyString> keys;
 };
 

@@ -127,9 +127,8 @@ void WindowHost::Poll() {
 }
 
 Nanoseconds WindowHost::NextAnimationMoment(Nanoseconds now) const {
-  if (!ScreenAnimates()) return Forever;
-  // Blink and cursor phases both change on multiples of 8 frames.
-  return FrameStart((FrameAt(now) / 8 + 1) * 8);
+  int64_t next = CaptureScreen(FrameAt(now)).NextChange();
+  return next == NoFrame ? Forever : FrameStart(next);
 }
 
 void WindowHost::WaitForEvent(Nanoseconds until) {

@@ -53,14 +53,14 @@ void FadeFrames(benchmark::State& state, Send send) {
   pc::PowerOn(host);
   PaintBusyScreen();
   pc::TerminalFrame frame;
-  pc::CaptureScreen(true, frame);
+  pc::TerminalFrameOf(pc::CaptureScreen(pc::SteadyFrame), frame);
   send(frame);
   int step = 64;
   size_t total = 0;
   for (auto _ : state) {
     step = step == 1 ? 64 : step - 1;
     SetFadeStep(step);
-    pc::CaptureScreen(true, frame);
+    pc::TerminalFrameOf(pc::CaptureScreen(pc::SteadyFrame), frame);
     total += send(frame);
   }
   state.counters["bytes_per_frame"] =
@@ -96,7 +96,7 @@ void BM_TypedLetter(benchmark::State& state) {
   pc::FrameEncoder encoder(pc::ColourDepth::TrueColour);
   pc::TerminalFrame frame;
   std::string bytes;
-  pc::CaptureScreen(true, frame);
+  pc::TerminalFrameOf(pc::CaptureScreen(pc::SteadyFrame), frame);
   encoder.Encode(frame, bytes);
   size_t total = 0;
   uint8_t letter = 'a';
@@ -106,7 +106,7 @@ void BM_TypedLetter(benchmark::State& state) {
     cell[0] = letter;
     cell[1] = 0x1E;
     pc::SetCursorPosition(letter % 2 == 0 ? 11 : 10, 12);
-    pc::CaptureScreen(true, frame);
+    pc::TerminalFrameOf(pc::CaptureScreen(pc::SteadyFrame), frame);
     bytes.clear();
     encoder.Encode(frame, bytes);
     total += bytes.size();

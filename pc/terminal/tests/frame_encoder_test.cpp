@@ -101,6 +101,96 @@ TEST(FrameEncoder, FramesAndTheirChangesShowExactlyInEveryDepth) {
   }
 }
 
+// Rows of a busy screen moved up by count within top..bottom, new rows coming in at the bottom.
+void MoveUp(TerminalFrame& frame, int top, int bottom, int count, std::mt19937& random) {
+  for (int row = top; row <= bottom; ++row) {
+    for (int column = 0; column < TerminalColumns; ++column) {
+      TerminalCell& cell = frame.cells[row * TerminalColumns + column];
+      if (row + count <= bottom) {
+        cell = frame.cells[(row + count) * TerminalColumns + column];
+      } else if (row % 2 == 0) {
+        // Art rows: blanks on the common background, glyphs in runs of colour.
+        bool blank = random() % 3 == 0;
+        cell = {blank ? uint8_t{' '} : static_cast<uint8_t>(0xB0 + random() % 48),
+                TextColour(static_cast<int>(random() % 16)),
+                blank ? 0 : TextColour(column / 9 % 8)};
+      } else {
+        cell = {' ', TextColour(7), TextColour(row % 8)};  // a blank row in a colour of its own
+      }
+    }
+  }
+}
+
+TEST(FrameEncoder, ScrolledScreensShowExactlyWithAndWithoutBackgroundErase) {
+  struct Move {
+    int top, bottom, count;
+  };
+  // Whole-screen scrolls of one row and more, bands under a fixed title and above a fixed status
+  // line, and a scroll of all but one row.
+  const Move moves[] = {{0, 24, 1}, {0, 24, 1},  {0, 24, 3}, {2, 24, 1},  {0, 23, 1}, {0, 23, 2},
+                        {3, 20, 4}, {0, 24, 12}, {1, 23, 1}, {0, 24, 24}, {5, 6, 1},  {0, 24, 1}};
+  for (bool backgroundErase : {false, true}) {
+    for (ColourDepth depth :
+         {ColourDepth::TrueColour, ColourDepth::Indexed256, ColourDepth::Ansi16}) {
+      SCOPED_TRACE(testing::Message()
+                   << "depth " << static_cast<int>(depth) << " erase " << backgroundErase);
+      VirtualTerminal vt;
+      FrameEncoder encoder(depth, backgroundErase);
+      TerminalFrame frame = BusyFrame();
+      std::string bytes;
+      encoder.Encode(frame, bytes);
+      vt.Feed(bytes);
+      ExpectShows(vt, frame, depth);
+      std::mt19937 random(11);
+      for (const Move& move : moves) {
+        SCOPED_TRACE(testing::Message()
+                     << "rows " << move.top << "-" << move.bottom << " up " << move.count);
+        MoveUp(frame, move.top, move.bottom, move.count, random);
+        // Something else changes at the same time, above and inside the band.
+        frame.cells[random() % frame.cells.size()] = {'x', TextColour(14), TextColour(1)};
+        frame.cursorVisible = move.count % 2 == 1;
+        frame.cursorRow = move.bottom;
+        bytes.clear();
+        encoder.Encode(frame, bytes);
+        vt.Feed(bytes);
+        ExpectShows(vt, frame, depth);
+      }
+    }
+  }
+}
+
+TEST(FrameEncoder, AOneRowScrollSendsTheNewRowNotTheScreen) {
+  for (bool backgroundErase : {false, true}) {
+    FrameEncoder encoder(ColourDepth::TrueColour, backgroundErase);
+    TerminalFrame frame = BusyFrame();
+    frame.cursorVisible = false;
+    std::string whole;
+    encoder.Encode(frame, whole);
+    std::mt19937 random(3);
+    MoveUp(frame, 0, 24, 1, random);
+    std::string scroll;
+    encoder.Encode(frame, scroll);
+    // The new row's cells, each with its own colours, are most of it.
+    EXPECT_LT(scroll.size(), whole.size() / 10) << testing::PrintToString(scroll);
+  }
+}
+
+TEST(FrameEncoder, AClearedScreenIsOneEraseWhereTheTerminalErasesInThePen) {
+  VirtualTerminal vt;
+  FrameEncoder encoder(ColourDepth::TrueColour, true);
+  TerminalFrame frame = BusyFrame();
+  std::string bytes;
+  encoder.Encode(frame, bytes);
+  vt.Feed(bytes);
+  for (TerminalCell& cell : frame.cells) cell = {' ', TextColour(7), TextColour(1)};
+  frame.cells[100] = {'A', TextColour(15), TextColour(1)};
+  bytes.clear();
+  encoder.Encode(frame, bytes);
+  vt.Feed(bytes);
+  ExpectShows(vt, frame, ColourDepth::TrueColour);
+  EXPECT_LT(bytes.size(), 80u) << testing::PrintToString(bytes);
+}
+
 TEST(FrameEncoder, SendsNothingForAnUnchangedFrame) {
   FrameEncoder encoder(ColourDepth::TrueColour);
   TerminalFrame frame = BusyFrame();

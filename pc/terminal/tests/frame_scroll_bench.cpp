@@ -32,14 +32,14 @@ void BM_ScrollOneRow(benchmark::State& state) {
   pc::FrameEncoder encoder(pc::ColourDepth::TrueColour);
   pc::TerminalFrame frame;
   std::string bytes;
-  pc::CaptureScreen(true, frame);
+  pc::TerminalFrameOf(pc::CaptureScreen(pc::SteadyFrame), frame);
   encoder.Encode(frame, bytes);
   int next = pc::TerminalRows;
   size_t total = 0;
   for (auto _ : state) {
     std::memmove(pc::CellAt(0, 0), pc::CellAt(0, 1), (pc::TerminalRows - 1) * RowBytes);
     PaintLine(pc::TerminalRows - 1, next++);
-    pc::CaptureScreen(true, frame);
+    pc::TerminalFrameOf(pc::CaptureScreen(pc::SteadyFrame), frame);
     bytes.clear();
     encoder.Encode(frame, bytes);
     benchmark::DoNotOptimize(bytes.data());

@@ -75,7 +75,11 @@ Rgb VirtualTerminal::ToRgb(VTermColor colour) const {
   return MakeRgb(colour.rgb.red, colour.rgb.green, colour.rgb.blue);
 }
 
-char32_t VirtualTerminal::Glyph(int column, int row) const { return Cell(column, row).chars[0]; }
+char32_t VirtualTerminal::Glyph(int column, int row) const {
+  // An erased cell holds no character and shows as a blank.
+  char32_t c = Cell(column, row).chars[0];
+  return c == 0 ? U' ' : c;
+}
 Rgb VirtualTerminal::Foreground(int column, int row) const { return ToRgb(Cell(column, row).fg); }
 Rgb VirtualTerminal::Background(int column, int row) const { return ToRgb(Cell(column, row).bg); }
 
@@ -104,8 +108,7 @@ int VirtualTerminal::CursorRow() const {
 std::string VirtualTerminal::RowText(int row) const {
   std::string text;
   for (int column = 0; column < 80; ++column) {
-    char32_t c = Glyph(column, row);
-    AppendUtf8(text, c == 0 ? ' ' : c);
+    AppendUtf8(text, Glyph(column, row));
   }
   return text;
 }

@@ -179,15 +179,15 @@ TEST(VgaPicture, ShownScreensDifferExactlyWhenThePictureWould) {
   host.RunSteps([] {
     Put(0, 0, 'A', 0x07);
     SetCursorShape(HiddenCursor);
-    EXPECT_FALSE(ScreenAnimates());
+    EXPECT_EQ(CaptureScreen(0).NextChange(), NoFrame);
     EXPECT_TRUE(CaptureScreen(0) == CaptureScreen(40)) << "nothing blinks";
     Put(0, 0, 'A', 0x87);
-    EXPECT_TRUE(ScreenAnimates());
+    EXPECT_EQ(CaptureScreen(0).NextChange(), 16);
     EXPECT_FALSE(CaptureScreen(0) == CaptureScreen(16));
     EXPECT_TRUE(CaptureScreen(0) == CaptureScreen(32));
     SetCursorShape(UnderlineCursor);
     Put(0, 0, 'A', 0x07);
-    EXPECT_TRUE(ScreenAnimates()) << "the cursor blinks";
+    EXPECT_EQ(CaptureScreen(0).NextChange(), 8) << "the cursor blinks";
     EXPECT_FALSE(CaptureScreen(0) == CaptureScreen(8));
   });
 }
