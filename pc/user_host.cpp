@@ -38,7 +38,8 @@ bool WindowWanted() {
   if (asked == "window") return true;
   if (asked == "terminal") return false;
   if (!asked.empty()) {
-    std::fprintf(stderr, "Unknown KUV_HOST \"%s\" (terminal or window); choosing the host itself.\n",
+    std::fprintf(stderr,
+                 "Unknown KUV_HOST \"%s\" (terminal or window); choosing the host itself.\n",
                  Printable(asked).c_str());
   }
   return !TerminalThere() && (!Variable("DISPLAY").empty() || !Variable("WAYLAND_DISPLAY").empty());

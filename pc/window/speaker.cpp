@@ -1,6 +1,36 @@
 #include "speaker.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace pc {
+
+namespace {
+
+// ALSA writes its search for a sound card to stderr; without one there is only no beep, so the
+// search is kept quiet.
+class QuietErrors {
+ public:
+  QuietErrors() : saved_(dup(STDERR_FILENO)) {
+    int nothing = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (nothing >= 0) {
+      dup2(nothing, STDERR_FILENO);
+      close(nothing);
+    }
+  }
+  ~QuietErrors() {
+    if (saved_ < 0) return;
+    dup2(saved_, STDERR_FILENO);
+    close(saved_);
+  }
+  QuietErrors(const QuietErrors&) = delete;
+  QuietErrors& operator=(const QuietErrors&) = delete;
+
+ private:
+  int saved_;
+};
+
+}  // namespace
 
 Speaker::~Speaker() {
   if (device_ != 0) SDL_CloseAudioDevice(device_);
@@ -15,6 +45,7 @@ void Speaker::FillAudio(void* speaker, Uint8* stream, int bytes) {
 void Speaker::Beep(int64_t frame) {
   if (!tried_) {
     tried_ = true;
+    QuietErrors quiet;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
     SDL_AudioSpec wanted{};
     wanted.freq = 48000;

@@ -79,7 +79,8 @@ Start StartOnce(const std::string& program, std::chrono::milliseconds settle) {
       std::string_view bytes(buffer, static_cast<size_t>(n));
       if (start.firstFrame < 0) {
         seen.append(bytes);
-        if (seen.find(FrameStart) != std::string::npos) start.firstFrame = Milliseconds(now - forked);
+        if (seen.find(FrameStart) != std::string::npos)
+          start.firstFrame = Milliseconds(now - forked);
       }
       vt.Feed(bytes);
       std::string answers = vt.TakeAnswers();
