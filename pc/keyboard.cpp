@@ -30,6 +30,8 @@ bool KeyWaiting() {
 
 int KeysWaiting() { return KeyCount; }
 
+int KeysFree() { return KeyBufferSize - KeyCount; }
+
 void WaitForKeystroke() {
   ConsoleCheckpoint();
   while (KeyCount == 0) {

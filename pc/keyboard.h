@@ -11,6 +11,8 @@ bool KeyWaiting();
 // Waits for a key word and takes it (BIOS function 00h). Ctrl-Break while waiting ends the program.
 uint16_t ReadKey();
 int KeysWaiting();
+// The room left in the buffer, in key words: a host holds back input that does not fit.
+int KeysFree();
 // Sleeps until a key word waits, taking none. Ctrl-Break while waiting ends the program.
 void WaitForKeystroke();
 

@@ -1,43 +1,95 @@
 #include "user_host.h"
 
+#include <dlfcn.h>
 #include <unistd.h>
 
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <string_view>
 
 #include "terminal/terminal_host.h"
-#ifdef KUV_HAVE_WINDOW
-#include "window/window_host.h"
-#endif
+#include "window/window_module.h"
 
 namespace pc {
 
 namespace {
 
-bool Set(const char* name) {
+std::string_view Variable(const char* name) {
   const char* value = std::getenv(name);
-  return value != nullptr && *value != '\0';
+  return value != nullptr ? value : "";
 }
 
-// A window where one is asked for, or where there is no terminal but a display.
+bool TerminalThere() { return isatty(STDIN_FILENO) && isatty(STDOUT_FILENO); }
+
+// A value from outside, safe to print: control bytes become '?'.
+std::string Printable(std::string_view text) {
+  std::string shown(text);
+  for (char& c : shown) {
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+  }
+  return shown;
+}
+
+// KUV_HOST names the host; without it, a window where there is no terminal but a display.
 bool WindowWanted() {
-  const char* asked = std::getenv("KUV_HOST");
-  if (asked != nullptr && std::string_view(asked) == "window") return true;
-  bool terminal = isatty(STDIN_FILENO) && isatty(STDOUT_FILENO);
-  return !terminal && (Set("DISPLAY") || Set("WAYLAND_DISPLAY"));
+  std::string_view asked = Variable("KUV_HOST");
+  if (asked == "window") return true;
+  if (asked == "terminal") return false;
+  if (!asked.empty()) {
+    std::fprintf(stderr,
+                 "Unknown KUV_HOST \"%s\" (terminal or window); choosing the host itself.\n",
+                 Printable(asked).c_str());
+  }
+  return !TerminalThere() && (!Variable("DISPLAY").empty() || !Variable("WAYLAND_DISPLAY").empty());
+}
+
+// The window host's module beside the program; the display's libraries are loaded with it.
+WindowEntry OpenWindowModule(std::string& why) {
+  char self[PATH_MAX];
+  ssize_t length = readlink("/proc/self/exe", self, sizeof self);
+  if (length <= 0 || length == sizeof self) {
+    why = "cannot find the program's own folder";
+    return nullptr;
+  }
+  std::string path(self, static_cast<size_t>(length));
+  path = path.substr(0, path.rfind('/') + 1) + WindowModuleFile;
+  if (access(path.c_str(), F_OK) != 0) {
+    why = std::string("there is no window host (") + WindowModuleFile + ") beside the program";
+    return nullptr;
+  }
+  void* module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+  void* entry = module != nullptr ? dlsym(module, WindowEntryName) : nullptr;
+  if (entry == nullptr) {
+    why = std::string("the window host does not load: ") + dlerror();
+    return nullptr;
+  }
+  return reinterpret_cast<WindowEntry>(entry);
+}
+
+std::string NoDisplay() {
+  std::string_view display = Variable("DISPLAY");
+  if (display.empty()) display = Variable("WAYLAND_DISPLAY");
+  if (display.empty()) return "there is no display for a window";
+  return "cannot open the display " + Printable(display);
 }
 
 }  // namespace
 
 int RunOnUserHost(void (*program)()) {
   if (WindowWanted()) {
-#ifdef KUV_HAVE_WINDOW
-    if (WindowHostPossible()) return RunInWindow(program);
-    std::fputs("No display for a window; using the terminal.\n", stderr);
-#else
-    std::fputs("There is no window host in this build; using the terminal.\n", stderr);
-#endif
+    std::string why;
+    if (WindowEntry runInWindow = OpenWindowModule(why)) {
+      int code = runInWindow(program);
+      if (code != NoWindow) return code;
+      why = NoDisplay();
+    }
+    if (!TerminalThere()) {
+      std::fprintf(stderr, "%s, and there is no terminal to run on.\n", why.c_str());
+      return 1;
+    }
+    std::fprintf(stderr, "%s; using the terminal.\n", why.c_str());
   }
   return RunOnTerminal(program);
 }

@@ -3,12 +3,16 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 #include "machine.h"
 #include "window_box.h"
 #include "window_keys.h"
+#include "window_module.h"
 
 namespace pc {
 
@@ -31,16 +35,44 @@ void ForEachCharacter(const char* text, Each each) {
   }
 }
 
-}  // namespace
+bool Set(const char* name) {
+  const char* value = std::getenv(name);
+  return value != nullptr && *value != '\0';
+}
 
-bool WindowHostPossible() {
-  const char* x11 = std::getenv("DISPLAY");
-  const char* wayland = std::getenv("WAYLAND_DISPLAY");
-  bool display = (x11 != nullptr && *x11 != '\0') || (wayland != nullptr && *wayland != '\0');
-  if (!display || SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
-  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+// Starts SDL's video on the display the environment names. Where that display has no server, SDL
+// would fall back to a driver that shows nothing, so only the named display's driver is tried, and
+// a driver without a screen is refused.
+bool OpenDisplay() {
+  bool x11 = Set("DISPLAY");
+  bool wayland = Set("WAYLAND_DISPLAY");
+  if (!x11 && !wayland) return false;
+  if (x11 != wayland) SDL_SetHint(SDL_HINT_VIDEODRIVER, x11 ? "x11" : "wayland");
+  if (SDL_Init(SDL_INIT_VIDEO) != 0) return false;
+  std::string_view driver = SDL_GetCurrentVideoDriver();
+  if (driver == "offscreen" || driver == "dummy") {
+    SDL_Quit();
+    return false;
+  }
   return true;
 }
+
+// Events that are no keys are taken at once; a key waits in SDL's queue until the words it may give
+// fit in the keyboard buffer. Past this many queued events what the display sends waits in the
+// display server, so that a long paste neither loses a key nor grows the program's memory.
+constexpr int QueuedEventsBound = 512;
+constexpr Uint32 FirstKeyEvent = SDL_KEYDOWN;
+constexpr Uint32 LastKeyEvent = SDL_TEXTINPUT;
+
+int QueuedEvents(Uint32 first, Uint32 last) {
+  return SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, first, last);
+}
+
+bool TakeEvent(SDL_Event& event, Uint32 first, Uint32 last) {
+  return SDL_PeepEvents(&event, 1, SDL_GETEVENT, first, last) == 1;
+}
+
+}  // namespace
 
 WindowHost::WindowHost() : epoch_(std::chrono::steady_clock::now()) {
   SDL_Rect usable{0, 0, PictureWidth, PictureWidth * 3 / 4};
@@ -120,9 +152,28 @@ void WindowHost::Take(const SDL_Event& event) {
   }
 }
 
-void WindowHost::Poll() {
+bool WindowHost::TakeKeyThatFits() {
   SDL_Event event;
-  while (SDL_PollEvent(&event)) Take(event);
+  if (SDL_PeepEvents(&event, 1, SDL_PEEKEVENT, FirstKeyEvent, LastKeyEvent) != 1) return false;
+  // A text event's bytes are at least its characters.
+  size_t words = event.type == SDL_TEXTINPUT ? std::strlen(event.text.text)
+                 : event.type == SDL_KEYDOWN ? 1
+                                             : 0;
+  // Once the program has ended, a key only dismisses the last screen.
+  if (!programEnded_ && static_cast<size_t>(KeysFree()) < words) return false;
+  TakeEvent(event, FirstKeyEvent, LastKeyEvent);
+  Take(event);
+  return true;
+}
+
+void WindowHost::Poll() {
+  if (QueuedEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) < QueuedEventsBound) SDL_PumpEvents();
+  SDL_Event event;
+  while (TakeEvent(event, SDL_FIRSTEVENT, FirstKeyEvent - 1) ||
+         TakeEvent(event, LastKeyEvent + 1, SDL_LASTEVENT))
+    Take(event);
+  while (TakeKeyThatFits()) {
+  }
   if (exposed_ && everShown_) Draw(true);
 }
 
@@ -136,9 +187,15 @@ void WindowHost::WaitForEvent(Nanoseconds until) {
   if (until <= now) return;
   // Rounded up, so that the wait does not end before its moment.
   Nanoseconds ms = (until - now + 999'999) / 1'000'000;
-  SDL_Event event;
+  if (QueuedEvents(FirstKeyEvent, LastKeyEvent) > 0) {
+    // A key waits for room, so SDL's queue is not empty: sleep up to a frame instead, and look at
+    // the events again after it.
+    SDL_Delay(static_cast<Uint32>(std::min<Nanoseconds>(ms, FrameStart(1) / 1'000'000 + 1)));
+    return;
+  }
   int timeout = until == Forever ? -1 : static_cast<int>(std::min<Nanoseconds>(ms, 1'000'000));
-  if (SDL_WaitEventTimeout(&event, timeout)) Take(event);
+  // The event stays in the queue for Poll to take.
+  SDL_WaitEventTimeout(nullptr, timeout);
 }
 
 void WindowHost::Idle(Nanoseconds deadline, bool wakeOnInput) {
@@ -168,6 +225,8 @@ void WindowHost::Present() {
   everShown_ = true;
   Draw(true);
 }
+
+void WindowHost::Bell() { speaker_.Beep(FrameAt(Now())); }
 
 void WindowHost::Draw(bool show) {
   exposed_ = false;
@@ -221,6 +280,8 @@ std::vector<uint32_t> WindowHost::ReadWindow(int& width, int& height) {
 }
 
 void WindowHost::ShowUntilDismissed() {
+  programEnded_ = true;
+  SDL_SetWindowTitle(window_, "KuV (ended: press a key to close)");
   keyPressed_ = false;
   while (!closed_ && !keyPressed_) {
     Present();
@@ -230,23 +291,30 @@ void WindowHost::ShowUntilDismissed() {
 }
 
 int RunInWindow(void (*program)()) {
-  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-    std::fprintf(stderr, "No window: %s\n", SDL_GetError());
-    return 1;
+  if (!OpenDisplay()) return NoWindow;
+  std::optional<WindowHost> host;
+  try {
+    host.emplace();
+  } catch (const std::runtime_error& failure) {
+    std::fprintf(stderr, "%s\n", failure.what());
+    SDL_Quit();
+    return NoWindow;
   }
   int code;
   try {
-    WindowHost host;
-    ProgramResult result = RunProgram(host, program);
+    ProgramResult result = RunProgram(*host, program);
     // A program that ended by itself leaves its last screen to be read; a break leaves at once.
-    if (!result.brokeOff) host.ShowUntilDismissed();
+    if (!result.brokeOff) host->ShowUntilDismissed();
     code = result.exitCode;
   } catch (const std::runtime_error& failure) {
     std::fprintf(stderr, "%s\n", failure.what());
     code = 1;
   }
+  host.reset();
   SDL_Quit();
   return code;
 }
 
 }  // namespace pc
+
+extern "C" int KuvRunInWindow(void (*program)()) { return pc::RunInWindow(program); }

@@ -8,14 +8,14 @@
 #include <vector>
 
 #include "host.h"
+#include "speaker.h"
 #include "vga_picture.h"
 
 namespace pc {
 
-// A display is there and SDL's video starts on it.
-bool WindowHostPossible();
 // Runs the program in a window; once it has ended by itself the window keeps its last screen
-// until the user presses a key or closes it. Returns the exit code.
+// until the user presses a key or closes it. Returns the exit code, or NoWindow (window_module.h)
+// when no window opened on a display.
 int RunInWindow(void (*program)());
 
 class WindowHost : public Host {
@@ -30,8 +30,10 @@ class WindowHost : public Host {
   void Idle(Nanoseconds deadline, bool wakeOnInput) override;
   void Poll() override;
   void Present() override;
+  void Bell() override;
 
-  // Keeps showing the screen, blinking as it does, until a key is pressed or the window closed.
+  // Keeps showing the screen, blinking as it does, until a key is pressed or the window closed;
+  // the title says so.
   void ShowUntilDismissed();
 
   // What the window shows, read back from the renderer as 0x00RRGGBB rows: the picture enlarged
@@ -42,9 +44,11 @@ class WindowHost : public Host {
   // The frame whose picture the window shows.
   int64_t ShownFrame() const { return shownFrame_; }
   bool Closed() const { return closed_; }
+  const Speaker& PcSpeaker() const { return speaker_; }
 
  private:
   void Take(const SDL_Event& event);
+  bool TakeKeyThatFits();
   void Draw(bool show);
   Nanoseconds NextAnimationMoment(Nanoseconds now) const;
   void WaitForEvent(Nanoseconds until);
@@ -56,6 +60,7 @@ class WindowHost : public Host {
   SDL_Texture* enlarged_ = nullptr;
   int enlargedWidth_ = 0;
   int enlargedHeight_ = 0;
+  Speaker speaker_;
   ShownScreen shown_;
   Picture pixels_;
   int64_t shownFrame_ = -1;
@@ -63,6 +68,7 @@ class WindowHost : public Host {
   bool exposed_ = false;
   bool closed_ = false;
   bool keyPressed_ = false;
+  bool programEnded_ = false;
   // A press taken as a key word with Ctrl or Alt: the text SDL may send for it is not typed.
   bool swallowText_ = false;
 };

@@ -32,6 +32,17 @@ constexpr PressWords Presses[] = {
     {SDLK_F12, 0x8600, 0x8800, 0x8A00, 0x8C00},
 };
 
+// Without Num Lock the keypad's digits and point are the cursor and editing keys.
+struct KeypadKey {
+  SDL_Keycode keypad, key;
+};
+constexpr KeypadKey KeypadKeys[] = {
+    {SDLK_KP_8, SDLK_UP},          {SDLK_KP_2, SDLK_DOWN},     {SDLK_KP_4, SDLK_LEFT},
+    {SDLK_KP_6, SDLK_RIGHT},       {SDLK_KP_7, SDLK_HOME},     {SDLK_KP_1, SDLK_END},
+    {SDLK_KP_9, SDLK_PAGEUP},      {SDLK_KP_3, SDLK_PAGEDOWN}, {SDLK_KP_0, SDLK_INSERT},
+    {SDLK_KP_PERIOD, SDLK_DELETE},
+};
+
 // Alt with the digit row gives scan codes 0x78-0x83 and no character.
 constexpr std::string_view AltDigitRow = "1234567890-=";
 
@@ -45,6 +56,11 @@ uint16_t Pick(const PressWords& words, uint16_t modifiers) {
 }  // namespace
 
 uint16_t KeyWordOfPress(SDL_Keycode key, uint16_t modifiers) {
+  if (!(modifiers & KMOD_NUM)) {
+    for (const KeypadKey& keypad : KeypadKeys) {
+      if (keypad.keypad == key) key = keypad.key;
+    }
+  }
   for (const PressWords& words : Presses) {
     if (words.key == key) return Pick(words, modifiers);
   }
@@ -57,8 +73,11 @@ uint16_t KeyWordOfPress(SDL_Keycode key, uint16_t modifiers) {
   }
   bool letter = key >= SDLK_a && key <= SDLK_z;
   if (letter && (modifiers & KMOD_ALT)) return static_cast<uint16_t>(UsScanCode(key) << 8);
-  if (letter && (modifiers & KMOD_CTRL)) {
-    return static_cast<uint16_t>(UsScanCode(key) << 8 | (key - SDLK_a + 1));
+  // Ctrl with a letter or one of [ \ ] gives the control code of the character's low five bits:
+  // Ctrl+A 1, Ctrl+[ 27 (Esc's code with the bracket's scan code).
+  bool bracket = key == SDLK_LEFTBRACKET || key == SDLK_BACKSLASH || key == SDLK_RIGHTBRACKET;
+  if ((letter || bracket) && (modifiers & KMOD_CTRL)) {
+    return static_cast<uint16_t>(UsScanCode(key) << 8 | (key & 0x1F));
   }
   size_t digit = key < 0x80 ? AltDigitRow.find(static_cast<char>(key)) : AltDigitRow.npos;
   if (digit != AltDigitRow.npos && (modifiers & KMOD_ALT)) {

@@ -8,8 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "machine.h"
 #include "png_file.h"
 #include "screen_sources.h"
+#include "us_keyboard.h"
 #include "window_box.h"
 #include "xvfb.h"
 
@@ -203,6 +205,59 @@ TEST_F(WindowHostTest, ClosingTheWindowOrCtrlCEndsTheProgramLikeCtrlBreak) {
     EXPECT_EQ(VideoMemory[2], 'C');
     EXPECT_EQ(host.Closed(), !ctrlC);
   }
+}
+
+TEST_F(WindowHostTest, KeysBeyondTheKeyboardBufferWaitInsteadOfBeingLost) {
+  // A paste of more keys than the buffer holds, typed while the program is busy.
+  std::vector<uint16_t> expected;
+  for (int i = 0; i < 6000; ++i) expected.push_back(KeyWordOfText(U'a' + i % 26));
+  expected.push_back(0x1C0D);
+  expected.push_back(KeyWordOfText(U'x'));
+  std::vector<uint16_t> read;
+  WindowHost host;
+  Steps = [&] {
+    for (int i = 0; i < 6000; ++i) {
+      char text[2] = {static_cast<char>('a' + i % 26), 0};
+      PushPress(SDLK_UNKNOWN, 0, text);
+    }
+    PushPress(SDLK_RETURN, 0);
+    PushPress(SDLK_x, 0, "x");
+    WaitUntil(Now() + Milliseconds(20));
+    EXPECT_LE(KeysWaiting(), 4096);
+    // A lost key would leave the reading short: it stops once nothing more comes.
+    Nanoseconds lastKey = Now();
+    while (read.size() < expected.size() && Now() - lastKey < Milliseconds(500)) {
+      if (!KeyWaiting()) {
+        WaitUntil(Now() + Milliseconds(5));
+        continue;
+      }
+      read.push_back(ReadKey());
+      lastKey = Now();
+    }
+  };
+  ASSERT_EQ(RunProgram(host, RunSteps).exitCode, 0);
+  EXPECT_EQ(read, expected);
+}
+
+TEST_F(WindowHostTest, BellSoundsThroughSdlsAudio) {
+  // SDL's dummy driver stands in for a sound device.
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  WindowHost host;
+  Steps = [] { Bell(); };
+  ASSERT_EQ(RunProgram(host, RunSteps).exitCode, 0);
+  EXPECT_TRUE(host.PcSpeaker().Open());
+  unsetenv("SDL_AUDIODRIVER");
+}
+
+TEST_F(WindowHostTest, LastScreenSaysInTheTitleThatAKeyClosesIt) {
+  WindowHost host;
+  Steps = [] {};
+  ASSERT_EQ(RunProgram(host, RunSteps).exitCode, 0);
+  EXPECT_EQ(std::string(SDL_GetWindowTitle(host.Window())), "KuV");
+  PushPress(SDLK_x, 0, "x");
+  host.ShowUntilDismissed();
+  EXPECT_NE(std::string(SDL_GetWindowTitle(host.Window())).find("press a key to close"),
+            std::string::npos);
 }
 
 int LingerExitCode = 0;

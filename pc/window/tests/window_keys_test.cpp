@@ -48,6 +48,22 @@ TEST(WindowKeys, PressesGiveTheBiosKeyWords) {
       {SDLK_0, KMOD_LALT, 0x8100},
       {SDLK_RETURN, KMOD_LCTRL, 0x1C0A},
       {SDLK_a, KMOD_LALT | KMOD_LCTRL, 0x1E00},
+      // Ctrl+[ is Esc's character with the bracket's scan code; its neighbours likewise.
+      {SDLK_LEFTBRACKET, KMOD_LCTRL, 0x1A1B},
+      {SDLK_BACKSLASH, KMOD_RCTRL, 0x2B1C},
+      {SDLK_RIGHTBRACKET, KMOD_LCTRL, 0x1B1D},
+      // The keypad without Num Lock is the cursor and editing keys, with their Ctrl words.
+      {SDLK_KP_8, 0, 0x4800},
+      {SDLK_KP_2, 0, 0x5000},
+      {SDLK_KP_4, 0, 0x4B00},
+      {SDLK_KP_6, 0, 0x4D00},
+      {SDLK_KP_7, 0, 0x4700},
+      {SDLK_KP_1, 0, 0x4F00},
+      {SDLK_KP_9, 0, 0x4900},
+      {SDLK_KP_3, 0, 0x5100},
+      {SDLK_KP_0, 0, 0x5200},
+      {SDLK_KP_PERIOD, 0, 0x5300},
+      {SDLK_KP_4, KMOD_LCTRL, 0x7300},
       // Keys whose text input gives the word, or that the BIOS has no word for.
       {SDLK_a, 0, 0},
       {SDLK_a, KMOD_LSHIFT, 0},
@@ -55,6 +71,10 @@ TEST(WindowKeys, PressesGiveTheBiosKeyWords) {
       {SDLK_1, 0, 0},
       {SDLK_LSHIFT, KMOD_LSHIFT, 0},
       {SDLK_CAPSLOCK, 0, 0},
+      {SDLK_LEFTBRACKET, 0, 0},
+      // With Num Lock the keypad types its digits as text.
+      {SDLK_KP_8, KMOD_NUM, 0},
+      {SDLK_KP_PERIOD, KMOD_NUM, 0},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(KeyWordOfPress(c.key, c.modifiers), c.word)

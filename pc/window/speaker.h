@@ -1,0 +1,33 @@
+// The PC speaker through SDL's audio: opened at the first beep, silent where there is no sound
+// device.
+#pragma once
+#include <SDL.h>
+
+#include <cstdint>
+#include <optional>
+
+#include "speaker_tone.h"
+
+namespace pc {
+
+class Speaker {
+ public:
+  Speaker() = default;
+  ~Speaker();
+  Speaker(const Speaker&) = delete;
+  Speaker& operator=(const Speaker&) = delete;
+
+  // Beeps, at most once a frame.
+  void Beep(int64_t frame);
+  // The sound device is open and playing.
+  bool Open() const { return device_ != 0; }
+
+ private:
+  static void FillAudio(void* speaker, Uint8* stream, int bytes);
+
+  bool tried_ = false;
+  SDL_AudioDeviceID device_ = 0;
+  std::optional<SpeakerTone> tone_;
+};
+
+}  // namespace pc

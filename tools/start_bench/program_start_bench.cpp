@@ -1,0 +1,134 @@
+// Starts the real programs from the pack on a pseudo-terminal, as a user at a terminal would, and
+// measures the time from fork and exec to the first byte and to the first frame, and the memory
+// resident (VmRSS) once the start screen is up and the program waits.
+#include <benchmark/benchmark.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <utmp.h>
+
+#include <chrono>
+#include <fstream>
+#include <string>
+#include <string_view>
+
+#include "virtual_terminal.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// A frame is sent inside synchronized-update marks.
+constexpr std::string_view FrameStart = "\x1b[?2026h";
+
+double Milliseconds(Clock::duration d) {
+  return std::chrono::duration<double, std::milli>(d).count();
+}
+
+long ResidentKilobytes(pid_t pid) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
+  }
+  return -1;
+}
+
+struct Start {
+  double firstByte = -1;
+  double firstFrame = -1;
+  long resident = -1;
+};
+
+// Runs the program until its output has been quiet for settle after the first frame (the start
+// screen is up and the program waits), answering the terminal's queries meanwhile.
+Start StartOnce(const std::string& program, std::chrono::milliseconds settle) {
+  Start start;
+  winsize size{25, 80, 0, 0};
+  int master = -1;
+  int slave = -1;
+  if (openpty(&master, &slave, nullptr, nullptr, &size) != 0) return start;
+  auto forked = Clock::now();
+  pid_t pid = fork();
+  if (pid == 0) {
+    close(master);
+    login_tty(slave);
+    if (chdir(KUV_PACK_DIR) != 0) _exit(126);
+    setenv("TERM", "xterm-256color", 1);
+    setenv("COLORTERM", "truecolor", 1);
+    unsetenv("KUV_HOST");
+    execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(slave);
+  pc::test::VirtualTerminal vt;
+  std::string seen;
+  auto lastOutput = Clock::now();
+  auto giveUp = forked + std::chrono::seconds(10);
+  while (Clock::now() < giveUp) {
+    pollfd p{master, POLLIN, 0};
+    if (poll(&p, 1, 5) == 1) {
+      char buffer[8192];
+      ssize_t n = read(master, buffer, sizeof buffer);
+      if (n <= 0) break;
+      auto now = Clock::now();
+      lastOutput = now;
+      if (start.firstByte < 0) start.firstByte = Milliseconds(now - forked);
+      std::string_view bytes(buffer, static_cast<size_t>(n));
+      if (start.firstFrame < 0) {
+        seen.append(bytes);
+        if (seen.find(FrameStart) != std::string::npos)
+          start.firstFrame = Milliseconds(now - forked);
+      }
+      vt.Feed(bytes);
+      std::string answers = vt.TakeAnswers();
+      if (!answers.empty() && write(master, answers.data(), answers.size()) < 0) break;
+    } else if (start.firstFrame >= 0 && Clock::now() - lastOutput >= settle) {
+      start.resident = ResidentKilobytes(pid);
+      break;
+    }
+  }
+  kill(pid, SIGKILL);
+  waitpid(pid, nullptr, 0);
+  close(master);
+  return start;
+}
+
+void ProgramStart(benchmark::State& state, const char* name, int settleMilliseconds) {
+  std::string program = std::string(KUV_PACK_DIR) + "/" + name;
+  double firstByte = 0;
+  double firstFrame = 0;
+  long resident = 0;
+  for (auto _ : state) {
+    Start start = StartOnce(program, std::chrono::milliseconds(settleMilliseconds));
+    if (start.firstFrame < 0 || start.resident < 0) {
+      state.SkipWithError("the program showed no frame, or did not settle");
+      return;
+    }
+    state.SetIterationTime(start.firstFrame / 1000);
+    firstByte += start.firstByte;
+    firstFrame += start.firstFrame;
+    resident = std::max(resident, start.resident);
+  }
+  auto runs = static_cast<double>(state.iterations());
+  state.counters["first_byte_ms"] = firstByte / runs;
+  state.counters["first_frame_ms"] = firstFrame / runs;
+  state.counters["max_rss_kB"] = static_cast<double>(resident);
+}
+
+}  // namespace
+
+// applygen settles at its role menu once the title has faded in; newsview is caught while its
+// first page speaks, between two words.
+BENCHMARK_CAPTURE(ProgramStart, applygen_menu, "applygen", 400)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10);
+BENCHMARK_CAPTURE(ProgramStart, newsview_start, "newsview", 40)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10);
+
+BENCHMARK_MAIN();
