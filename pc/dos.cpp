@@ -5,8 +5,8 @@
 #include <poll.h>
 #include <spawn.h>
 #include <strings.h>
-#include <sys/syscall.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 

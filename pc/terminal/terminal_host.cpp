@@ -40,9 +40,9 @@ namespace {
 // the program has no use for, whose sender expects to see the process die of them.
 constexpr int BreakSignals[] = {SIGINT, SIGTERM, SIGHUP};
 constexpr int JobSignals[] = {SIGWINCH, SIGTSTP, SIGCONT};
-constexpr int FatalSignals[] = {SIGQUIT, SIGILL,  SIGTRAP, SIGABRT,   SIGBUS,  SIGFPE,
-                                SIGUSR1, SIGSEGV, SIGUSR2, SIGALRM,   SIGSTKFLT, SIGXCPU,
-                                SIGXFSZ, SIGVTALRM, SIGPROF, SIGIO, SIGPWR,  SIGSYS};
+constexpr int FatalSignals[] = {SIGQUIT, SIGILL,    SIGTRAP, SIGABRT, SIGBUS,    SIGFPE,
+                                SIGUSR1, SIGSEGV,   SIGUSR2, SIGALRM, SIGSTKFLT, SIGXCPU,
+                                SIGXFSZ, SIGVTALRM, SIGPROF, SIGIO,   SIGPWR,    SIGSYS};
 
 int SignalPipe[2] = {-1, -1};
 
@@ -530,8 +530,7 @@ void TerminalHost::WaitOnce(Nanoseconds deadline, int extra) {
   Nanoseconds wake = std::min({deadline, NextBlinkChange(), decoder_.Deadline()});
   // A full keyboard buffer leaves the input where it is; a hangup still shows.
   short input = TakesInput() ? POLLIN : 0;
-  pollfd fds[3] = {
-      {SignalPipe[0], POLLIN, 0}, {hungUp_ ? -1 : tty_, input, 0}, {extra, POLLIN, 0}};
+  pollfd fds[3] = {{SignalPipe[0], POLLIN, 0}, {hungUp_ ? -1 : tty_, input, 0}, {extra, POLLIN, 0}};
   if (!output_.empty()) fds[1].events |= POLLOUT;
   Nanoseconds now = Now();
   timespec wait = Duration(std::max<Nanoseconds>(0, wake - now));

@@ -1,6 +1,5 @@
 // The real newsview on a pseudo-terminal, through every phase, as a person at a terminal sees it.
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 
 #include <chrono>

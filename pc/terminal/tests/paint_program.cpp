@@ -93,9 +93,11 @@ void Program() {
 
 int main(int argc, char** argv) {
   std::string_view mode = argc > 1 ? argv[1] : "keys";
-  constexpr std::pair<std::string_view, Mode> Modes[] = {
-      {"sleep", Mode::Sleep}, {"blink", Mode::Blink},   {"bells", Mode::Bells},
-      {"count", Mode::Count}, {"command", Mode::Command}};
+  constexpr std::pair<std::string_view, Mode> Modes[] = {{"sleep", Mode::Sleep},
+                                                         {"blink", Mode::Blink},
+                                                         {"bells", Mode::Bells},
+                                                         {"count", Mode::Count},
+                                                         {"command", Mode::Command}};
   for (const auto& [name, value] : Modes)
     if (mode == name) Chosen = value;
   return pc::RunOnUserHost(Program);

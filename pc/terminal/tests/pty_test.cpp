@@ -7,10 +7,9 @@
 #include <string>
 #include <thread>
 
+#include "../cp437.h"
 #include "../key_decoder.h"
 #include "headless/temporary_folder.h"
-
-#include "../cp437.h"
 #include "pty_run.h"
 #include "test_screen.h"
 #include "virtual_terminal.h"
@@ -127,9 +126,9 @@ TEST(TerminalHostOnPty, KeysArriveAsKeyWords) {
 
 // Every other signal that would end the process ends it as that signal, the terminal given back.
 TEST(TerminalHostOnPty, EverySignalThatEndsTheProcessGivesTheTerminalBack) {
-  const int signals[] = {SIGQUIT, SIGABRT, SIGALRM,   SIGUSR1, SIGUSR2,  SIGXCPU,
-                         SIGXFSZ, SIGVTALRM, SIGPROF, SIGPWR,  SIGSYS,   SIGTRAP,
-                         SIGSTKFLT, SIGIO,   SIGRTMIN, SIGRTMIN + 5, SIGRTMAX};
+  const int signals[] = {SIGQUIT,   SIGABRT,   SIGALRM,  SIGUSR1,      SIGUSR2, SIGXCPU,
+                         SIGXFSZ,   SIGVTALRM, SIGPROF,  SIGPWR,       SIGSYS,  SIGTRAP,
+                         SIGSTKFLT, SIGIO,     SIGRTMIN, SIGRTMIN + 5, SIGRTMAX};
   for (int s : signals) {
     SCOPED_TRACE(strsignal(s));
     PtyRun run("sleep");
@@ -194,7 +193,8 @@ TEST(TerminalHostOnPty, AMegabytePasteArrivesWholeInOrderAndInLittleMemory) {
   ASSERT_TRUE(run.WaitForText(24, shown, 10000)) << run.vt.RowText(24);
   long peakBefore = PeakResidentKilobytes(run.Pid());
   std::string paste;
-  for (int i = 0; i < 1'000'000; ++i) paste += static_cast<char>(i % 61 == 60 ? '\r' : '0' + i % 10);
+  for (int i = 0; i < 1'000'000; ++i)
+    paste += static_cast<char>(i % 61 == 60 ? '\r' : '0' + i % 10);
   run.Type(paste);
   shown = CountShown(small + paste);
   EXPECT_TRUE(run.WaitForText(24, shown, 60000)) << run.vt.RowText(24) << " for " << shown;
@@ -226,7 +226,7 @@ TEST(TerminalHostOnPty, ABreakWhileACommandRunsEndsItAndTheProgram) {
                           << "\necho started\nwait\n";
     std::filesystem::permissions(script, std::filesystem::perms::owner_all);
     PtyRun run("command", {{}, {{"COMSPEC", script}}, {}});
-    ASSERT_TRUE(run.PumpUntil([&] {
+    EXPECT_TRUE(run.PumpUntil([&] {
       for (int row = 0; row < 25; ++row)
         if (run.vt.RowText(row).find("started") != std::string::npos) return true;
       return false;
@@ -254,7 +254,9 @@ TEST(TerminalHostOnPty, ABreakWhileACommandRunsEndsItAndTheProgram) {
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     EXPECT_TRUE(state.empty() || state == "Z") << state;
-    if (!state.empty() && state != "Z") kill(pid, SIGKILL);
+    // Nothing is left behind should the test fail.
+    pid_t group = getpgid(pid);
+    if (group > 0 && group != getpgrp()) kill(-group, SIGKILL);
   }
 }
 
