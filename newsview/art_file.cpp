@@ -28,9 +28,11 @@ void Check(int code) {
   if (code != pc::DosOk) pc::RunTimeError(code);
 }
 
-// The next byte, without taking it; false at the end of the file.
+// The next byte, without taking it; false at the end of the file. Every read looks for a break,
+// so that no line, however long, keeps the program from ending.
 bool PeekByte(uint8_t& byte) {
   if (Reader.taken == Reader.filled) {
+    pc::ConsoleCheckpoint();
     Check(pc::ReadFile(Reader.file, Reader.buffer, sizeof Reader.buffer, Reader.filled));
     Reader.taken = 0;
     if (Reader.filled == 0) return false;

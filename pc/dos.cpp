@@ -2,18 +2,22 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <spawn.h>
 #include <strings.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <climits>
+#include <csignal>
 #include <cstdlib>
 #include <vector>
 
 #include "machine.h"
+#include "machine_internal.h"
 
 extern char** environ;
 
@@ -57,6 +61,8 @@ int DosErrorFromErrno(int error, bool writing) {
     case EROFS:
     case EISDIR:
     case ETXTBSY:
+    case ENXIO:
+    case ENODEV:
       return AccessDenied;
     case EMFILE:
     case ENFILE:
@@ -139,12 +145,15 @@ int CreateFile(std::string_view name, DosFile& file) {
   return DosOk;
 }
 
+// Only a regular file is a file here: a directory, a device or a FIFO is refused as DOS refuses a
+// directory. The open does not wait (for a FIFO's writer, a terminal's carrier), and the reads do.
 int OpenFileForReading(std::string_view name, DosFile& file) {
   std::string path = ResolveDosName(name);
-  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
   if (fd < 0) return OpenError(path, false);
   struct stat st;
-  if (fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) ||
+      fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
     close(fd);
     return AccessDenied;
   }
@@ -210,6 +219,57 @@ std::string ProgramPath(std::string_view path) {
   return ResolveDosName(path);
 }
 
+namespace {
+
+constexpr int ChildGraceMilliseconds = 500;
+
+// Shows what the child has printed so far; false at the end of its output.
+bool ShowChildOutput(int output) {
+  char buffer[512];
+  for (;;) {
+    ssize_t n = read(output, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && errno == EAGAIN) return true;
+    if (n <= 0) return false;
+    // A Linux child ends its lines with LF alone; DOS output moves to column 1 as well.
+    for (ssize_t k = 0; k < n; ++k) {
+      if (buffer[k] == '\n') TeletypeWrite('\r');
+      TeletypeWrite(static_cast<uint8_t>(buffer[k]));
+    }
+  }
+}
+
+bool Readable(int descriptor, int milliseconds) {
+  pollfd p{descriptor, POLLIN, 0};
+  return poll(&p, 1, milliseconds) > 0;
+}
+
+// Ends the child and whatever it started (its process group): asked first, then forced. The group
+// is killed before the child is reaped, so that its number cannot belong to another by then.
+void StopChild(pid_t pid, int exited) {
+  kill(-pid, SIGTERM);
+  Readable(exited, ChildGraceMilliseconds);
+  kill(-pid, SIGKILL);
+}
+
+// Shows the child's output until it has ended, or until a break ends it; true after a break.
+bool WaitForChild(pid_t pid, int output, int exited) {
+  bool printing = true;
+  for (;;) {
+    if (printing) printing = ShowChildOutput(output);
+    if (!printing && Readable(exited, 0)) return false;
+    internal::ServiceTimer();
+    if (BreakRequested()) {
+      StopChild(pid, exited);
+      return true;
+    }
+    CurrentHost().Present();
+    CurrentHost().IdleOn(printing ? output : exited, internal::NextTimerInterrupt());
+  }
+}
+
+}  // namespace
+
 int Execute(std::string_view path, std::string_view tail) {
   std::string program(path);
   if (program.empty()) return FileNotFound;
@@ -226,40 +286,49 @@ int Execute(std::string_view path, std::string_view tail) {
   argv.push_back(nullptr);
 
   int out[2];
-  if (pipe2(out, O_CLOEXEC) != 0) return TooManyOpenFiles;
+  if (pipe2(out, O_CLOEXEC | O_NONBLOCK) != 0) return TooManyOpenFiles;
+  // The child's end blocks as a pipe normally does.
+  fcntl(out[1], F_SETFL, 0);
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
   posix_spawn_file_actions_adddup2(&actions, out[1], 1);
   posix_spawn_file_actions_adddup2(&actions, out[1], 2);
+  // A group of its own, so that a break ends everything the child started.
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+  posix_spawnattr_setpgroup(&attributes, 0);
   CurrentHost().ChildStarting();
   pid_t pid;
   std::string host = ProgramPath(program);
-  int spawned = posix_spawn(&pid, host.c_str(), &actions, nullptr, argv.data(), environ);
+  int spawned = posix_spawn(&pid, host.c_str(), &actions, &attributes, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
+  posix_spawnattr_destroy(&attributes);
   close(out[1]);
   if (spawned != 0) {
     close(out[0]);
     CurrentHost().ChildEnded();
     return DosErrorFromErrno(spawned, false);
   }
-  char buffer[512];
-  for (;;) {
-    ssize_t n = read(out[0], buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    // A Linux child ends its lines with LF alone; DOS output moves to column 1 as well.
-    for (ssize_t k = 0; k < n; ++k) {
-      if (buffer[k] == '\n') TeletypeWrite('\r');
-      TeletypeWrite(static_cast<uint8_t>(buffer[k]));
-    }
+  // Readable once the child has ended: the wait for it takes input and breaks meanwhile.
+  int result = DosOk;
+  bool broken = false;
+  int exited = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
+  if (exited < 0) {
+    result = DosErrorFromErrno(errno, false);
+    kill(-pid, SIGKILL);
+  } else {
+    broken = WaitForChild(pid, out[0], exited);
+    close(exited);
   }
   close(out[0]);
   int status;
   while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
   }
   CurrentHost().ChildEnded();
-  return DosOk;
+  if (broken) internal::EndOnBreak();
+  return result;
 }
 
 }  // namespace pc

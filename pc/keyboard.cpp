@@ -7,7 +7,7 @@ namespace pc {
 
 namespace {
 
-// Far more than the BIOS's 15 keys: type-ahead is never lost in practice.
+// Far more than the BIOS's 15 keys; a host holds back what does not fit.
 constexpr int KeyBufferSize = 4096;
 uint16_t KeyBuffer[KeyBufferSize];
 int KeyHead = 0;
@@ -17,10 +17,11 @@ int KeyCount = 0;
 
 void internal::ResetKeyboard() { KeyHead = KeyCount = 0; }
 
-void PushKey(uint16_t keyword) {
-  if (KeyCount == KeyBufferSize) return;
+bool PushKey(uint16_t keyword) {
+  if (KeyCount == KeyBufferSize) return false;
   KeyBuffer[(KeyHead + KeyCount) % KeyBufferSize] = keyword;
   ++KeyCount;
+  return true;
 }
 
 bool KeyWaiting() {

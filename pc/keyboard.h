@@ -4,8 +4,9 @@
 
 namespace pc {
 
-// Key words are scan code * 256 + character, as the BIOS gives them.
-void PushKey(uint16_t keyword);
+// Key words are scan code * 256 + character, as the BIOS gives them. False when the buffer is
+// full: the key is not taken, and the host keeps it until there is room.
+bool PushKey(uint16_t keyword);
 // A key word waits in the buffer (BIOS function 01h).
 bool KeyWaiting();
 // Waits for a key word and takes it (BIOS function 00h). Ctrl-Break while waiting ends the program.

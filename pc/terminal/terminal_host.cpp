@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <exception>
 #include <string>
 #include <vector>
@@ -31,8 +32,17 @@ namespace {
 
 // ---- Signals: the handlers only note the signal in a pipe that the poll loop reads -------------
 
-constexpr int NotedSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGWINCH, SIGTSTP, SIGCONT};
-constexpr int FatalSignals[] = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL};
+// SIGINT, SIGTERM and SIGHUP (Ctrl-C's signal, a polite kill, a lost terminal) end the program as
+// Ctrl-Break does: through its exit steps, so that what it writes is complete, with "^C" and exit
+// code 255. The job-control signals are noted too. Every other signal whose default action ends
+// the process still ends it, as that signal, once the terminal is given back: after a fault or
+// abort() the program cannot safely go on, SIGQUIT asks for a core file, and the rest are signals
+// the program has no use for, whose sender expects to see the process die of them.
+constexpr int BreakSignals[] = {SIGINT, SIGTERM, SIGHUP};
+constexpr int JobSignals[] = {SIGWINCH, SIGTSTP, SIGCONT};
+constexpr int FatalSignals[] = {SIGQUIT, SIGILL,    SIGTRAP, SIGABRT, SIGBUS,    SIGFPE,
+                                SIGUSR1, SIGSEGV,   SIGUSR2, SIGALRM, SIGSTKFLT, SIGXCPU,
+                                SIGXFSZ, SIGVTALRM, SIGPROF, SIGIO,   SIGPWR,    SIGSYS};
 
 int SignalPipe[2] = {-1, -1};
 
@@ -44,19 +54,52 @@ void NoteSignal(int signal) {
   errno = saved;
 }
 
-// Prepared before they are needed, so that a crash can give the terminal back with write(2).
+// "ESC [ row ; column H" for 0-based column and row, without allocating: the fatal-signal handler
+// writes it too. Returns the length.
+size_t FormatCursorPosition(char* out, int column, int row) {
+  size_t length = 0;
+  auto number = [&](int value) {
+    char digits[12];
+    size_t count = 0;
+    do {
+      digits[count++] = static_cast<char>('0' + value % 10);
+      value /= 10;
+    } while (value > 0);
+    while (count > 0) out[length++] = digits[--count];
+  };
+  out[length++] = '\x1b';
+  out[length++] = '[';
+  number(row + 1);
+  out[length++] = ';';
+  number(column + 1);
+  out[length++] = 'H';
+  return length;
+}
+constexpr size_t CursorPositionSize = 32;
+
+// Prepared before they are needed, so that a fatal signal can give the terminal back with
+// write(2): the restore bytes without the cursor, and the emulated cursor of the last frame shown
+// (row -1 while the terminal shows no frame of the machine's).
 int FatalTerminal = -1;
 termios FatalTermios;
 char FatalBytes[128];
 size_t FatalLength = 0;
+volatile sig_atomic_t FatalColumn = 0;
+volatile sig_atomic_t FatalRow = -1;
 
 void RestoreAndRaise(int signal) {
   if (FatalTerminal >= 0) {
+    char end[CursorPositionSize + 2];
+    size_t length = FatalRow >= 0 ? FormatCursorPosition(end, FatalColumn, FatalRow) : 0;
+    end[length++] = '\r';
+    end[length++] = '\n';
     ssize_t written = write(FatalTerminal, FatalBytes, FatalLength);
+    written = write(FatalTerminal, end, length);
     (void)written;
     tcsetattr(FatalTerminal, TCSANOW, &FatalTermios);
   }
-  // The handler was reset on entry: this ends the process as the signal would have.
+  // The handler was reset on entry and the signal is blocked until it returns: the process then
+  // ends as the signal would have ended it.
   raise(signal);
 }
 
@@ -75,16 +118,16 @@ std::string_view EnvironmentText(const char* name) {
   return value != nullptr ? value : "";
 }
 
-void AppendCursorPosition(std::string& out, int column, int row) {
-  out += "\x1b[" + std::to_string(row + 1) + ";" + std::to_string(column + 1) + "H";
-}
-
 constexpr int BlinkFrames = 16;
 constexpr Nanoseconds PollInterval = Milliseconds(1);
 constexpr Nanoseconds StartupReplyTimeout = Milliseconds(300);
 // How long the last frame and the restore may take to reach a slow terminal at the end.
 constexpr Nanoseconds FinalFlushTimeout = Milliseconds(2000);
 constexpr std::string_view DefaultCursorStyle = "\x1b[0 q";
+// Input is read in chunks, and only while fewer than PendingKeysLimit decoded keys wait for room
+// in the machine's keyboard buffer: the rest stays in the terminal's own input queue.
+constexpr size_t InputChunk = 1024;
+constexpr size_t PendingKeysLimit = 1024;
 
 class TerminalHost : public Host {
  public:
@@ -101,8 +144,10 @@ class TerminalHost : public Host {
   Nanoseconds Now() override { return MonotonicNow() - start_; }
   void Idle(Nanoseconds deadline, bool wakeOnInput) override;
   void Poll() override;
+  void IdleOn(int descriptor, Nanoseconds deadline) override;
   void Present() override;
-  void Bell() override { Send("\a"); }
+  // The bell rings with the next frame, once however often it was asked for since the last.
+  void Bell() override { bellDue_ = true; }
   // A child inherits ignored signals: let it have SIGPIPE as usual.
   void ChildStarting() override { signal(SIGPIPE, SIG_DFL); }
   void ChildEnded() override { signal(SIGPIPE, SIG_IGN); }
@@ -110,16 +155,23 @@ class TerminalHost : public Host {
  private:
   void EnterRawMode();
   void InstallSignalHandlers();
+  void Catch(int signal, void (*handler)(int), int flags, bool keepIgnored);
   void RemoveSignalHandlers();
+  void PrepareFatalRestore();
   void AskCursorStyle();
-  std::string RestoreBytes(int column, int row) const;
+  // Gives the terminal its modes, colours and cursor back, and starts a new line below the
+  // emulated cursor, as DOS did when a program ended; without a frame shown, below the text.
+  std::string RestoreBytes() const;
   void GiveBack();
   void Suspend();
   void Resume();
   bool CheckSize();
   void ShowSizeMessage();
-  // Waits for input, signals or room for output until the deadline; handles what came.
-  void WaitOnce(Nanoseconds deadline);
+  // Waits for input, signals, room for output or the extra descriptor to be readable until the
+  // deadline; handles what came.
+  void WaitOnce(Nanoseconds deadline, int extra = -1);
+  // Room for more input: decoded keys waiting for the keyboard buffer are few enough.
+  bool TakesInput() const { return pendingKeys_.size() < PendingKeysLimit; }
   void TakeInput(bool ttyReady);
   void TakeSignals();
   void Dispatch(const std::vector<KeyEvent>& events);
@@ -127,7 +179,9 @@ class TerminalHost : public Host {
   void Stop();
   // Power-on empties the machine's keyboard, so what came before the program ran is handed over
   // when the machine first asks for input.
-  void HandOverEarlyInput();
+  void MachineAsks();
+  // Moves waiting keys into the keyboard buffer as far as there is room.
+  void HandOverInput();
   void Send(std::string_view bytes);
   void Flush();
   void FlushWithin(Nanoseconds timeout);
@@ -140,7 +194,8 @@ class TerminalHost : public Host {
   bool raw_ = false;
   termios saved_{};
   std::string savedCursorStyle_{DefaultCursorStyle};
-  struct sigaction oldActions_[std::size(NotedSignals) + std::size(FatalSignals) + 1] = {};
+  struct sigaction oldActions_[NSIG] = {};
+  bool caught_[NSIG] = {};
   ColourDepth depth_ = ColourDepth::Ansi16;
   FrameEncoder encoder_{ColourDepth::Ansi16};
   KeyDecoder decoder_;
@@ -151,10 +206,12 @@ class TerminalHost : public Host {
   bool blinks_ = false;
   int64_t blinkPhaseShown_ = 0;
   bool finishing_ = false;
+  bool framed_ = false;  // the terminal shows a frame of the machine's screen
+  bool bellDue_ = false;
   bool tooSmall_ = false;
   bool stopRequested_ = false;
   bool machineOn_ = false;
-  std::vector<uint16_t> earlyKeys_;
+  std::deque<uint16_t> pendingKeys_;
   Nanoseconds lastPoll_ = -PollInterval;
 };
 
@@ -179,14 +236,13 @@ bool TerminalHost::Open(std::string& problem) {
   depth_ = ChooseColourDepth(traits);
   encoder_ = FrameEncoder(depth_, terminfo.bce);
   decoder_ = KeyDecoder(std::move(terminfo.keys));
+  FatalTermios = saved_;
+  PrepareFatalRestore();
+  FatalTerminal = tty_;
   InstallSignalHandlers();
   EnterRawMode();
   AskCursorStyle();
-  std::string fatal = RestoreBytes(0, TerminalRows - 1) + "\r\n";
-  FatalLength = std::min(fatal.size(), sizeof FatalBytes);
-  std::memcpy(FatalBytes, fatal.data(), FatalLength);
-  FatalTermios = saved_;
-  FatalTerminal = tty_;
+  PrepareFatalRestore();
   Send("\x1b[?25l");
   return true;
 }
@@ -202,29 +258,45 @@ void TerminalHost::EnterRawMode() {
 
 void TerminalHost::InstallSignalHandlers() {
   if (pipe2(SignalPipe, O_NONBLOCK | O_CLOEXEC) != 0) SignalPipe[0] = SignalPipe[1] = -1;
-  size_t slot = 0;
+  for (int s : BreakSignals) Catch(s, NoteSignal, SA_RESTART, true);
+  for (int s : JobSignals) Catch(s, NoteSignal, SA_RESTART, false);
+  for (int s : FatalSignals) Catch(s, RestoreAndRaise, SA_RESETHAND, true);
+  for (int s = SIGRTMIN; s <= SIGRTMAX; ++s) Catch(s, RestoreAndRaise, SA_RESETHAND, true);
+  Catch(SIGPIPE, SIG_IGN, 0, false);
+}
+
+void TerminalHost::Catch(int signal, void (*handler)(int), int flags, bool keepIgnored) {
   struct sigaction action = {};
   sigemptyset(&action.sa_mask);
-  action.sa_handler = NoteSignal;
-  action.sa_flags = SA_RESTART;
-  for (int s : NotedSignals) sigaction(s, &action, &oldActions_[slot++]);
-  action.sa_handler = RestoreAndRaise;
-  action.sa_flags = SA_RESETHAND;
-  for (int s : FatalSignals) sigaction(s, &action, &oldActions_[slot++]);
-  action.sa_handler = SIG_IGN;
-  action.sa_flags = 0;
-  sigaction(SIGPIPE, &action, &oldActions_[slot]);
+  action.sa_handler = handler;
+  action.sa_flags = flags;
+  struct sigaction old;
+  // A signal ignored by whoever started the program (nohup, a shell's background job) stays so.
+  if (sigaction(signal, nullptr, &old) != 0 || (keepIgnored && old.sa_handler == SIG_IGN)) return;
+  caught_[signal] = sigaction(signal, &action, &oldActions_[signal]) == 0;
 }
 
 void TerminalHost::RemoveSignalHandlers() {
-  size_t slot = 0;
-  for (int s : NotedSignals) sigaction(s, &oldActions_[slot++], nullptr);
-  for (int s : FatalSignals) sigaction(s, &oldActions_[slot++], nullptr);
-  sigaction(SIGPIPE, &oldActions_[slot], nullptr);
+  for (int s = 1; s < NSIG; ++s) {
+    if (caught_[s]) sigaction(s, &oldActions_[s], nullptr);
+    caught_[s] = false;
+  }
   for (int& end : SignalPipe) {
     if (end >= 0) close(end);
     end = -1;
   }
+}
+
+// The signals are held off while the bytes change, so that a handler never writes half of them.
+void TerminalHost::PrepareFatalRestore() {
+  sigset_t all, before;
+  sigfillset(&all);
+  sigprocmask(SIG_BLOCK, &all, &before);
+  // CAN first: it ends any escape sequence a frame cut short has left open.
+  std::string bytes = "\x18\x1b[?2026l\x1b[0m" + savedCursorStyle_ + "\x1b[?25h";
+  FatalLength = std::min(bytes.size(), sizeof FatalBytes);
+  std::memcpy(FatalBytes, bytes.data(), FatalLength);
+  sigprocmask(SIG_SETMASK, &before, nullptr);
 }
 
 void TerminalHost::AskCursorStyle() {
@@ -252,10 +324,14 @@ void TerminalHost::AskCursorStyle() {
   Dispatch(events);
 }
 
-std::string TerminalHost::RestoreBytes(int column, int row) const {
+std::string TerminalHost::RestoreBytes() const {
   std::string bytes = "\x1b[?2026l\x1b[0m" + savedCursorStyle_ + "\x1b[?25h";
-  AppendCursorPosition(bytes, column, row);
-  return bytes;
+  if (framed_) {
+    char position[CursorPositionSize];
+    bytes.append(position, FormatCursorPosition(position, std::clamp(CursorColumn(), 0, 79),
+                                                std::clamp(CursorRow(), 0, TerminalRows - 1)));
+  }
+  return bytes + "\r\n";
 }
 
 bool TerminalHost::CheckSize() {
@@ -270,6 +346,8 @@ bool TerminalHost::CheckSize() {
 void TerminalHost::ShowSizeMessage() {
   winsize size{};
   ioctl(tty_, TIOCGWINSZ, &size);
+  framed_ = false;
+  FatalRow = -1;
   std::string message = "\x1b[?2026l\x1b[0m\x1b[H\x1b[2J\x1b[?25l";
   message += "This program needs a terminal of at least 80 columns and 25 rows; this one has " +
              std::to_string(size.ws_col) + " x " + std::to_string(size.ws_row) +
@@ -289,11 +367,7 @@ void TerminalHost::Dispatch(const std::vector<KeyEvent>& events) {
   for (const KeyEvent& event : events) {
     switch (event.kind) {
       case KeyEvent::Kind::Key:
-        if (machineOn_) {
-          PushKey(event.keyword);
-        } else {
-          earlyKeys_.push_back(event.keyword);
-        }
+        pendingKeys_.push_back(event.keyword);
         break;
       case KeyEvent::Kind::Break:
         Stop();
@@ -303,13 +377,14 @@ void TerminalHost::Dispatch(const std::vector<KeyEvent>& events) {
         break;
     }
   }
+  HandOverInput();
 }
 
 void TerminalHost::TakeInput(bool ttyReady) {
   std::vector<KeyEvent> events;
   Nanoseconds now = Now();
-  while (ttyReady && !hungUp_) {
-    char buffer[1024];
+  while (ttyReady && !hungUp_ && pendingKeys_.size() + events.size() < PendingKeysLimit) {
+    char buffer[InputChunk];
     ssize_t n = read(tty_, buffer, sizeof buffer);
     if (n > 0) {
       decoder_.Feed(std::string_view(buffer, static_cast<size_t>(n)), now, events);
@@ -329,12 +404,17 @@ void TerminalHost::Stop() {
   if (machineOn_) RequestBreak();
 }
 
-void TerminalHost::HandOverEarlyInput() {
-  if (machineOn_) return;
-  machineOn_ = true;
-  for (uint16_t keyword : earlyKeys_) PushKey(keyword);
-  earlyKeys_.clear();
-  if (stopRequested_) RequestBreak();
+void TerminalHost::MachineAsks() {
+  if (!machineOn_) {
+    machineOn_ = true;
+    if (stopRequested_) RequestBreak();
+  }
+  HandOverInput();
+}
+
+void TerminalHost::HandOverInput() {
+  if (!machineOn_) return;
+  while (!pendingKeys_.empty() && PushKey(pendingKeys_.front())) pendingKeys_.pop_front();
 }
 
 void TerminalHost::TakeSignals() {
@@ -365,7 +445,7 @@ void TerminalHost::GiveBack() {
   FlushWithin(FinalFlushTimeout);
   output_.clear();
   outputSent_ = 0;
-  Send(RestoreBytes(CursorColumn(), CursorRow()));
+  Send(RestoreBytes());
   FlushWithin(FinalFlushTimeout);
   tcsetattr(tty_, TCSANOW, &saved_);
   raw_ = false;
@@ -441,18 +521,29 @@ void TerminalHost::Present() {
   TerminalFrameOf(screen, frame_);
   std::string bytes;
   encoder_.Encode(frame_, bytes);
+  if (bellDue_) bytes += '\a';
+  bellDue_ = false;
+  framed_ = true;
+  FatalColumn = std::clamp(CursorColumn(), 0, 79);
+  FatalRow = std::clamp(CursorRow(), 0, TerminalRows - 1);
   if (!bytes.empty()) Send(bytes);
 }
 
-void TerminalHost::WaitOnce(Nanoseconds deadline) {
+void TerminalHost::WaitOnce(Nanoseconds deadline, int extra) {
   Nanoseconds wake = std::min({deadline, NextBlinkChange(), decoder_.Deadline()});
-  pollfd fds[2] = {{SignalPipe[0], POLLIN, 0}, {hungUp_ ? -1 : tty_, POLLIN, 0}};
+  // A full keyboard buffer leaves the input where it is; a hangup still shows.
+  short input = TakesInput() ? POLLIN : 0;
+  pollfd fds[3] = {{SignalPipe[0], POLLIN, 0}, {hungUp_ ? -1 : tty_, input, 0}, {extra, POLLIN, 0}};
   if (!output_.empty()) fds[1].events |= POLLOUT;
   Nanoseconds now = Now();
   timespec wait = Duration(std::max<Nanoseconds>(0, wake - now));
-  int ready = ppoll(fds, 2, wake == Forever ? nullptr : &wait, nullptr);
+  int ready = ppoll(fds, 3, wake == Forever ? nullptr : &wait, nullptr);
   if (ready > 0 && (fds[0].revents & POLLIN)) TakeSignals();
   bool ttyReady = ready > 0 && (fds[1].revents & (POLLIN | POLLHUP | POLLERR));
+  if (ttyReady && !TakesInput() && (fds[1].revents & (POLLHUP | POLLERR))) {
+    hungUp_ = true;
+    Stop();
+  }
   TakeInput(ttyReady);
   if (ready > 0 && (fds[1].revents & POLLOUT)) Flush();
   if (frameDropped_ && output_.empty()) Present();
@@ -460,7 +551,7 @@ void TerminalHost::WaitOnce(Nanoseconds deadline) {
 }
 
 void TerminalHost::Idle(Nanoseconds deadline, bool wakeOnInput) {
-  HandOverEarlyInput();
+  MachineAsks();
   for (;;) {
     if (BreakRequested()) return;
     if (wakeOnInput && KeysWaiting() > 0) return;
@@ -469,8 +560,14 @@ void TerminalHost::Idle(Nanoseconds deadline, bool wakeOnInput) {
   }
 }
 
+void TerminalHost::IdleOn(int descriptor, Nanoseconds deadline) {
+  MachineAsks();
+  if (BreakRequested() || Now() >= deadline) return;
+  WaitOnce(deadline, descriptor);
+}
+
 void TerminalHost::Poll() {
-  HandOverEarlyInput();
+  MachineAsks();
   Nanoseconds now = Now();
   if (now - lastPoll_ < PollInterval) return;
   lastPoll_ = now;

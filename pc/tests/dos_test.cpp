@@ -1,11 +1,16 @@
 #include "dos.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 
 #include "headless/headless_host.h"
 #include "headless/temporary_folder.h"
@@ -65,6 +70,29 @@ TEST_F(DosFiles, FailuresCarryDosErrorCodes) {
   ASSERT_EQ(CreateFile("full.kuv", file), DosOk);
   EXPECT_EQ(WriteFile(file, "x", 1), DiskWriteError);
   CloseFile(file);
+}
+
+// Only a regular file opens for reading; nothing else may keep the open or a read waiting.
+TEST_F(DosFiles, AnythingButARegularFileIsRefusedAtOnce) {
+  ASSERT_EQ(mkfifo("nowriter.kuv", 0600), 0);
+  fs::create_symlink("/dev/zero", "zero.kuv");
+  fs::create_symlink("/dev/tty", "tty.kuv");
+  fs::create_symlink("/dev/null", "null.kuv");
+  // Should the open wait for a writer, one comes after a while, so that the test fails, not hangs.
+  std::thread writer([] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    int fd = open("nowriter.kuv", O_WRONLY | O_NONBLOCK);
+    if (fd >= 0) close(fd);
+  });
+  for (const char* name : {"nowriter.kuv", "zero.kuv", "tty.kuv", "null.kuv"}) {
+    SCOPED_TRACE(name);
+    auto start = std::chrono::steady_clock::now();
+    DosFile file;
+    EXPECT_EQ(OpenFileForReading(name, file), AccessDenied);
+    EXPECT_EQ(file.descriptor, -1);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1000));
+  }
+  writer.join();
 }
 
 TEST(DosEnvironment, NamesAreUpperCasedAndComspecDefaultsToTheShippedInterpreter) {

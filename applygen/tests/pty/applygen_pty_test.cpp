@@ -1,6 +1,7 @@
 // The real applygen on a pseudo-terminal, as a person at a terminal uses it.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -40,11 +41,13 @@ TEST_F(ApplygenOnPty, EscOnTheMenuEndsOnTheEndImageWithTheTerminalSane) {
   ASSERT_TRUE(run.WaitForText(21, "KuV ANSI  ARTIST", 10000));
   run.Type("\x1b");
   EXPECT_EQ(run.Finish(30000), 0);
-  EXPECT_NE(run.vt.RowText(22).find(
+  // The program leaves its cursor on the last row: the screen moves up a row for the prompt, as
+  // under DOS, and the end image stays whole above it.
+  EXPECT_NE(run.vt.RowText(21).find(
                 "Send in the .kuv file you have just created, with your 2 best work to"),
             std::string::npos)
-      << run.vt.RowText(22);
-  EXPECT_EQ(run.vt.RowText(24).substr(0, 22), std::string(22, ' '));
+      << run.vt.RowText(21);
+  EXPECT_EQ(run.vt.RowText(24), std::string(80, ' '));
   EXPECT_EQ(run.vt.CursorColumn(), 0);
   EXPECT_EQ(run.vt.CursorRow(), 24);
   EXPECT_TRUE(run.vt.CursorVisible());
@@ -52,6 +55,35 @@ TEST_F(ApplygenOnPty, EscOnTheMenuEndsOnTheEndImageWithTheTerminalSane) {
   EXPECT_FALSE(run.vt.AlternateScreenUsed());
   EXPECT_TRUE(folder_.Empty());
   EXPECT_EQ(RowWith(run, "application"), -1) << "nothing is said after Esc";
+}
+
+TEST_F(ApplygenOnPty, SigquitOnTheMenuGivesTheTerminalBack) {
+  PtyRun run({KUV_PROGRAM}, folder_.Path());
+  ASSERT_TRUE(run.WaitForText(21, "KuV ANSI  ARTIST", 10000));
+  run.Signal(SIGQUIT);
+  EXPECT_EQ(run.Finish(), -1);
+  EXPECT_EQ(run.EndingSignal(), SIGQUIT);
+  EXPECT_TRUE(run.ModesRestored());
+  EXPECT_TRUE(run.vt.CursorVisible());
+}
+
+// Far more than the keyboard buffer holds, pasted at once: no key is lost, the Enter after it
+// included. The record is cut to 255 characters, as any.
+TEST_F(ApplygenOnPty, ATenThousandCharacterPasteLosesNoKey) {
+  PtyRun run({KUV_PROGRAM}, folder_.Path());
+  ASSERT_TRUE(run.WaitForText(21, "KuV ANSI  ARTIST", 10000));
+  run.Type("\r");
+  ASSERT_TRUE(run.WaitForText(11, "drawing ansi?", 30000)) << run.vt.RowText(11);
+  std::string answer;
+  for (int i = 0; i < 10'000; ++i) answer += static_cast<char>('a' + i % 26);
+  run.Type(answer + "\rsecond\r");
+  ASSERT_TRUE(run.WaitForText(11, "(1-10)?", 60000)) << run.vt.RowText(11);
+  run.Type("\x03");
+  EXPECT_EQ(run.Finish(), 255);
+  std::string record = ("Length of time drawing ansi:   " + answer).substr(0, 255);
+  EXPECT_EQ(Contents("ANSIAPP.KUV"),
+            record + "\r\n\r\namount produced a month:       second\r\n\r\n");
+  EXPECT_TRUE(run.ModesRestored());
 }
 
 TEST_F(ApplygenOnPty, CtrlCInTheQuestionsKeepsEveryAnsweredRecord) {

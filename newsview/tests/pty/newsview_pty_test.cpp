@@ -1,8 +1,13 @@
 // The real newsview on a pseudo-terminal, through every phase, as a person at a terminal sees it.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <chrono>
+#include <csignal>
 #include <filesystem>
+#include <fstream>
 #include <string>
+#include <thread>
 
 #include "headless/temporary_folder.h"
 #include "pty_run.h"
@@ -24,12 +29,86 @@ TEST(NewsviewOnPty, AKeyTypedDuringTheNewsEndsTheMarqueeAndTheRunEndsClean) {
   EXPECT_TRUE(run.ModesRestored());
   EXPECT_FALSE(run.vt.AlternateScreenUsed());
   EXPECT_TRUE(run.vt.CursorVisible());
-  // The text mode set afresh at the end leaves a blank screen with the cursor at its top.
+  // The text mode set afresh at the end leaves a blank screen with the cursor at its top; the
+  // shell's prompt goes on the line below it, as under DOS.
   for (int row = 0; row < 25; ++row) {
     EXPECT_EQ(run.vt.RowText(row).find_first_not_of(' '), std::string::npos) << row;
   }
-  EXPECT_EQ(run.vt.CursorRow(), 0);
+  EXPECT_EQ(run.vt.CursorRow(), 1);
   EXPECT_EQ(run.vt.CursorColumn(), 0);
+}
+
+TEST(NewsviewOnPty, SigquitDuringTheNewsGivesTheTerminalBack) {
+  pc::TemporaryFolder folder;
+  PtyRun run({KUV_PROGRAM}, folder.Path());
+  ASSERT_TRUE(run.WaitForText(5, "Welcome", 15000)) << run.vt.RowText(5);
+  run.Signal(SIGQUIT);
+  EXPECT_EQ(run.Finish(), -1);
+  EXPECT_EQ(run.EndingSignal(), SIGQUIT);
+  EXPECT_TRUE(run.ModesRestored());
+  EXPECT_TRUE(run.vt.CursorVisible());
+}
+
+// The art phase alone, with the art file given.
+struct ArtPhase : PtyRun {
+  explicit ArtPhase(const pc::TemporaryFolder& folder) : PtyRun({KUV_ART_PHASE}, folder.Path()) {}
+};
+
+// No line is too long to stop: a break is seen while the rest of the line is skipped.
+TEST(NewsviewOnPty, ABreakEndsTheArtHoweverLongItsLine) {
+  enum class Way { Key, Signal, HangUp };
+  struct Case {
+    const char* name;
+    Way way;
+    int signal;
+  };
+  const Case cases[] = {{"Ctrl-C", Way::Key, 0},
+                        {"SIGTERM", Way::Signal, SIGTERM},
+                        {"SIGHUP", Way::Signal, SIGHUP},
+                        {"closed terminal", Way::HangUp, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    pc::TemporaryFolder folder;
+    // 64 GiB of zeros without a line end, taking no room on the disk.
+    std::ofstream(folder.Path() / "1194aotm.kuv").close();
+    std::filesystem::resize_file(folder.Path() / "1194aotm.kuv", 64ull << 30);
+    ArtPhase run(folder);
+    // Under way: it has given the terminal its first frame.
+    ASSERT_TRUE(run.PumpUntil([&] { return run.WasRaw(); }));
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    if (c.way == Way::Key) run.Type("\x03");
+    if (c.way == Way::Signal) run.Signal(c.signal);
+    if (c.way == Way::HangUp) run.HangUp();
+    EXPECT_EQ(run.Finish(2000), 255);
+    if (c.way != Way::HangUp) {
+      EXPECT_TRUE(pc::test::ShowsBreak(run.vt));
+      EXPECT_TRUE(run.ModesRestored());
+    }
+  }
+}
+
+// A FIFO without a writer: refused at once, and the report stays above the shell's prompt.
+TEST(NewsviewOnPty, AnArtFileThatIsNoFileEndsOnErrorFiveWithTheReportKept) {
+  pc::TemporaryFolder folder;
+  ASSERT_EQ(mkfifo((folder.Path() / "1194aotm.kuv").c_str(), 0600), 0);
+  ArtPhase run(folder);
+  EXPECT_EQ(run.Finish(5000), 5);
+  EXPECT_NE(run.vt.RowText(0).find("Run-time error 5"), std::string::npos) << run.vt.RowText(0);
+  EXPECT_EQ(run.vt.CursorRow(), 2);
+  EXPECT_EQ(run.vt.CursorColumn(), 0);
+  EXPECT_TRUE(run.ModesRestored());
+}
+
+// 10,000 bells in 40 lines, a line a tick: at most one bell reaches the terminal a frame.
+TEST(NewsviewOnPty, AFloodOfBellsRingsAtMostOnceAFrame) {
+  pc::TemporaryFolder folder;
+  std::string art;
+  for (int line = 0; line < 40; ++line) art += std::string(250, '\a') + "\r\n";
+  std::ofstream(folder.Path() / "1194aotm.kuv", std::ios::binary) << art;
+  ArtPhase run(folder);
+  EXPECT_EQ(run.Finish(10000), 0);
+  EXPECT_GE(run.vt.Bells(), 1);
+  EXPECT_LE(run.vt.Bells(), 41);
 }
 
 }  // namespace

@@ -2,11 +2,13 @@
 
 #include <poll.h>
 #include <pty.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <utmp.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <stdexcept>
@@ -24,7 +26,7 @@ bool SameModes(const termios& a, const termios& b) {
 
 }  // namespace
 
-PtyRun::PtyRun(const std::vector<std::string>& command, const std::string& workingFolder) {
+PtyRun::PtyRun(const std::vector<std::string>& command, const Start& start) {
   winsize size{25, 80, 0, 0};
   int slave = -1;
   if (openpty(&master_, &slave, nullptr, nullptr, &size) != 0) throw std::runtime_error("openpty");
@@ -36,9 +38,14 @@ PtyRun::PtyRun(const std::vector<std::string>& command, const std::string& worki
   if (pid_ == 0) {
     close(master_);
     login_tty(slave);
-    if (!workingFolder.empty() && chdir(workingFolder.c_str()) != 0) _exit(126);
+    if (!start.workingFolder.empty() && chdir(start.workingFolder.c_str()) != 0) _exit(126);
     setenv("TERM", "xterm-256color", 1);
     setenv("COLORTERM", "truecolor", 1);
+    for (const auto& [name, value] : start.environment) setenv(name.c_str(), value.c_str(), 1);
+    for (int s : start.ignoredSignals) signal(s, SIG_IGN);
+    // Signals that dump core are sent on purpose here.
+    rlimit noCore{0, 0};
+    setrlimit(RLIMIT_CORE, &noCore);
     execv(argv[0], argv.data());
     _exit(127);
   }
@@ -50,7 +57,7 @@ PtyRun::~PtyRun() {
     kill(pid_, SIGKILL);
     waitpid(pid_, nullptr, 0);
   }
-  close(master_);
+  if (master_ >= 0) close(master_);
 }
 
 bool PtyRun::PumpUntil(const std::function<bool()>& done, int milliseconds) {
@@ -84,17 +91,43 @@ bool PtyRun::WaitForText(int row, std::string_view text, int milliseconds) {
 }
 
 void PtyRun::Type(std::string_view bytes) {
-  if (write(master_, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size()))
-    throw std::runtime_error("write to the pty");
+  while (!bytes.empty()) {
+    pollfd p{master_, POLLOUT, 0};
+    if (poll(&p, 1, 20) > 0 && (p.revents & POLLOUT)) {
+      ssize_t n = write(master_, bytes.data(), std::min<size_t>(bytes.size(), 4096));
+      if (n < 0 && errno != EAGAIN && errno != EINTR) throw std::runtime_error("write to the pty");
+      if (n > 0) bytes.remove_prefix(static_cast<size_t>(n));
+    }
+    PumpUntil([] { return true; }, 0);
+    if (eof_) throw std::runtime_error("the pty closed while typing");
+  }
+}
+
+void PtyRun::HangUp() {
+  close(master_);
+  master_ = -1;
+  eof_ = true;
 }
 
 void PtyRun::Signal(int signal) { kill(pid_, signal); }
 
 int PtyRun::Finish(int milliseconds) {
-  PumpUntil([] { return false; }, milliseconds);
+  auto until = Clock::now() + std::chrono::milliseconds(milliseconds);
   int status = 0;
-  waitpid(pid_, &status, 0);
+  pid_t ended = 0;
+  while ((ended = waitpid(pid_, &status, WNOHANG)) == 0 && Clock::now() < until) {
+    if (!PumpUntil([] { return false; }, 20)) poll(nullptr, 0, 20);
+  }
+  if (ended == 0) {
+    kill(pid_, SIGKILL);
+    waitpid(pid_, &status, 0);
+    ended_ = true;
+    return -1;
+  }
+  // What the program wrote last, before it ended.
+  PumpUntil([] { return false; }, 200);
   ended_ = true;
+  endingSignal_ = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 

@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "virtual_terminal.h"
@@ -15,8 +16,15 @@ namespace pc::test {
 
 class PtyRun {
  public:
-  // Starts program with the arguments in the folder workingFolder (empty: this process's own).
-  explicit PtyRun(const std::vector<std::string>& command, const std::string& workingFolder = {});
+  // What the program is started with besides its command line.
+  struct Start {
+    std::string workingFolder;                                     // empty: this process's own
+    std::vector<std::pair<std::string, std::string>> environment;  // set on top of this one's
+    std::vector<int> ignoredSignals;                               // ignored from the start
+  };
+  explicit PtyRun(const std::vector<std::string>& command, const Start& start);
+  explicit PtyRun(const std::vector<std::string>& command, const std::string& workingFolder = {})
+      : PtyRun(command, Start{workingFolder, {}, {}}) {}
   ~PtyRun();
   PtyRun(const PtyRun&) = delete;
   PtyRun& operator=(const PtyRun&) = delete;
@@ -25,10 +33,17 @@ class PtyRun {
   bool PumpUntil(const std::function<bool()>& done, int milliseconds = 5000);
   // The row's text (0-based) shows the text somewhere, within the time.
   bool WaitForText(int row, std::string_view text, int milliseconds = 5000);
+  // Writes the bytes as the terminal takes them, reading what the program shows meanwhile.
   void Type(std::string_view bytes);
   void Signal(int signal);
-  // Reads until the terminal closes; the exit code, or -1 when the program did not end normally.
+  // Closes the terminal, as when its window is closed.
+  void HangUp();
+  // Reads until the terminal closes; the exit code, or -1 when the program did not end normally
+  // or still ran after the time (it is then killed).
   int Finish(int milliseconds = 10000);
+  // The signal that ended the program, or 0.
+  int EndingSignal() const { return endingSignal_; }
+  pid_t Pid() const { return pid_; }
   bool ModesRestored() const;
   bool WasRaw() const { return raw_; }
 
@@ -43,6 +58,7 @@ class PtyRun {
   bool eof_ = false;
   bool ended_ = false;
   bool raw_ = false;
+  int endingSignal_ = 0;
 };
 
 bool ShowsBreak(const VirtualTerminal& vt);

@@ -3,9 +3,13 @@
 
 #include <chrono>
 #include <csignal>
+#include <fstream>
+#include <string>
 #include <thread>
 
 #include "../cp437.h"
+#include "../key_decoder.h"
+#include "headless/temporary_folder.h"
 #include "pty_run.h"
 #include "test_screen.h"
 #include "virtual_terminal.h"
@@ -19,7 +23,8 @@ using test::VirtualTerminal;
 
 // The paint program in one of its modes.
 struct PtyRun : test::PtyRun {
-  explicit PtyRun(const char* mode) : test::PtyRun({KUV_PAINT_PROGRAM, mode}) {}
+  explicit PtyRun(const char* mode, const Start& start = {})
+      : test::PtyRun({KUV_PAINT_PROGRAM, mode}, start) {}
   bool WaitUntilPainted() {
     return PumpUntil([this] { return vt.Glyph(1, 0) == U'\u263A'; });
   }
@@ -55,8 +60,9 @@ TEST(TerminalHostOnPty, ShowsTheScreenAndGivesTheTerminalBack) {
   ExpectTestScreen(run.vt, 0, 24);
   EXPECT_TRUE(run.vt.CursorVisible());
   EXPECT_EQ(run.vt.CursorShape(), shapeBefore);
-  EXPECT_EQ(run.vt.CursorColumn(), 7);
-  EXPECT_EQ(run.vt.CursorRow(), 22);
+  // As DOS left it: a new line below the program's cursor (7, 22), for the shell's prompt.
+  EXPECT_EQ(run.vt.CursorColumn(), 0);
+  EXPECT_EQ(run.vt.CursorRow(), 23);
 }
 
 TEST(TerminalHostOnPty, EndsInTheBrightBlinkPhase) {
@@ -116,6 +122,142 @@ TEST(TerminalHostOnPty, KeysArriveAsKeyWords) {
   })) << run.vt.RowText(24);
   run.Type("q");
   EXPECT_EQ(run.Finish(), 0);
+}
+
+// Every other signal that would end the process ends it as that signal, the terminal given back.
+TEST(TerminalHostOnPty, EverySignalThatEndsTheProcessGivesTheTerminalBack) {
+  const int signals[] = {SIGQUIT,   SIGABRT,   SIGALRM,  SIGUSR1,      SIGUSR2, SIGXCPU,
+                         SIGXFSZ,   SIGVTALRM, SIGPROF,  SIGPWR,       SIGSYS,  SIGTRAP,
+                         SIGSTKFLT, SIGIO,     SIGRTMIN, SIGRTMIN + 5, SIGRTMAX};
+  for (int s : signals) {
+    SCOPED_TRACE(strsignal(s));
+    PtyRun run("sleep");
+    ASSERT_TRUE(run.WaitUntilPainted());
+    run.Signal(s);
+    EXPECT_EQ(run.Finish(), -1);
+    EXPECT_EQ(run.EndingSignal(), s);
+    EXPECT_TRUE(run.ModesRestored());
+    EXPECT_TRUE(run.vt.CursorVisible());
+    EXPECT_EQ(run.vt.CursorColumn(), 0);
+  }
+}
+
+// As shells expect of a background job or under nohup.
+TEST(TerminalHostOnPty, ASignalIgnoredFromTheStartStaysIgnored) {
+  const std::vector<int> ignored = {SIGINT, SIGHUP, SIGTERM, SIGQUIT, SIGUSR1, SIGRTMIN};
+  PtyRun run("keys", {{}, {}, ignored});
+  ASSERT_TRUE(run.WaitUntilPainted());
+  for (int s : ignored) run.Signal(s);
+  run.Type("a");
+  ASSERT_TRUE(run.WaitForText(24, "1E61 ", 2000)) << run.vt.RowText(24);
+  run.Type("q");
+  EXPECT_EQ(run.Finish(), 0);
+  EXPECT_TRUE(run.ModesRestored());
+}
+
+TEST(TerminalHostOnPty, AFloodOfBellsRingsOnceAFrame) {
+  PtyRun run("bells");
+  ASSERT_TRUE(run.WaitUntilPainted());
+  run.Type("q");
+  EXPECT_EQ(run.Finish(), 0);
+  EXPECT_EQ(run.vt.Bells(), 1);
+}
+
+// The count and checksum the paint program shows for these bytes as typed keys.
+std::string CountShown(std::string_view bytes) {
+  KeyDecoder decoder;
+  std::vector<KeyEvent> events;
+  decoder.Feed(bytes, 0, events);
+  uint32_t checksum = 2166136261u;
+  for (const KeyEvent& event : events) checksum = (checksum ^ event.keyword) * 16777619u;
+  char text[40];
+  std::snprintf(text, sizeof text, "%zu keys %08X ", events.size(), checksum);
+  return text;
+}
+
+long PeakResidentKilobytes(pid_t pid) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
+  return -1;
+}
+
+// Far more than the keyboard buffer holds: the host leaves what does not fit in the terminal.
+TEST(TerminalHostOnPty, AMegabytePasteArrivesWholeInOrderAndInLittleMemory) {
+  PtyRun run("count");
+  ASSERT_TRUE(run.WaitUntilPainted());
+  std::string small;
+  for (int i = 0; i < 10'000; ++i) small += static_cast<char>(i % 80 == 79 ? '\r' : 'a' + i % 13);
+  run.Type(small);
+  std::string shown = CountShown(small);
+  ASSERT_TRUE(run.WaitForText(24, shown, 10000)) << run.vt.RowText(24);
+  long peakBefore = PeakResidentKilobytes(run.Pid());
+  std::string paste;
+  for (int i = 0; i < 1'000'000; ++i)
+    paste += static_cast<char>(i % 61 == 60 ? '\r' : '0' + i % 10);
+  run.Type(paste);
+  shown = CountShown(small + paste);
+  EXPECT_TRUE(run.WaitForText(24, shown, 60000)) << run.vt.RowText(24) << " for " << shown;
+#if !defined(__SANITIZE_ADDRESS__)
+  EXPECT_LT(PeakResidentKilobytes(run.Pid()) - peakBefore, 512);
+#endif
+  run.Type("q");
+  EXPECT_EQ(run.Finish(), 0);
+}
+
+// A command that would run for an hour, and everything it started, ends with the program.
+TEST(TerminalHostOnPty, ABreakWhileACommandRunsEndsItAndTheProgram) {
+  enum class Way { Key, Signal, HangUp };
+  struct Case {
+    const char* name;
+    Way way;
+    int signal;
+  };
+  const Case cases[] = {{"Ctrl-C", Way::Key, 0},
+                        {"SIGTERM", Way::Signal, SIGTERM},
+                        {"SIGHUP", Way::Signal, SIGHUP},
+                        {"closed terminal", Way::HangUp, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TemporaryFolder folder;
+    std::string script = (folder.Path() / "hangs").string();
+    std::string sleeper = (folder.Path() / "sleeper").string();
+    std::ofstream(script) << "#!/bin/sh\nsleep 3600 &\necho $! > " << sleeper
+                          << "\necho started\nwait\n";
+    std::filesystem::permissions(script, std::filesystem::perms::owner_all);
+    PtyRun run("command", {{}, {{"COMSPEC", script}}, {}});
+    EXPECT_TRUE(run.PumpUntil([&] {
+      for (int row = 0; row < 25; ++row)
+        if (run.vt.RowText(row).find("started") != std::string::npos) return true;
+      return false;
+    }));
+    if (c.way == Way::Key) run.Type("\x03");
+    if (c.way == Way::Signal) run.Signal(c.signal);
+    if (c.way == Way::HangUp) run.HangUp();
+    EXPECT_EQ(run.Finish(5000), 255);
+    if (c.way != Way::HangUp) {
+      EXPECT_TRUE(ShowsBreak(run.vt));
+      EXPECT_TRUE(run.ModesRestored());
+      EXPECT_TRUE(run.vt.CursorVisible());
+    }
+    pid_t pid = 0;
+    std::ifstream(sleeper) >> pid;
+    ASSERT_GT(pid, 0);
+    // Gone, or a zombie that its new parent has yet to reap.
+    std::string state;
+    for (int wait = 0; wait < 100; ++wait) {
+      std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+      std::string skip;
+      state.clear();
+      stat >> skip >> skip >> state;
+      if (state.empty() || state == "Z") break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    EXPECT_TRUE(state.empty() || state == "Z") << state;
+    // Nothing is left behind should the test fail.
+    pid_t group = getpgid(pid);
+    if (group > 0 && group != getpgrp()) kill(-group, SIGKILL);
+  }
 }
 
 }  // namespace

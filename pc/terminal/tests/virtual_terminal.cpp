@@ -25,6 +25,7 @@ VirtualTerminal::VirtualTerminal(int rows, int columns) : vt_(vterm_new(rows, co
   vterm_output_set_callback(vt_, Output, this);
   screen_ = vterm_obtain_screen(vt_);
   callbacks_.settermprop = SetTermProp;
+  callbacks_.bell = Bell;
   vterm_screen_set_callbacks(screen_, &callbacks_, this);
   vterm_screen_reset(screen_, 1);
 }
@@ -57,6 +58,11 @@ int VirtualTerminal::SetTermProp(VTermProp prop, VTermValue* value, void* user) 
     default:
       break;
   }
+  return 1;
+}
+
+int VirtualTerminal::Bell(void* user) {
+  ++static_cast<VirtualTerminal*>(user)->bells_;
   return 1;
 }
 

@@ -32,12 +32,14 @@ class VirtualTerminal {
   bool CursorVisible() const { return cursorVisible_; }
   int CursorShape() const { return cursorShape_; }
   bool AlternateScreenUsed() const { return alternateScreenUsed_; }
+  int Bells() const { return bells_; }
   // The text of a row, as UTF-8.
   std::string RowText(int row) const;
 
  private:
   static int SetTermProp(VTermProp prop, VTermValue* value, void* user);
   static void Output(const char* bytes, size_t length, void* user);
+  static int Bell(void* user);
   VTermScreenCell Cell(int column, int row) const;
   Rgb ToRgb(VTermColor colour) const;
 
@@ -48,6 +50,7 @@ class VirtualTerminal {
   bool cursorVisible_ = true;
   int cursorShape_ = VTERM_PROP_CURSORSHAPE_BLOCK;
   bool alternateScreenUsed_ = false;
+  int bells_ = 0;
 };
 
 // The PC's 16 text colours as a display shows them from the start palette.
