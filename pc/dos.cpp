@@ -137,10 +137,17 @@ std::string ResolveDosName(std::string_view name) {
   return resolved;
 }
 
+// The create does not wait either: a FIFO with no reader is refused, a device is written as DOS
+// writes one.
 int CreateFile(std::string_view name, DosFile& file) {
   std::string path = ResolveDosName(name);
-  int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  int fd =
+      open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0666);
   if (fd < 0) return OpenError(path, true);
+  if (fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
+    close(fd);
+    return AccessDenied;
+  }
   file.descriptor = fd;
   return DosOk;
 }

@@ -95,6 +95,22 @@ TEST_F(DosFiles, AnythingButARegularFileIsRefusedAtOnce) {
   writer.join();
 }
 
+// Nor may a create wait for a FIFO's reader.
+TEST_F(DosFiles, ACreateOverAFifoWithNoReaderIsRefusedAtOnce) {
+  ASSERT_EQ(mkfifo("noreader.kuv", 0600), 0);
+  std::thread reader([] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    int fd = open("noreader.kuv", O_RDONLY | O_NONBLOCK);
+    if (fd >= 0) close(fd);
+  });
+  auto start = std::chrono::steady_clock::now();
+  DosFile file;
+  EXPECT_EQ(CreateFile("NOREADER.KUV", file), AccessDenied);
+  EXPECT_EQ(file.descriptor, -1);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1000));
+  reader.join();
+}
+
 TEST(DosEnvironment, NamesAreUpperCasedAndComspecDefaultsToTheShippedInterpreter) {
   unsetenv("COMSPEC");
   setenv("KUV_TEST_VALUE", "abc", 1);
