@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "../key_words.h"
-#include "cp437.h"
+#include "../cp437.h"
 
 namespace pc {
 

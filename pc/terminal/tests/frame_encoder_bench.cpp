@@ -6,7 +6,7 @@
 
 #include "../../headless/headless_host.h"
 #include "../../machine.h"
-#include "../cp437.h"
+#include "../../cp437.h"
 #include "../frame_encoder.h"
 #include "../screen_frame.h"
 

@@ -5,7 +5,7 @@
 #include <csignal>
 #include <thread>
 
-#include "../cp437.h"
+#include "../../cp437.h"
 #include "pty_run.h"
 #include "test_screen.h"
 #include "virtual_terminal.h"
