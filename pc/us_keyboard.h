@@ -1,9 +1,15 @@
 // Characters as a US keyboard types them: the BIOS key word of each, scan code * 256 + code.
 #pragma once
 #include <cstdint>
+#include <optional>
+
+#include "key_table.h"
 
 namespace pc {
 
+// The US key that types the printable ASCII character, with Shift held where it takes Shift;
+// none for any other character.
+std::optional<KeyPress> UsKeyTyping(char32_t character);
 // The scan code of the US key that types the character, shifted or not; 0 when none does.
 uint8_t UsScanCode(char32_t character);
 // The key word of a typed character: its code page 437 code with the scan code of the US key that
