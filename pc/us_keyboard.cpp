@@ -20,6 +20,13 @@ std::optional<KeyPress> UsKeyTyping(char32_t character) {
   return std::nullopt;
 }
 
+uint16_t UsKeyWord(char32_t character, Modifiers held) {
+  std::optional<KeyPress> typing = UsKeyTyping(character);
+  if (!typing) return 0;
+  held.shift = held.shift || typing->held.shift;
+  return KeyWord(typing->key, held);
+}
+
 uint8_t UsScanCode(char32_t character) {
   std::optional<KeyPress> typing = UsKeyTyping(character);
   return typing ? static_cast<uint8_t>(KeyWord(typing->key) >> 8) : 0;
@@ -29,8 +36,8 @@ uint16_t KeyWordOfText(char32_t character) {
   int code = Cp437CodeOf(character);
   // Code 0 and the control codes are keys of their own, never typed text.
   if (code < 0x20 || code == 0x7F) return 0;
-  std::optional<KeyPress> typing = UsKeyTyping(character);
-  return typing ? KeyWord(typing->key, typing->held) : static_cast<uint16_t>(code);
+  uint16_t word = UsKeyWord(character);
+  return word != 0 ? word : static_cast<uint16_t>(code);
 }
 
 }  // namespace pc

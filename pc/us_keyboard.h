@@ -12,6 +12,9 @@ namespace pc {
 std::optional<KeyPress> UsKeyTyping(char32_t character);
 // The scan code of the US key that types the character, shifted or not; 0 when none does.
 uint8_t UsScanCode(char32_t character);
+// The word of the US key that types the printable ASCII character, held with the Shift the
+// character takes and the modifiers given; 0 for any other character.
+uint16_t UsKeyWord(char32_t character, Modifiers held = {});
 // The key word of a typed character: its code page 437 code with the scan code of the US key that
 // types it (0 for characters no US key has). 0 when code page 437 lacks the character.
 uint16_t KeyWordOfText(char32_t character);

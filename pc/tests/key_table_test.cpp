@@ -47,6 +47,7 @@ TEST(KeyTable, GivesTheBiosKeyWords) {
       {Key::A, {.alt = true}, 0x1E00},
       {Key::Digit1, {.alt = true}, 0x7800},
       {Key::Equals, {.alt = true}, 0x8300},
+      {Key::Space, {.alt = true}, 0x3920},
       {Key::Digit1, {.ctrl = true}, 0},  // no word at all
   };
   for (const Case& c : cases) {
