@@ -27,11 +27,6 @@ uint16_t UsKeyWord(char32_t character, Modifiers held) {
   return KeyWord(typing->key, held);
 }
 
-uint8_t UsScanCode(char32_t character) {
-  std::optional<KeyPress> typing = UsKeyTyping(character);
-  return typing ? static_cast<uint8_t>(KeyWord(typing->key) >> 8) : 0;
-}
-
 uint16_t KeyWordOfText(char32_t character) {
   int code = Cp437CodeOf(character);
   // Code 0 and the control codes are keys of their own, never typed text.

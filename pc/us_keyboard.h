@@ -10,8 +10,6 @@ namespace pc {
 // The US key that types the printable ASCII character, with Shift held where it takes Shift;
 // none for any other character.
 std::optional<KeyPress> UsKeyTyping(char32_t character);
-// The scan code of the US key that types the character, shifted or not; 0 when none does.
-uint8_t UsScanCode(char32_t character);
 // The word of the US key that types the printable ASCII character, held with the Shift the
 // character takes and the modifiers given; 0 for any other character.
 uint16_t UsKeyWord(char32_t character, Modifiers held = {});
