@@ -1,7 +1,7 @@
 #include "virtual_terminal.h"
 
-#include "../../machine.h"
 #include "../../cp437.h"
+#include "../../machine.h"
 
 namespace pc::test {
 
