@@ -19,21 +19,19 @@ constexpr size_t LongestSequence = 32;
 constexpr Modifiers CtrlHeld{.ctrl = true};
 constexpr Modifiers AltHeld{.alt = true};
 
+// clang-format off
 // Control characters that are not Ctrl with a letter.
-constexpr std::pair<uint8_t, uint16_t> ControlKeys[] = {{0, KeyWord(Key::Digit2, CtrlHeld)},
-                                                        {8, BackspaceKey},
-                                                        {9, TabKey},
-                                                        {13, EnterKey},
-                                                        {28, KeyWord(Key::Backslash, CtrlHeld)},
-                                                        {29, KeyWord(Key::RightBracket, CtrlHeld)},
-                                                        {30, KeyWord(Key::Digit6, CtrlHeld)},
-                                                        {31, KeyWord(Key::Minus, CtrlHeld)},
-                                                        {127, BackspaceKey}};
+constexpr std::pair<uint8_t, uint16_t> ControlKeys[] = {
+    {0, KeyWord(Key::Digit2, CtrlHeld)},     {8, KeyWord(Key::Backspace)},
+    {9, KeyWord(Key::Tab)},                  {13, KeyWord(Key::Enter)},
+    {28, KeyWord(Key::Backslash, CtrlHeld)}, {29, KeyWord(Key::RightBracket, CtrlHeld)},
+    {30, KeyWord(Key::Digit6, CtrlHeld)},    {31, KeyWord(Key::Minus, CtrlHeld)},
+    {127, KeyWord(Key::Backspace)}};
 // Esc followed by a control character: Alt with that key.
-constexpr std::pair<uint8_t, uint16_t> AltControlKeys[] = {{8, KeyWord(Key::Backspace, AltHeld)},
-                                                           {127, KeyWord(Key::Backspace, AltHeld)},
-                                                           {9, KeyWord(Key::Tab, AltHeld)},
-                                                           {13, KeyWord(Key::Enter, AltHeld)}};
+constexpr std::pair<uint8_t, uint16_t> AltControlKeys[] = {
+    {8, KeyWord(Key::Backspace, AltHeld)},   {127, KeyWord(Key::Backspace, AltHeld)},
+    {9, KeyWord(Key::Tab, AltHeld)},         {13, KeyWord(Key::Enter, AltHeld)}};
+// clang-format on
 
 // CSI or SS3 sequences ending in a letter.
 constexpr std::pair<char, Key> LetterFinals[] = {
