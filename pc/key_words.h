@@ -2,16 +2,18 @@
 #pragma once
 #include <cstdint>
 
+#include "key_table.h"
+
 namespace pc {
 
-inline constexpr uint16_t EnterKey = 0x1C0D;
-inline constexpr uint16_t EscKey = 0x011B;
-inline constexpr uint16_t BackspaceKey = 0x0E08;
-inline constexpr uint16_t TabKey = 0x0F09;
-inline constexpr uint16_t ShiftTabKey = 0x0F00;
-inline constexpr uint16_t UpKey = 0x4800;
-inline constexpr uint16_t DownKey = 0x5000;
-inline constexpr uint16_t LeftKey = 0x4B00;
-inline constexpr uint16_t RightKey = 0x4D00;
+inline constexpr uint16_t EnterKey = KeyWord(Key::Enter);
+inline constexpr uint16_t EscKey = KeyWord(Key::Esc);
+inline constexpr uint16_t BackspaceKey = KeyWord(Key::Backspace);
+inline constexpr uint16_t TabKey = KeyWord(Key::Tab);
+inline constexpr uint16_t ShiftTabKey = KeyWord(Key::Tab, {.shift = true});
+inline constexpr uint16_t UpKey = KeyWord(Key::Up);
+inline constexpr uint16_t DownKey = KeyWord(Key::Down);
+inline constexpr uint16_t LeftKey = KeyWord(Key::Left);
+inline constexpr uint16_t RightKey = KeyWord(Key::Right);
 
 }  // namespace pc

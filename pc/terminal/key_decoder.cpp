@@ -3,8 +3,10 @@
 #include <charconv>
 #include <utility>
 
+#include "../cp437.h"
+#include "../key_table.h"
 #include "../key_words.h"
-#include "cp437.h"
+#include "../us_keyboard.h"
 
 namespace pc {
 
@@ -14,106 +16,53 @@ constexpr uint8_t EscByte = 0x1B;
 // Longer than any key sequence; a longer one is noise and is dropped.
 constexpr size_t LongestSequence = 32;
 
-// The US keyboard's rows: each character's scan code is the row's first code plus its place.
-struct KeyRow {
-  std::string_view characters;
-  uint8_t firstScanCode;
-};
-constexpr KeyRow KeyRows[] = {
-    {"1234567890-=", 0x02}, {"!@#$%^&*()_+", 0x02}, {"qwertyuiop[]", 0x10},
-    {"QWERTYUIOP{}", 0x10}, {"asdfghjkl;'`", 0x1E}, {"ASDFGHJKL:\"~", 0x1E},
-    {"\\zxcvbnm,./", 0x2B}, {"|ZXCVBNM<>?", 0x2B},  {" ", 0x39}};
-// With Alt, the top row's keys give scan codes of their own.
-constexpr uint8_t AltTopRowOffset = 0x76;
+constexpr Modifiers CtrlHeld{.ctrl = true};
+constexpr Modifiers AltHeld{.alt = true};
 
+// clang-format off
 // Control characters that are not Ctrl with a letter.
 constexpr std::pair<uint8_t, uint16_t> ControlKeys[] = {
-    {0, 0x0300},  {8, BackspaceKey}, {9, TabKey},  {13, EnterKey},     {28, 0x2B1C},
-    {29, 0x1B1D}, {30, 0x071E},      {31, 0x0C1F}, {127, BackspaceKey}};
+    {0, KeyWord(Key::Digit2, CtrlHeld)},     {8, KeyWord(Key::Backspace)},
+    {9, KeyWord(Key::Tab)},                  {13, KeyWord(Key::Enter)},
+    {28, KeyWord(Key::Backslash, CtrlHeld)}, {29, KeyWord(Key::RightBracket, CtrlHeld)},
+    {30, KeyWord(Key::Digit6, CtrlHeld)},    {31, KeyWord(Key::Minus, CtrlHeld)},
+    {127, KeyWord(Key::Backspace)}};
 // Esc followed by a control character: Alt with that key.
 constexpr std::pair<uint8_t, uint16_t> AltControlKeys[] = {
-    {8, 0x0E00}, {127, 0x0E00}, {9, 0xA500}, {13, 0x1C00}};
-
-// The keys that come as escape sequences, plain and with Shift, Ctrl or Alt.
-struct NamedKey {
-  uint16_t plain, shift, ctrl, alt;
-};
-enum Named : uint8_t {
-  Up,
-  Down,
-  Right,
-  Left,
-  Home,
-  End,
-  PageUp,
-  PageDown,
-  Insert,
-  Delete,
-  F1,
-  F2,
-  F3,
-  F4,
-  F5,
-  F6,
-  F7,
-  F8,
-  F9,
-  F10,
-  F11,
-  F12,
-  NamedCount
-};
-constexpr NamedKey NamedKeys[NamedCount] = {
-    {0x4800, 0x4800, 0x8D00, 0x9800}, {0x5000, 0x5000, 0x9100, 0xA000},
-    {0x4D00, 0x4D00, 0x7400, 0x9D00}, {0x4B00, 0x4B00, 0x7300, 0x9B00},
-    {0x4700, 0x4700, 0x7700, 0x9700}, {0x4F00, 0x4F00, 0x7500, 0x9F00},
-    {0x4900, 0x4900, 0x8400, 0x9900}, {0x5100, 0x5100, 0x7600, 0xA100},
-    {0x5200, 0x5200, 0x9200, 0xA200}, {0x5300, 0x5300, 0x9300, 0xA300},
-    {0x3B00, 0x5400, 0x5E00, 0x6800}, {0x3C00, 0x5500, 0x5F00, 0x6900},
-    {0x3D00, 0x5600, 0x6000, 0x6A00}, {0x3E00, 0x5700, 0x6100, 0x6B00},
-    {0x3F00, 0x5800, 0x6200, 0x6C00}, {0x4000, 0x5900, 0x6300, 0x6D00},
-    {0x4100, 0x5A00, 0x6400, 0x6E00}, {0x4200, 0x5B00, 0x6500, 0x6F00},
-    {0x4300, 0x5C00, 0x6600, 0x7000}, {0x4400, 0x5D00, 0x6700, 0x7100},
-    {0x8500, 0x8700, 0x8900, 0x8B00}, {0x8600, 0x8800, 0x8A00, 0x8C00}};
+    {8, KeyWord(Key::Backspace, AltHeld)},   {127, KeyWord(Key::Backspace, AltHeld)},
+    {9, KeyWord(Key::Tab, AltHeld)},         {13, KeyWord(Key::Enter, AltHeld)}};
+// clang-format on
 
 // CSI or SS3 sequences ending in a letter.
-constexpr std::pair<char, Named> LetterFinals[] = {
-    {'A', Up},  {'B', Down}, {'C', Right}, {'D', Left}, {'H', Home},
-    {'F', End}, {'P', F1},   {'Q', F2},    {'R', F3},   {'S', F4}};
+constexpr std::pair<char, Key> LetterFinals[] = {
+    {'A', Key::Up},  {'B', Key::Down}, {'C', Key::Right}, {'D', Key::Left}, {'H', Key::Home},
+    {'F', Key::End}, {'P', Key::F1},   {'Q', Key::F2},    {'R', Key::F3},   {'S', Key::F4}};
+// The Linux console's F1-F5: CSI [ A to CSI [ E.
+constexpr Key LinuxFunctionKeys[] = {Key::F1, Key::F2, Key::F3, Key::F4, Key::F5};
 // CSI n ~ sequences. The Linux console and rxvt send Shift-F3 to Shift-F10 as F13 to F20.
 struct TildeCode {
   int code;
-  Named key;
+  Key key;
   bool shifted = false;
 };
 constexpr TildeCode TildeCodes[] = {
-    {1, Home},      {2, Insert},    {3, Delete},    {4, End},       {5, PageUp},    {6, PageDown},
-    {7, Home},      {8, End},       {11, F1},       {12, F2},       {13, F3},       {14, F4},
-    {15, F5},       {17, F6},       {18, F7},       {19, F8},       {20, F9},       {21, F10},
-    {23, F11},      {24, F12},      {25, F3, true}, {26, F4, true}, {28, F5, true}, {29, F6, true},
-    {31, F7, true}, {32, F8, true}, {33, F9, true}, {34, F10, true}};
+    {1, Key::Home},      {2, Key::Insert},    {3, Key::Delete},    {4, Key::End},
+    {5, Key::PageUp},    {6, Key::PageDown},  {7, Key::Home},      {8, Key::End},
+    {11, Key::F1},       {12, Key::F2},       {13, Key::F3},       {14, Key::F4},
+    {15, Key::F5},       {17, Key::F6},       {18, Key::F7},       {19, Key::F8},
+    {20, Key::F9},       {21, Key::F10},      {23, Key::F11},      {24, Key::F12},
+    {25, Key::F3, true}, {26, Key::F4, true}, {28, Key::F5, true}, {29, Key::F6, true},
+    {31, Key::F7, true}, {32, Key::F8, true}, {33, Key::F9, true}, {34, Key::F10, true}};
 constexpr int ShiftModifier = 2;
-
-int ScanCodeOf(uint8_t character) {
-  for (const KeyRow& row : KeyRows) {
-    size_t place = row.characters.find(static_cast<char>(character));
-    if (place != std::string_view::npos) return row.firstScanCode + static_cast<int>(place);
-  }
-  return -1;
-}
 
 void EmitKey(std::vector<KeyEvent>& out, int keyword) {
   out.push_back({KeyEvent::Kind::Key, static_cast<uint16_t>(keyword)});
 }
 
-// The xterm modifier parameter is 1 + (1 Shift, 2 Alt, 4 Ctrl). Alt comes first, as in the BIOS.
-uint16_t WithModifier(Named key, int modifier) {
+// The xterm modifier parameter is 1 + (1 Shift, 2 Alt, 4 Ctrl).
+uint16_t WithModifier(Key key, int modifier) {
   int bits = modifier > 1 ? modifier - 1 : 0;
-  const NamedKey& k = NamedKeys[key];
-  if (bits & 2) return k.alt;
-  if (bits & 4) return k.ctrl;
-  if (bits & 1) return k.shift;
-  return k.plain;
+  return KeyWord(key, {.shift = (bits & 1) != 0, .ctrl = (bits & 4) != 0, .alt = (bits & 2) != 0});
 }
 
 // Parameters of a CSI sequence: up to two numbers separated by ';'; sub-parameters after ':' and
@@ -154,7 +103,7 @@ void KeyDecoder::Expire(Nanoseconds now, std::vector<KeyEvent>& out) {
   // A lone Esc is the Esc key; Esc with one more character was Alt with it.
   if (pending_ == "\x1b") EmitKey(out, EscKey);
   if (pending_.size() == 2 && pending_[0] == EscByte) {
-    EmitKey(out, ScanCodeOf(static_cast<uint8_t>(pending_[1])) << 8);
+    EmitKey(out, UsKeyWord(static_cast<uint8_t>(pending_[1]), AltHeld));
   }
   pending_.clear();
 }
@@ -188,10 +137,10 @@ void KeyDecoder::Take(uint8_t byte, std::vector<KeyEvent>& out) {
     }
   }
   if (byte < 32) {
-    EmitKey(out, ScanCodeOf(static_cast<uint8_t>('a' + byte - 1)) << 8 | byte);
+    EmitKey(out, UsKeyWord(U'a' + byte - 1, CtrlHeld));
     return;
   }
-  EmitKey(out, ScanCodeOf(byte) << 8 | byte);
+  EmitKey(out, UsKeyWord(byte));
 }
 
 void KeyDecoder::TakeEscaped(uint8_t byte, std::vector<KeyEvent>& out) {
@@ -201,10 +150,8 @@ void KeyDecoder::TakeEscaped(uint8_t byte, std::vector<KeyEvent>& out) {
       return;
     }
     if (byte >= 32 && byte < 127) {
-      int scan = ScanCodeOf(byte);
-      if (scan >= 0x02 && scan <= 0x0D && byte != ' ') scan += AltTopRowOffset;
       pending_.clear();
-      EmitKey(out, scan << 8);
+      EmitKey(out, UsKeyWord(byte, AltHeld));
       return;
     }
     for (auto [control, keyword] : AltControlKeys) {
@@ -277,8 +224,7 @@ void KeyDecoder::Complete(std::vector<KeyEvent>& out) {
   }
   char final = sequence.back();
   if (sequence.size() == 4 && sequence[2] == '[') {
-    // The Linux console's F1-F5: CSI [ A to CSI [ E.
-    if (final >= 'A' && final <= 'E') EmitKey(out, NamedKeys[F1 + (final - 'A')].plain);
+    if (final >= 'A' && final <= 'E') EmitKey(out, KeyWord(LinuxFunctionKeys[final - 'A']));
     return;
   }
   int first = 0;

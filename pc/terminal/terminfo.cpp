@@ -7,16 +7,19 @@
 #include <string_view>
 #include <utility>
 
+#include "../key_table.h"
+
 namespace pc {
 
 namespace {
 
-constexpr std::pair<const char*, uint16_t> KeyCapabilities[] = {
-    {"kcuu1", 0x4800}, {"kcud1", 0x5000}, {"kcub1", 0x4B00}, {"kcuf1", 0x4D00}, {"khome", 0x4700},
-    {"kend", 0x4F00},  {"kpp", 0x4900},   {"knp", 0x5100},   {"kich1", 0x5200}, {"kdch1", 0x5300},
-    {"kf1", 0x3B00},   {"kf2", 0x3C00},   {"kf3", 0x3D00},   {"kf4", 0x3E00},   {"kf5", 0x3F00},
-    {"kf6", 0x4000},   {"kf7", 0x4100},   {"kf8", 0x4200},   {"kf9", 0x4300},   {"kf10", 0x4400},
-    {"kf11", 0x8500},  {"kf12", 0x8600}};
+constexpr std::pair<const char*, Key> KeyCapabilities[] = {
+    {"kcuu1", Key::Up},     {"kcud1", Key::Down},   {"kcub1", Key::Left}, {"kcuf1", Key::Right},
+    {"khome", Key::Home},   {"kend", Key::End},     {"kpp", Key::PageUp}, {"knp", Key::PageDown},
+    {"kich1", Key::Insert}, {"kdch1", Key::Delete}, {"kf1", Key::F1},     {"kf2", Key::F2},
+    {"kf3", Key::F3},       {"kf4", Key::F4},       {"kf5", Key::F5},     {"kf6", Key::F6},
+    {"kf7", Key::F7},       {"kf8", Key::F8},       {"kf9", Key::F9},     {"kf10", Key::F10},
+    {"kf11", Key::F11},     {"kf12", Key::F12}};
 
 char* Name(const char* name) { return const_cast<char*>(name); }
 
@@ -30,12 +33,12 @@ TerminfoFacts ReadTerminfo() {
   int colours = tigetnum(Name("colors"));
   facts.colours = colours > 0 ? colours : 0;
   facts.bce = tigetflag(Name("bce")) > 0;
-  for (auto [capability, keyword] : KeyCapabilities) {
+  for (auto [capability, key] : KeyCapabilities) {
     const char* bytes = tigetstr(Name(capability));
     // Only escape sequences: a terminal whose key is a plain control character gets it decoded as
     // that character.
     if (bytes == nullptr || bytes == reinterpret_cast<char*>(-1) || bytes[0] != '\x1b') continue;
-    facts.keys.push_back({bytes, keyword});
+    facts.keys.push_back({bytes, KeyWord(key)});
   }
   del_curterm(cur_term);
   return facts;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "art_source.h"
+#include "key_table.h"
 #include "png_file.h"
 #include "screen_sources.h"
 #include "us_keyboard.h"
@@ -34,15 +35,20 @@ constexpr const char* Usage =
 
 struct NamedKey {
   std::string_view name;
-  uint16_t keyword;
+  pc::Key key;
 };
-constexpr NamedKey NamedKeys[] = {
-    {"Enter", 0x1C0D}, {"Esc", 0x011B},  {"Tab", 0x0F09},  {"Backspace", 0x0E08}, {"Space", 0x3920},
-    {"Up", 0x4800},    {"Down", 0x5000}, {"Left", 0x4B00}, {"Right", 0x4D00},     {"Home", 0x4700},
-    {"End", 0x4F00},   {"PgUp", 0x4900}, {"PgDn", 0x5100}, {"F1", 0x3B00},        {"F2", 0x3C00},
-    {"F3", 0x3D00},    {"F4", 0x3E00},   {"F5", 0x3F00},   {"F6", 0x4000},        {"F7", 0x4100},
-    {"F8", 0x4200},    {"F9", 0x4300},   {"F10", 0x4400},
-};
+constexpr NamedKey NamedKeys[] = {{"Enter", pc::Key::Enter},   {"Esc", pc::Key::Esc},
+                                  {"Tab", pc::Key::Tab},       {"Backspace", pc::Key::Backspace},
+                                  {"Space", pc::Key::Space},   {"Up", pc::Key::Up},
+                                  {"Down", pc::Key::Down},     {"Left", pc::Key::Left},
+                                  {"Right", pc::Key::Right},   {"Home", pc::Key::Home},
+                                  {"End", pc::Key::End},       {"PgUp", pc::Key::PageUp},
+                                  {"PgDn", pc::Key::PageDown}, {"F1", pc::Key::F1},
+                                  {"F2", pc::Key::F2},         {"F3", pc::Key::F3},
+                                  {"F4", pc::Key::F4},         {"F5", pc::Key::F5},
+                                  {"F6", pc::Key::F6},         {"F7", pc::Key::F7},
+                                  {"F8", pc::Key::F8},         {"F9", pc::Key::F9},
+                                  {"F10", pc::Key::F10}};
 
 [[noreturn]] void Fail(const std::string& message) {
   std::fprintf(stderr, "kuv_screenshot: %s\n", message.c_str());
@@ -51,7 +57,7 @@ constexpr NamedKey NamedKeys[] = {
 
 uint16_t ParseKeyWord(const std::string& key) {
   for (const NamedKey& named : NamedKeys) {
-    if (named.name == key) return named.keyword;
+    if (named.name == key) return pc::KeyWord(named.key);
   }
   if (key.size() == 6 && key.starts_with("0x")) {
     try {

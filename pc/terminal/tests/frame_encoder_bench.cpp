@@ -4,9 +4,9 @@
 
 #include <string>
 
+#include "../../cp437.h"
 #include "../../headless/headless_host.h"
 #include "../../machine.h"
-#include "../cp437.h"
 #include "../frame_encoder.h"
 #include "../screen_frame.h"
 

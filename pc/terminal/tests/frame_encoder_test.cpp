@@ -5,7 +5,7 @@
 #include <random>
 #include <string>
 
-#include "../cp437.h"
+#include "../../cp437.h"
 #include "virtual_terminal.h"
 
 namespace pc {

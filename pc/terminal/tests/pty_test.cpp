@@ -7,7 +7,7 @@
 #include <string>
 #include <thread>
 
-#include "../cp437.h"
+#include "../../cp437.h"
 #include "../key_decoder.h"
 #include "headless/temporary_folder.h"
 #include "pty_run.h"

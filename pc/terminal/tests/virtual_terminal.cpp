@@ -1,7 +1,7 @@
 #include "virtual_terminal.h"
 
+#include "../../cp437.h"
 #include "../../machine.h"
-#include "../cp437.h"
 
 namespace pc::test {
 

@@ -64,6 +64,14 @@ TEST(WindowKeys, PressesGiveTheBiosKeyWords) {
       {SDLK_KP_0, 0, 0x5200},
       {SDLK_KP_PERIOD, 0, 0x5300},
       {SDLK_KP_4, KMOD_LCTRL, 0x7300},
+      // Keys that type text, held with Ctrl or Alt, give the words the terminal gives for them.
+      {SDLK_LEFTBRACKET, KMOD_LALT, 0x1A00},
+      {SDLK_SLASH, KMOD_RALT, 0x3500},
+      {SDLK_SPACE, KMOD_LALT, 0x3920},
+      {SDLK_2, KMOD_LCTRL, 0x0300},
+      {SDLK_6, KMOD_LCTRL, 0x071E},
+      {SDLK_MINUS, KMOD_LCTRL, 0x0C1F},
+      {SDLK_SEMICOLON, KMOD_LCTRL, 0},
       // Keys whose text input gives the word, or that the BIOS has no word for.
       {SDLK_a, 0, 0},
       {SDLK_a, KMOD_LSHIFT, 0},
