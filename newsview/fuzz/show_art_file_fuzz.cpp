@@ -45,9 +45,13 @@ void MakeArtFolder() {
   if (ArtFolder < 0 || FuzzerFolder < 0) std::abort();
 }
 
+// Open for the fuzzer's life: an input is two system calls.
 void WriteArtFile(const uint8_t* data, size_t size) {
-  int fd = openat(ArtFolder, ArtFileName, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0 || write(fd, data, size) != static_cast<ssize_t>(size) || close(fd) != 0) std::abort();
+  static const int File =
+      openat(ArtFolder, ArtFileName, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (File < 0 || pwrite(File, data, size, 0) != static_cast<ssize_t>(size) ||
+      ftruncate(File, static_cast<off_t>(size)) != 0)
+    std::abort();
 }
 
 // The lines the reader makes of the file: each ends at a CR (an LF straight after it is part of
