@@ -68,14 +68,13 @@ int Cp437CodeOf(char32_t character) {
     for (int code = 1; code < 256; ++code) {
       codes[code - 1] = {Cp437Glyph(static_cast<uint8_t>(code)), static_cast<uint8_t>(code)};
     }
-    std::sort(codes.begin(), codes.end(), [](const GlyphCode& a, const GlyphCode& b) {
-      return a.glyph < b.glyph;
-    });
+    std::sort(codes.begin(), codes.end(),
+              [](const GlyphCode& a, const GlyphCode& b) { return a.glyph < b.glyph; });
     return codes;
   }();
-  auto found = std::lower_bound(
-      ByGlyph.begin(), ByGlyph.end(), character,
-      [](const GlyphCode& entry, char32_t glyph) { return entry.glyph < glyph; });
+  auto found =
+      std::lower_bound(ByGlyph.begin(), ByGlyph.end(), character,
+                       [](const GlyphCode& entry, char32_t glyph) { return entry.glyph < glyph; });
   return found != ByGlyph.end() && found->glyph == character ? found->code : -1;
 }
 
