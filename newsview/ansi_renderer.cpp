@@ -1,5 +1,8 @@
 #include "ansi_renderer.h"
 
+#include <cstring>
+#include <string_view>
+
 #include "../toolkit/console.h"
 
 bool BoldOn = false;
@@ -168,10 +171,14 @@ void RenderAnsiText(ShortString text) {
   while (at < text.length) {
     if (text.text[at] == Escape) {
       InterpretSequence(text, at);
-    } else {
-      WriteChar(static_cast<uint8_t>(text.text[at]));
-      ++at;
+      continue;
     }
+    // The characters up to the next ESC go out together, through one console checkpoint.
+    const void* escape = std::memchr(text.text + at, Escape, static_cast<size_t>(text.length - at));
+    int end = escape != nullptr ? static_cast<int>(static_cast<const char*>(escape) - text.text)
+                                : text.length;
+    WriteText(std::string_view(text.text + at, static_cast<size_t>(end - at)));
+    at = end;
   }
 }
 

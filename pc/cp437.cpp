@@ -1,5 +1,8 @@
 #include "cp437.h"
 
+#include <algorithm>
+#include <array>
+
 namespace pc {
 
 namespace {
@@ -54,11 +57,25 @@ void AppendUtf8(std::string& out, char32_t c) {
 }
 
 int Cp437CodeOf(char32_t character) {
-  // Code 0 and 32 share the blank; a typed blank is 32.
-  for (int code = 1; code < 256; ++code) {
-    if (Cp437Glyph(static_cast<uint8_t>(code)) == character) return code;
-  }
-  return -1;
+  // Every typed character is looked up, so the codes are sorted by glyph once. Code 0 and 32
+  // share the blank; a typed blank is 32.
+  struct GlyphCode {
+    char32_t glyph;
+    uint8_t code;
+  };
+  static const std::array<GlyphCode, 255> ByGlyph = [] {
+    std::array<GlyphCode, 255> codes;
+    for (int code = 1; code < 256; ++code) {
+      codes[code - 1] = {Cp437Glyph(static_cast<uint8_t>(code)), static_cast<uint8_t>(code)};
+    }
+    std::sort(codes.begin(), codes.end(),
+              [](const GlyphCode& a, const GlyphCode& b) { return a.glyph < b.glyph; });
+    return codes;
+  }();
+  auto found =
+      std::lower_bound(ByGlyph.begin(), ByGlyph.end(), character,
+                       [](const GlyphCode& entry, char32_t glyph) { return entry.glyph < glyph; });
+  return found != ByGlyph.end() && found->glyph == character ? found->code : -1;
 }
 
 }  // namespace pc

@@ -8,37 +8,44 @@
 #include "../../pc/headless/headless_host.h"
 #include "../../toolkit/console.h"
 #include "../ansi_renderer.h"
+#include "screen_invariants.h"
 
 namespace {
 
-const uint8_t* Data;
-size_t Size;
+pc::HeadlessHost Host;
 
-void RenderInput() {
-  InitConsole();
-  InitAnsiRenderer();
-  for (size_t at = 0; at < Size; at += 255) {
-    ShortString line;
-    size_t length = Size - at < 255 ? Size - at : 255;
-    line.length = static_cast<uint8_t>(length);
-    std::memcpy(line.text, Data + at, length);
-    RenderAnsiLine(line);
-    if (CursorColumn() < 1 || CursorColumn() > pc::ScreenColumns() || CursorRow() < 1 ||
-        CursorRow() > 25)
-      std::abort();
-    // Video memory past the screen's cells stays as the last mode set left it.
-    uint8_t blank = pc::IsGraphicsMode() ? 0 : 7;
-    for (int i = pc::ScreenColumns() * 25 * 2; i < pc::VideoMemoryBytes; i += 2)
-      if (pc::VideoMemory[i] != ' ' || pc::VideoMemory[i + 1] != blank) std::abort();
+// Each input starts from the machine as power-on leaves it. Powering on anew for every input
+// would clear all of video memory each time; the renderer changes only the screen's cells, the
+// cursor and the video mode (whose set also loads the default DAC and cursor shape), and the
+// invariants have just shown the rest of video memory blank, so those are all put back.
+void RestorePowerOnState() {
+  if (pc::VideoMode() != 3) {
+    pc::SetVideoMode(3);
+    return;
   }
+  std::memcpy(ScreenBuffer, TextBlanks.data(), ScreenCells * 2);
+  pc::SetCursorPosition(0, 0);
 }
 
 }  // namespace
 
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  pc::PowerOn(Host);
+  return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  Data = data;
-  Size = size;
-  pc::HeadlessHost host;
-  host.Run(RenderInput);
+  RestorePowerOnState();
+  InitConsole();
+  InitAnsiRenderer();
+  for (size_t at = 0; at < size; at += 255) {
+    ShortString line;
+    size_t length = size - at < 255 ? size - at : 255;
+    line.length = static_cast<uint8_t>(length);
+    std::memcpy(line.text, data + at, length);
+    RenderAnsiLine(line);
+    if (!ScreenInvariantsHold()) std::abort();
+  }
+  Host.bells = 0;
   return 0;
 }

@@ -1,6 +1,6 @@
 #include "key_decoder.h"
 
-#include <charconv>
+#include <array>
 #include <utility>
 
 #include "../cp437.h"
@@ -13,8 +13,6 @@ namespace pc {
 namespace {
 
 constexpr uint8_t EscByte = 0x1B;
-// Longer than any key sequence; a longer one is noise and is dropped.
-constexpr size_t LongestSequence = 32;
 
 constexpr Modifiers CtrlHeld{.ctrl = true};
 constexpr Modifiers AltHeld{.alt = true};
@@ -55,6 +53,27 @@ constexpr TildeCode TildeCodes[] = {
     {31, Key::F7, true}, {32, Key::F8, true}, {33, Key::F9, true}, {34, Key::F10, true}};
 constexpr int ShiftModifier = 2;
 
+// The words of each byte below 128, alone and after an Esc (Alt held): looked up for every byte
+// typed, so worked out once from the key table.
+struct ByteWords {
+  std::array<uint16_t, 128> plain{};
+  std::array<uint16_t, 128> alt{};
+};
+const ByteWords& WordsOfBytes() {
+  static const ByteWords words = [] {
+    ByteWords w;
+    for (char32_t byte = 0; byte < 128; ++byte) {
+      w.plain[byte] = byte < 32 ? UsKeyWord(U'a' + byte - 1, CtrlHeld) : UsKeyWord(byte);
+      w.alt[byte] = UsKeyWord(byte, AltHeld);
+    }
+    for (auto [control, keyword] : ControlKeys) w.plain[control] = keyword;
+    return w;
+  }();
+  return words;
+}
+
+uint16_t AltWordOf(uint8_t byte) { return byte < 128 ? WordsOfBytes().alt[byte] : 0; }
+
 void EmitKey(std::vector<KeyEvent>& out, int keyword) {
   out.push_back({KeyEvent::Kind::Key, static_cast<uint16_t>(keyword)});
 }
@@ -94,23 +113,21 @@ void KeyDecoder::Feed(std::string_view bytes, Nanoseconds now, std::vector<KeyEv
 }
 
 Nanoseconds KeyDecoder::Deadline() const {
-  return pending_.empty() ? Forever : lastByte_ + EscapeTimeout;
+  return pendingLength_ == 0 ? Forever : lastByte_ + EscapeTimeout;
 }
 
 void KeyDecoder::Expire(Nanoseconds now, std::vector<KeyEvent>& out) {
-  if (pending_.empty() || now < Deadline()) return;
+  if (pendingLength_ == 0 || now < Deadline()) return;
   overlong_ = false;
   // A lone Esc is the Esc key; Esc with one more character was Alt with it.
-  if (pending_ == "\x1b") EmitKey(out, EscKey);
-  if (pending_.size() == 2 && pending_[0] == EscByte) {
-    EmitKey(out, UsKeyWord(static_cast<uint8_t>(pending_[1]), AltHeld));
-  }
-  pending_.clear();
+  if (Pending(0) == EscByte && pendingLength_ == 1) EmitKey(out, EscKey);
+  if (Pending(0) == EscByte && pendingLength_ == 2) EmitKey(out, AltWordOf(Pending(1)));
+  pendingLength_ = 0;
 }
 
 void KeyDecoder::Take(uint8_t byte, std::vector<KeyEvent>& out) {
-  if (!pending_.empty()) {
-    if (static_cast<uint8_t>(pending_[0]) == EscByte) {
+  if (pendingLength_ > 0) {
+    if (Pending(0) == EscByte) {
       TakeEscaped(byte, out);
     } else {
       TakeUtf8(byte, out);
@@ -118,7 +135,7 @@ void KeyDecoder::Take(uint8_t byte, std::vector<KeyEvent>& out) {
     return;
   }
   if (byte == EscByte || (byte >= 0xC2 && byte <= 0xF4)) {
-    pending_ = static_cast<char>(byte);
+    Keep(byte);
     return;
   }
   if (byte >= 0x80) return;  // not the start of a UTF-8 character
@@ -130,91 +147,77 @@ void KeyDecoder::Take(uint8_t byte, std::vector<KeyEvent>& out) {
     out.push_back({KeyEvent::Kind::Suspend, 0});
     return;
   }
-  for (auto [control, keyword] : ControlKeys) {
-    if (control == byte) {
-      EmitKey(out, keyword);
-      return;
-    }
-  }
-  if (byte < 32) {
-    EmitKey(out, UsKeyWord(U'a' + byte - 1, CtrlHeld));
-    return;
-  }
-  EmitKey(out, UsKeyWord(byte));
+  EmitKey(out, WordsOfBytes().plain[byte]);
 }
 
 void KeyDecoder::TakeEscaped(uint8_t byte, std::vector<KeyEvent>& out) {
-  if (pending_.size() == 1) {
+  if (pendingLength_ == 1) {
     if (byte == '[' || byte == 'O') {
-      pending_ += static_cast<char>(byte);
+      Keep(byte);
       return;
     }
+    pendingLength_ = 0;
     if (byte >= 32 && byte < 127) {
-      pending_.clear();
-      EmitKey(out, UsKeyWord(byte, AltHeld));
+      EmitKey(out, AltWordOf(byte));
       return;
     }
     for (auto [control, keyword] : AltControlKeys) {
       if (control == byte) {
-        pending_.clear();
         EmitKey(out, keyword);
         return;
       }
     }
     // Esc before anything else was the Esc key.
-    pending_.clear();
     EmitKey(out, EscKey);
     Take(byte, out);
     return;
   }
-  bool linuxFunctionKey = pending_ == "\x1b[[";
-  if (pending_ == "\x1b[" && byte == '[') {
-    pending_ += '[';
+  bool csi = Pending(1) == '[';
+  bool linuxFunctionKey = csi && pendingLength_ == 3 && Pending(2) == '[';
+  if (csi && pendingLength_ == 2 && byte == '[') {
+    Keep(byte);
     return;
   }
-  bool ss3 = pending_[1] == 'O';
   bool parameter = byte >= 0x20 && byte <= 0x3F && !linuxFunctionKey;
-  if (parameter && (!ss3 || (byte >= '0' && byte <= '9'))) {
-    // Noise longer than any key is kept short and dropped when it ends.
-    if (pending_.size() < LongestSequence) {
-      pending_ += static_cast<char>(byte);
+  if (parameter && (csi || (byte >= '0' && byte <= '9'))) {
+    if (pendingLength_ < LongestSequence) {
+      Keep(byte);
     } else {
       overlong_ = true;
     }
     return;
   }
   if (byte >= 0x40 && byte <= 0x7E) {
-    pending_ += static_cast<char>(byte);
+    Keep(byte);
     Complete(out);
     return;
   }
   // Broken off: drop what came so far and read the byte afresh.
-  pending_.clear();
+  pendingLength_ = 0;
   overlong_ = false;
   Take(byte, out);
 }
 
 void KeyDecoder::TakeUtf8(uint8_t byte, std::vector<KeyEvent>& out) {
   if ((byte & 0xC0) != 0x80) {
-    pending_.clear();
+    pendingLength_ = 0;
     Take(byte, out);
     return;
   }
-  pending_ += static_cast<char>(byte);
-  auto lead = static_cast<uint8_t>(pending_[0]);
+  Keep(byte);
+  uint8_t lead = Pending(0);
   size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
-  if (pending_.size() < length) return;
+  if (pendingLength_ < length) return;
   char32_t character = lead & (0x7F >> length);
-  for (size_t i = 1; i < length; ++i) {
-    character = character << 6 | (static_cast<uint8_t>(pending_[i]) & 0x3F);
-  }
-  pending_.clear();
+  for (size_t i = 1; i < length; ++i) character = character << 6 | (Pending(i) & 0x3F);
+  pendingLength_ = 0;
   int code = Cp437CodeOf(character);
   if (code >= 0) EmitKey(out, code);
 }
 
 void KeyDecoder::Complete(std::vector<KeyEvent>& out) {
-  std::string sequence = std::exchange(pending_, {});
+  // The bytes stay in the buffer while they are read here.
+  std::string_view sequence(pending_, std::exchange(pendingLength_, 0));
   if (std::exchange(overlong_, false)) return;
   for (const TerminalKeyString& key : terminalKeys_) {
     if (key.bytes == sequence) {

@@ -41,8 +41,17 @@ class KeyDecoder {
   void TakeUtf8(uint8_t byte, std::vector<KeyEvent>& out);
   void Complete(std::vector<KeyEvent>& out);
 
+  // Longer than any key sequence; a longer one is noise, kept short and dropped when it ends.
+  static constexpr size_t LongestSequence = 32;
+
+  void Keep(uint8_t byte) { pending_[pendingLength_++] = static_cast<char>(byte); }
+  uint8_t Pending(size_t at) const { return static_cast<uint8_t>(pending_[at]); }
+
   std::vector<TerminalKeyString> terminalKeys_;
-  std::string pending_;  // an escape sequence or a UTF-8 character, not yet complete
+  // An escape sequence (with its final byte) or a UTF-8 character, not yet complete. A fixed
+  // buffer: every byte typed passes through it.
+  char pending_[LongestSequence + 1];
+  size_t pendingLength_ = 0;
   bool overlong_ = false;
   Nanoseconds lastByte_ = 0;
 };

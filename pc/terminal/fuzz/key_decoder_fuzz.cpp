@@ -10,7 +10,9 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   pc::KeyDecoder decoder;
-  std::vector<pc::KeyEvent> events;
+  // Kept from input to input with its room: a long input would grow it anew each time.
+  static std::vector<pc::KeyEvent> events;
+  events.clear();
   pc::Nanoseconds now = 0;
   size_t i = 0;
   while (i < size) {
