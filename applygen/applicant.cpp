@@ -9,6 +9,8 @@
 #include "questionnaire.h"
 #include "questionnaire_tables.h"
 
+using namespace kuv;
+
 namespace {
 
 ShortString AliasPrefix;

@@ -5,6 +5,8 @@
 #include "machine.h"
 #include "questionnaire.h"
 
+using namespace kuv;
+
 namespace {
 
 pc::DosFile ApplicationFile;

@@ -5,6 +5,8 @@
 
 #include "console.h"
 
+using namespace kuv;
+
 namespace {
 
 constexpr std::string_view CreditLine = "Coded by: Crimson Lantern";

@@ -8,6 +8,8 @@
 #include "questionnaire.h"
 #include "role_menu.h"
 
+using namespace kuv;
+
 int16_t SelectedRole;
 uint16_t LastKey;
 uint16_t SavedCursorShape;

@@ -3,6 +3,8 @@
 #include "console.h"
 #include "key_words.h"
 
+using namespace kuv;
+
 namespace {
 
 using pc::DownKey;

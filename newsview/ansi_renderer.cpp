@@ -2,6 +2,8 @@
 
 #include "../toolkit/console.h"
 
+using namespace kuv;
+
 bool BoldOn = false;
 bool BlinkOn = false;
 uint8_t SavedColumn = 0;

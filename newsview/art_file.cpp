@@ -9,6 +9,8 @@
 #include "ansi_renderer.h"
 #include "tick_timer.h"
 
+using namespace kuv;
+
 namespace {
 
 constexpr uint8_t CarriageReturn = 13;

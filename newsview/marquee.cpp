@@ -3,6 +3,8 @@
 #include "../pc/machine.h"
 #include "../toolkit/console.h"
 
+using namespace kuv;
+
 namespace {
 
 constexpr uint8_t SpinnerCharacters[4] = {'/', '-', '\\', 179};

@@ -9,6 +9,8 @@
 #include "talking_head.h"
 #include "tick_timer.h"
 
+using namespace kuv;
+
 namespace {
 
 constexpr uint16_t MainScreenSelector = 9;

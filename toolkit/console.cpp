@@ -4,6 +4,8 @@
 
 #include "../pc/dos.h"
 
+namespace kuv {
+
 uint8_t CurrentAttribute = 7;
 uint8_t NormalAttribute = 7;
 
@@ -171,3 +173,5 @@ ShortString GetEnvVar(std::string_view name) { return MakeShortString(pc::GetEnv
 int RunCommand(std::string_view path, std::string_view tail) {
   return pc::Execute(path.substr(0, 79), tail.substr(0, 126));
 }
+
+}  // namespace kuv

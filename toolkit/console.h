@@ -7,6 +7,8 @@
 #include "../pc/machine.h"
 #include "short_string.h"
 
+namespace kuv {
+
 // The visible text screen: cells of character byte then attribute byte, row-major. Written
 // directly, it changes neither the cursor nor CurrentAttribute.
 inline constexpr int ScreenCells = 80 * 25;
@@ -53,3 +55,5 @@ ShortString GetEnvVar(std::string_view name);
 // Runs the program at path (79 characters at most) with the command tail (126 at most) and waits;
 // returns the DOS error code of starting it, 0 when it ran.
 int RunCommand(std::string_view path, std::string_view tail);
+
+}  // namespace kuv

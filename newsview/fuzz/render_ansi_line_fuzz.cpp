@@ -9,6 +9,8 @@
 #include "../../toolkit/console.h"
 #include "../ansi_renderer.h"
 
+using namespace kuv;
+
 namespace {
 
 const uint8_t* Data;
