@@ -2,7 +2,7 @@
 
 #include "application_notice.h"
 #include "checked_file.h"
-#include "machine.h"
+#include "exit_steps.h"
 #include "questionnaire.h"
 
 using namespace kuv;
@@ -11,14 +11,12 @@ namespace {
 
 File ApplicationFile;
 bool Opened = false;
-pc::ExitProcedure PreviousExitStep = nullptr;
 
 constexpr std::string_view LineEnd = "\r\n";
 
 // DOS closes a program's files however it ends; so does this step, which also leaves the
 // state clean for the next run in the same process.
 void CloseOnExit() {
-  pc::ExitStep = PreviousExitStep;
   CloseQuietly(ApplicationFile);
   Opened = false;
 }
@@ -44,10 +42,7 @@ void KeepEarlierApplication(std::string_view name) {
 }  // namespace
 
 void CreateApplicationFile(std::string_view name) {
-  if (!Opened) {
-    PreviousExitStep = pc::ExitStep;
-    pc::ExitStep = CloseOnExit;
-  }
+  if (!Opened) AddExitStep(CloseOnExit);
   CloseQuietly(ApplicationFile);
   ApplicationFate = {};
   ApplicationFate.workingName = MakeShortString(name);
