@@ -37,7 +37,7 @@ void ApplygenProgram() {
   SetBackground(0);
   ClearScreen();
   SavedCursorShape = GetCursorShape();
-  SetCursorShape(pc::HiddenCursor);
+  SetCursorShape(HiddenCursor);
   FadeOut(0);
   UnpackScreen(TitleImage);
   DrawCaption(1, true);
@@ -57,7 +57,7 @@ void ApplygenProgram() {
     RunQuestionnaire(SelectedRole);
   }
 
-  SetCursorShape(pc::HiddenCursor);
+  SetCursorShape(HiddenCursor);
   if (ApplicationFileOpened()) {
     CloseApplicationFile();
     RenameApplicationFile(SelectedRole);

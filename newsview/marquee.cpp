@@ -63,7 +63,7 @@ void RunMarquee(int column, int row, int edgeColour, int nearColour, int centreC
     for (int i = 1; i <= steps; ++i) {
       if (KeyWaiting()) return;
       if (i > 1) {
-        SetCursorShape(pc::HiddenCursor);
+        SetCursorShape(HiddenCursor);
         PaintLetter(i - 1, edge);
       }
       PaintLetterAndSpin(i, nearby);

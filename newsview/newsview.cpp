@@ -30,7 +30,7 @@ void NewsviewProgram() {
   InstallTickTimer();
   SetVideoMode(3);
   uint16_t savedCursorShape = GetCursorShape();
-  SetCursorShape(pc::HiddenCursor);
+  SetCursorShape(HiddenCursor);
 
   FadeOut(0);
   ShowFace(MainScreenSelector, 0);

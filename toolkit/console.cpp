@@ -3,8 +3,12 @@
 #include <cstring>
 
 #include "../pc/dos.h"
+#include "../pc/machine.h"
 
 namespace kuv {
+
+uint8_t* const ScreenBuffer = pc::VideoMemory;
+const uint16_t HiddenCursor = pc::HiddenCursor;
 
 uint8_t CurrentAttribute = 7;
 uint8_t NormalAttribute = 7;

@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <string_view>
 
-#include "../pc/machine.h"
 #include "short_string.h"
 
 namespace kuv {
@@ -12,7 +11,7 @@ namespace kuv {
 // The visible text screen: cells of character byte then attribute byte, row-major. Written
 // directly, it changes neither the cursor nor CurrentAttribute.
 inline constexpr int ScreenCells = 80 * 25;
-inline uint8_t* const ScreenBuffer = pc::VideoMemory;
+extern uint8_t* const ScreenBuffer;
 
 // Bits 0-3 foreground, 4-6 background, 7 blink.
 extern uint8_t CurrentAttribute;
@@ -48,8 +47,10 @@ void Pause(uint16_t ms);
 
 void SetVideoMode(int mode);
 void SetGraphicsMode(int mode);
+// Start scan line * 256 + end scan line.
 uint16_t GetCursorShape();
 void SetCursorShape(uint16_t shape);
+extern const uint16_t HiddenCursor;
 
 ShortString GetEnvVar(std::string_view name);
 // Runs the program at path (79 characters at most) with the command tail (126 at most) and waits;
