@@ -1,6 +1,5 @@
 #include "marquee.h"
 
-#include "../pc/machine.h"
 #include "../toolkit/console.h"
 
 using namespace kuv;
@@ -56,7 +55,7 @@ void RunMarquee(int column, int row, int edgeColour, int nearColour, int centreC
   int steps = text.length - 2;
   if (steps < 1) {
     // Nothing moves: sleep until a key waits.
-    while (!KeyWaiting()) pc::WaitForKeystroke();
+    WaitForKey();
     return;
   }
   for (;;) {

@@ -30,6 +30,8 @@ void Close(File& file);
 void CloseQuietly(File& file);
 
 using pc::FileExists;
+// The host folder that holds the running program.
+using pc::ProgramFolder;
 // Renames as DOS does, from matched without regard to case, unless the new name is taken: then
 // false.
 bool RenameIfFree(std::string_view from, std::string_view to);

@@ -151,6 +151,10 @@ uint8_t GetKey() {
 
 bool KeyWaiting() { return PendingScanCode >= 0 || pc::KeyWaiting(); }
 
+void WaitForKey() {
+  while (!KeyWaiting()) pc::WaitForKeystroke();
+}
+
 uint16_t GetBiosKey() { return pc::ReadKey(); }
 
 void Pause(uint16_t ms) {

@@ -41,6 +41,8 @@ void WriteLine(std::string_view text);
 // The character of the next key; an extended key gives 0, then its scan code.
 uint8_t GetKey();
 bool KeyWaiting();
+// Sleeps until a key waits, taking none.
+void WaitForKey();
 // Scan code * 256 + character.
 uint16_t GetBiosKey();
 void Pause(uint16_t ms);
