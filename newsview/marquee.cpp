@@ -28,19 +28,20 @@ void PaintLetter(int k, int colour) {
   WriteText(std::string_view(&Current.text.text[k - 1], 1));
 }
 
-void PaintLetterAndSpin(int k, int colour) {
-  PaintLetter(k, colour);
-  StepSpinner();
-}
-
-}  // namespace
-
+// Turns the spinner in the cell after the text by one phase.
 void StepSpinner() {
   MoveTo(Current.column + Current.text.length, Current.row);
   Current.phase = Current.phase % 4 + 1;
   SetForeground(Current.spinnerColour);
   WriteChar(SpinnerCharacters[Current.phase - 1]);
 }
+
+void PaintLetterAndSpin(int k, int colour) {
+  PaintLetter(k, colour);
+  StepSpinner();
+}
+
+}  // namespace
 
 void RunMarquee(int column, int row, int edgeColour, int nearColour, int centreColour,
                 int baseColour, int spinnerColour, uint16_t pause, ShortString text) {

@@ -9,5 +9,3 @@
 // but for pause, in milliseconds.
 void RunMarquee(int column, int row, int edgeColour, int nearColour, int centreColour,
                 int baseColour, int spinnerColour, uint16_t pause, kuv::ShortString text);
-// Turns the spinner in the cell after the text by one phase.
-void StepSpinner();
