@@ -2,6 +2,8 @@
 
 #include "console.h"
 
+using namespace kuv;
+
 namespace {
 
 constexpr int LineStart = 45;  // column of a visual line's first character

@@ -5,4 +5,4 @@
 // Reads keys until Enter, echoing them in lines of 25 characters from column 45 of startRow
 // downwards, and appends them to answer. A full line gets a "-" in column 70 when the next
 // character wraps; Backspace erases back across the wraps.
-void EditAnswer(ShortString& answer, int startRow);
+void EditAnswer(kuv::ShortString& answer, int startRow);

@@ -3,11 +3,13 @@
 #include <string_view>
 
 #include "application_notice.h"
+#include "checked_file.h"
 #include "console.h"
-#include "dos.h"
 #include "question_steps.h"
 #include "questionnaire.h"
 #include "questionnaire_tables.h"
+
+using namespace kuv;
 
 namespace {
 
@@ -69,16 +71,16 @@ void RenameApplicationFile(int role) {
       return;
     }
   }
-  bool taken = pc::FileExists(View(finalName));
+  bool taken = FileExists(View(finalName));
   ShortString tail = MakeShortString(rename.commandTail);
   Append(tail, View(finalName));
   ShortString comspec = GetEnvVar("COMSPEC");
   // The interpreter reports nothing to the program; the files tell what it did.
   int error = RunCommand(View(comspec), View(tail));
   std::string_view workingName = View(ApplicationFate.workingName);
-  if (!pc::FileExists(workingName) && pc::FileExists(View(finalName))) {
+  if (!FileExists(workingName) && FileExists(View(finalName))) {
     ApplicationFate.renaming = Renaming::Done;
-  } else if (error != pc::DosOk) {
+  } else if (error != DosOk) {
     ApplicationFate.renaming = Renaming::NoInterpreter;
   } else {
     ApplicationFate.renaming = taken ? Renaming::NameTaken : Renaming::Refused;

@@ -6,5 +6,5 @@
 // Asks the six questions and writes their records; the file must be open.
 void AskApplicantQuestions();
 // The first four characters of the alias, or the whole of a shorter one.
-void KeepAliasPrefix(const ShortString& alias);
+void KeepAliasPrefix(const kuv::ShortString& alias);
 void ResetAliasPrefix();

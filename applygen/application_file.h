@@ -10,5 +10,6 @@
 void CreateApplicationFile(std::string_view name);
 // The label, the answer and the tail as one line cut to 255 characters, then an empty line. Each
 // record is written through at once, so an application broken off keeps every record so far.
-void WriteRecord(std::string_view label, const ShortString& answer, std::string_view tail = {});
+void WriteRecord(std::string_view label, const kuv::ShortString& answer,
+                 std::string_view tail = {});
 void WriteEmptyLine();

@@ -1,5 +1,7 @@
 #include "application_notice.h"
 
+using namespace kuv;
+
 ApplicationNames ApplicationFate;
 
 namespace {

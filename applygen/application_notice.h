@@ -17,11 +17,12 @@ enum class Renaming {
 };
 
 struct ApplicationNames {
-  ShortString workingName;  // empty when no application file was to be created
-  bool created = false;     // the file of the working name was created in this run
-  ShortString finalName;    // the name the rename gave, or was to give
+  kuv::ShortString workingName;  // empty when no application file was to be created
+  bool created = false;          // the file of the working name was created in this run
+  kuv::ShortString finalName;    // the name the rename gave, or was to give
   Renaming renaming = Renaming::NotRun;
-  ShortString earlierKeptAs;  // the new name of an earlier application found under the working name
+  // The new name of an earlier application found under the working name.
+  kuv::ShortString earlierKeptAs;
 };
 extern ApplicationNames ApplicationFate;
 

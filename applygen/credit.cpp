@@ -5,6 +5,8 @@
 
 #include "console.h"
 
+using namespace kuv;
+
 namespace {
 
 constexpr std::string_view CreditLine = "Coded by: Crimson Lantern";
@@ -55,7 +57,7 @@ void WriteLetter(int position, int colour) {
 
 void ShowCredit() {
   uint16_t shape = GetCursorShape();
-  SetCursorShape(pc::HiddenCursor);
+  SetCursorShape(HiddenCursor);
   ClearScreen();
   // Each letter climbs by two rows a step; deleting its row takes it away again, as the rows
   // below it are blank.

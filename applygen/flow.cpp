@@ -8,6 +8,8 @@
 #include "questionnaire.h"
 #include "role_menu.h"
 
+using namespace kuv;
+
 int16_t SelectedRole;
 uint16_t LastKey;
 uint16_t SavedCursorShape;
@@ -35,7 +37,7 @@ void ApplygenProgram() {
   SetBackground(0);
   ClearScreen();
   SavedCursorShape = GetCursorShape();
-  SetCursorShape(pc::HiddenCursor);
+  SetCursorShape(HiddenCursor);
   FadeOut(0);
   UnpackScreen(TitleImage);
   DrawCaption(1, true);
@@ -55,7 +57,7 @@ void ApplygenProgram() {
     RunQuestionnaire(SelectedRole);
   }
 
-  SetCursorShape(pc::HiddenCursor);
+  SetCursorShape(HiddenCursor);
   if (ApplicationFileOpened()) {
     CloseApplicationFile();
     RenameApplicationFile(SelectedRole);

@@ -3,8 +3,8 @@
 #include "packed_screen.h"
 
 // The logo, "APPLY AS A" and the seven role captions.
-extern const PackedScreen TitleImage;
+extern const kuv::PackedScreen TitleImage;
 // The two framed panels: prompts on the left, answers on the right.
-extern const PackedScreen QuestionImage;
+extern const kuv::PackedScreen QuestionImage;
 // The large logo and the lines that tell where to send the application.
-extern const PackedScreen EndImage;
+extern const kuv::PackedScreen EndImage;

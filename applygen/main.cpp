@@ -8,19 +8,20 @@
 #include <string>
 
 #include "application_notice.h"
-#include "command_options.h"
+#include "command_line.h"
 #include "flow.h"
-#include "user_host.h"
+
+using namespace kuv;
 
 namespace {
 
 std::optional<std::string> ApplyDir;
 
-constexpr pc::CommandOption Options[] = {
+constexpr CommandOption Options[] = {
     {"--apply-dir", "DIR", "write the application into DIR instead of the current folder",
      &ApplyDir},
 };
-constexpr pc::CommandLine Usage = {
+constexpr CommandLine Usage = {
     "applygen", "The KuV application generator: answer a role's questions, get a .kuv file.", "", 0,
     Options};
 
@@ -33,7 +34,7 @@ std::string CurrentFolder() {
 
 int main(int argc, char** argv) {
   std::vector<std::string> operands;
-  int status = pc::ReadCommandLine(Usage, {argv + 1, static_cast<size_t>(argc - 1)}, operands);
+  int status = ReadCommandLine(Usage, {argv + 1, static_cast<size_t>(argc - 1)}, operands);
   if (status >= 0) return status;
   // The program and its command interpreter both work in the current folder, as on DOS: the
   // rename command names the files without a folder.
@@ -42,7 +43,7 @@ int main(int argc, char** argv) {
                  ApplyDir->c_str(), std::strerror(errno));
     return 2;
   }
-  status = pc::RunOnUserHost(ApplygenProgram);
+  status = RunOnUserHost(ApplygenProgram);
   std::fputs(ApplicationNotice(CurrentFolder()).c_str(), stdout);
   return status;
 }

@@ -2,6 +2,8 @@
 
 #include "console.h"
 
+using namespace kuv;
+
 namespace {
 
 constexpr int PromptColumn = 10;

@@ -6,6 +6,8 @@
 #include "console.h"
 #include "panel_effects.h"
 
+using namespace kuv;
+
 namespace {
 
 ShortString Answer;

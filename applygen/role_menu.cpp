@@ -1,14 +1,11 @@
 #include "role_menu.h"
 
 #include "console.h"
-#include "key_words.h"
+#include "keys.h"
+
+using namespace kuv;
 
 namespace {
-
-using pc::DownKey;
-using pc::LeftKey;
-using pc::RightKey;
-using pc::UpKey;
 
 // The whole key word decides; Up and Down do not follow the two caption rows.
 int16_t MovedRole(int16_t role, uint16_t key) {

@@ -5,10 +5,19 @@
 
 #include "../toolkit/console.h"
 
+using namespace kuv;
+
 bool BoldOn = false;
 bool BlinkOn = false;
 uint8_t SavedColumn = 0;
 uint8_t SavedRow = 0;
+
+void InitAnsiRenderer() {
+  BoldOn = false;
+  BlinkOn = false;
+  SavedColumn = 0;
+  SavedRow = 0;
+}
 
 namespace {
 
@@ -73,6 +82,9 @@ void ApplyAttributeList(const Parameters p) {
   for (int slot = 1; slot < ParameterSlots && p[slot] != 0; ++slot) ApplyAttribute(p[slot]);
 }
 
+// Up to five digits into one signed byte, taken modulo 256; any further digits are skipped.
+int8_t ReadParameter(const ShortString& text, int& at);
+
 // text[at] is the "=" or "?". Leaves at on the character that selects set (H) or reset (L),
 // which the caller consumes like any final character.
 void InterpretModeSequence(const ShortString& text, int& at, Parameters p) {
@@ -84,15 +96,6 @@ void InterpretModeSequence(const ShortString& text, int& at, Parameters p) {
   } else if (p[0] >= 4 && p[0] <= 6) {
     SetGraphicsMode(p[0]);
   }
-}
-
-}  // namespace
-
-void InitAnsiRenderer() {
-  BoldOn = false;
-  BlinkOn = false;
-  SavedColumn = 0;
-  SavedRow = 0;
 }
 
 int8_t ReadParameter(const ShortString& text, int& at) {
@@ -108,6 +111,7 @@ int8_t ReadParameter(const ShortString& text, int& at) {
   return static_cast<int8_t>(static_cast<uint8_t>(value % 256));
 }
 
+// Over the text that remains of the line: text[at] is ESC.
 void InterpretSequence(const ShortString& text, int& at) {
   // An ESC that does not open a sequence is dropped; what follows it is read as usual.
   if (!HasCharacter(text, at + 1) || CharacterAt(text, at + 1) != '[') {
@@ -165,6 +169,8 @@ void InterpretSequence(const ShortString& text, int& at) {
   }
   if (HasCharacter(text, at)) ++at;
 }
+
+}  // namespace
 
 void RenderAnsiText(ShortString text) {
   int at = 0;

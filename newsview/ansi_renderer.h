@@ -16,10 +16,5 @@ extern uint8_t SavedRow;
 void InitAnsiRenderer();
 
 // Renders one line of the art file (without its line end) and then ends the line.
-void RenderAnsiLine(ShortString line);
-void RenderAnsiText(ShortString text);
-
-// Internal steps of RenderAnsiText, over the text that remains of the line: text[at] is ESC.
-void InterpretSequence(const ShortString& text, int& at);
-// Up to five digits into one signed byte, taken modulo 256; any further digits are skipped.
-int8_t ReadParameter(const ShortString& text, int& at);
+void RenderAnsiLine(kuv::ShortString line);
+void RenderAnsiText(kuv::ShortString text);

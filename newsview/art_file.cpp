@@ -3,11 +3,12 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "../pc/dos.h"
-#include "../pc/machine.h"
+#include "../toolkit/checked_file.h"
 #include "../toolkit/short_string.h"
 #include "ansi_renderer.h"
 #include "tick_timer.h"
+
+using namespace kuv;
 
 namespace {
 
@@ -17,23 +18,18 @@ constexpr uint8_t EndOfText = 26;  // Ctrl-Z: nothing after it is art
 
 // The open file and what has been read of it but not yet taken.
 struct ArtReader {
-  pc::DosFile file;
+  File file;
   uint8_t buffer[128];
   size_t filled = 0;
   size_t taken = 0;
 };
 ArtReader Reader;
 
-void Check(int code) {
-  if (code != pc::DosOk) pc::RunTimeError(code);
-}
-
 // The next byte, without taking it; false at the end of the file. Every read looks for a break,
 // so that no line, however long, keeps the program from ending.
 bool PeekByte(uint8_t& byte) {
   if (Reader.taken == Reader.filled) {
-    pc::ConsoleCheckpoint();
-    Check(pc::ReadFile(Reader.file, Reader.buffer, sizeof Reader.buffer, Reader.filled));
+    Reader.filled = Read(Reader.file, Reader.buffer, sizeof Reader.buffer);
     Reader.taken = 0;
     if (Reader.filled == 0) return false;
   }
@@ -70,7 +66,7 @@ void ReadArtLine(ShortString& line) {
 
 void ShowArtFile(std::string_view path) {
   Reader = {};
-  Check(pc::OpenFileForReading(path, Reader.file));
+  OpenToRead(Reader.file, path);
   ShortString line;
   while (!EndOfArt()) {
     ResetTicks();
@@ -78,5 +74,5 @@ void ShowArtFile(std::string_view path) {
     RenderAnsiLine(line);
     WaitTicks(1);
   }
-  Check(pc::CloseFile(Reader.file));
+  Close(Reader.file);
 }

@@ -3,9 +3,9 @@
 #include "../toolkit/packed_screen.h"
 
 // The bordered face, the empty text window (columns 36-77, rows 6-13) and the artwork below it.
-extern const PackedScreen MainScreen;
+extern const kuv::PackedScreen MainScreen;
 // The face alone: at rest, eyes changed, mouth open, both.
-extern const PackedScreen FaceFrame1;
-extern const PackedScreen FaceFrame2;
-extern const PackedScreen FaceFrame3;
-extern const PackedScreen FaceFrame4;
+extern const kuv::PackedScreen FaceFrame1;
+extern const kuv::PackedScreen FaceFrame2;
+extern const kuv::PackedScreen FaceFrame3;
+extern const kuv::PackedScreen FaceFrame4;

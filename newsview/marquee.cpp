@@ -1,7 +1,8 @@
 #include "marquee.h"
 
-#include "../pc/machine.h"
 #include "../toolkit/console.h"
+
+using namespace kuv;
 
 namespace {
 
@@ -27,19 +28,20 @@ void PaintLetter(int k, int colour) {
   WriteText(std::string_view(&Current.text.text[k - 1], 1));
 }
 
-void PaintLetterAndSpin(int k, int colour) {
-  PaintLetter(k, colour);
-  StepSpinner();
-}
-
-}  // namespace
-
+// Turns the spinner in the cell after the text by one phase.
 void StepSpinner() {
   MoveTo(Current.column + Current.text.length, Current.row);
   Current.phase = Current.phase % 4 + 1;
   SetForeground(Current.spinnerColour);
   WriteChar(SpinnerCharacters[Current.phase - 1]);
 }
+
+void PaintLetterAndSpin(int k, int colour) {
+  PaintLetter(k, colour);
+  StepSpinner();
+}
+
+}  // namespace
 
 void RunMarquee(int column, int row, int edgeColour, int nearColour, int centreColour,
                 int baseColour, int spinnerColour, uint16_t pause, ShortString text) {
@@ -54,14 +56,14 @@ void RunMarquee(int column, int row, int edgeColour, int nearColour, int centreC
   int steps = text.length - 2;
   if (steps < 1) {
     // Nothing moves: sleep until a key waits.
-    while (!KeyWaiting()) pc::WaitForKeystroke();
+    WaitForKey();
     return;
   }
   for (;;) {
     for (int i = 1; i <= steps; ++i) {
       if (KeyWaiting()) return;
       if (i > 1) {
-        SetCursorShape(pc::HiddenCursor);
+        SetCursorShape(HiddenCursor);
         PaintLetter(i - 1, edge);
       }
       PaintLetterAndSpin(i, nearby);

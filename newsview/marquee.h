@@ -8,6 +8,4 @@
 // Returns as soon as a key waits and leaves the key unread. Numbers are used as their low byte,
 // but for pause, in milliseconds.
 void RunMarquee(int column, int row, int edgeColour, int nearColour, int centreColour,
-                int baseColour, int spinnerColour, uint16_t pause, ShortString text);
-// Turns the spinner in the cell after the text by one phase.
-void StepSpinner();
+                int baseColour, int spinnerColour, uint16_t pause, kuv::ShortString text);

@@ -9,6 +9,8 @@
 #include "talking_head.h"
 #include "tick_timer.h"
 
+using namespace kuv;
+
 namespace {
 
 constexpr uint16_t MainScreenSelector = 9;
@@ -28,7 +30,7 @@ void NewsviewProgram() {
   InstallTickTimer();
   SetVideoMode(3);
   uint16_t savedCursorShape = GetCursorShape();
-  SetCursorShape(pc::HiddenCursor);
+  SetCursorShape(HiddenCursor);
 
   FadeOut(0);
   ShowFace(MainScreenSelector, 0);

@@ -4,6 +4,8 @@
 #include "images.h"
 #include "tick_timer.h"
 
+using namespace kuv;
+
 namespace {
 
 constexpr int TextWindowColumn = 36;

@@ -3,14 +3,12 @@
 #include <atomic>
 #include <cstdint>
 
-// Raised by TickHandler, cleared by ResetTicks, read by WaitTicks; every access is one whole word.
+// Raised at each timer interrupt, cleared by ResetTicks, read by WaitTicks; every access is one
+// whole word.
 extern std::atomic<uint16_t> TickCount;
 
-// Hooks interrupt 8 and registers RemoveTickTimer as the newest exit step.
+// Hooks the timer interrupt until the program ends.
 void InstallTickTimer();
-// The exit step: puts the previous exit step and the previous interrupt-8 handler back.
-void RemoveTickTimer();
-void TickHandler();
 
 void ResetTicks();
 // Sleeps until TickCount is at least ticks.

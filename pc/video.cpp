@@ -1,5 +1,6 @@
 #include "video.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "machine_internal.h"
@@ -16,17 +17,6 @@ int Columns = 80;
 int CursorX = 0;
 int CursorY = 0;
 uint16_t Shape = UnderlineCursor;
-
-void ScrollUp(uint8_t blankAttribute) {
-  int rowBytes = Columns * 2;
-  std::memmove(VideoMemory, VideoMemory + rowBytes,
-               static_cast<size_t>(rowBytes * (ScreenRows - 1)));
-  uint8_t* last = VideoMemory + rowBytes * (ScreenRows - 1);
-  for (int i = 0; i < Columns; ++i) {
-    last[i * 2] = ' ';
-    last[i * 2 + 1] = blankAttribute;
-  }
-}
 
 }  // namespace
 
@@ -64,6 +54,26 @@ uint16_t CursorShape() { return Shape; }
 void SetCursorShape(uint16_t shape) { Shape = shape; }
 bool CursorVisible() { return (Shape & HiddenCursor) == 0 && !IsGraphicsMode(); }
 
+void ScrollUp(int lines, uint8_t blankAttribute, int top, int left, int bottom, int right) {
+  top = std::max(top, 0);
+  left = std::max(left, 0);
+  bottom = std::min(bottom, ScreenRows - 1);
+  right = std::min(right, Columns - 1);
+  if (top > bottom || left > right) return;
+  int height = bottom - top + 1;
+  if (lines <= 0 || lines > height) lines = height;
+  size_t width = static_cast<size_t>(right - left + 1) * 2;
+  for (int row = top; row + lines <= bottom; ++row)
+    std::memmove(CellAt(left, row), CellAt(left, row + lines), width);
+  for (int row = bottom - lines + 1; row <= bottom; ++row) {
+    uint8_t* cell = CellAt(left, row);
+    for (size_t i = 0; i < width; i += 2) {
+      cell[i] = ' ';
+      cell[i + 1] = blankAttribute;
+    }
+  }
+}
+
 void TeletypeWrite(uint8_t character) {
   switch (character) {
     case 7:
@@ -89,7 +99,8 @@ void TeletypeWrite(uint8_t character) {
     ++CursorY;
   } else {
     // As the BIOS does, the new row takes the attribute found at the cursor.
-    ScrollUp(IsGraphicsMode() ? 0 : CellAt(CursorX, CursorY)[1]);
+    ScrollUp(1, IsGraphicsMode() ? 0 : CellAt(CursorX, CursorY)[1], 0, 0, ScreenRows - 1,
+             Columns - 1);
   }
 }
 

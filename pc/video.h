@@ -31,6 +31,11 @@ uint16_t CursorShape();
 void SetCursorShape(uint16_t shape);
 bool CursorVisible();
 
+// BIOS scroll up (interrupt 10h, function 06h): the window of rows top to bottom and columns left
+// to right, 0-based and clipped to the screen, moves up by lines, and the rows it frees become
+// blanks in blankAttribute. 0 lines, or more than the window has, blanks the whole window.
+void ScrollUp(int lines, uint8_t blankAttribute, int top, int left, int bottom, int right);
+
 // BIOS teletype output: control codes 7, 8, 10 and 13 act; other codes are written at the cursor,
 // keeping the cell's attribute; the screen scrolls up from the last row. Used for DOS's own output.
 void TeletypeWrite(uint8_t character);

@@ -1,8 +1,12 @@
 #include "console.h"
 
-#include <cstring>
-
 #include "../pc/dos.h"
+#include "../pc/machine.h"
+
+namespace kuv {
+
+uint8_t* const ScreenBuffer = pc::VideoMemory;
+const uint16_t HiddenCursor = pc::HiddenCursor;
 
 uint8_t CurrentAttribute = 7;
 uint8_t NormalAttribute = 7;
@@ -12,24 +16,16 @@ namespace {
 // The scan code still owed by GetKey after it gave the 0 of an extended key.
 int PendingScanCode = -1;
 
-void Blank(uint8_t* cell, int count) {
-  for (int i = 0; i < count; ++i) {
-    cell[i * 2] = ' ';
-    cell[i * 2 + 1] = CurrentAttribute;
-  }
-}
-
-void ScrollUp() {
-  int columns = pc::ScreenColumns();
-  std::memmove(ScreenBuffer, ScreenBuffer + columns * 2, static_cast<size_t>(columns * 2 * 24));
-  Blank(pc::CellAt(0, 24), columns);
+// The rows from row to the last move up by one, a blank row in CurrentAttribute coming in.
+void ScrollUpFrom(int row) {
+  pc::ScrollUp(1, CurrentAttribute, row, 0, pc::ScreenRows - 1, pc::ScreenColumns() - 1);
 }
 
 void LineFeed() {
   if (pc::CursorRow() < pc::ScreenRows - 1) {
     pc::SetCursorPosition(pc::CursorColumn(), pc::CursorRow() + 1);
   } else {
-    ScrollUp();
+    ScrollUpFrom(0);
   }
 }
 
@@ -94,22 +90,19 @@ void RestoreNormalAttribute() { CurrentAttribute = NormalAttribute; }
 
 void ClearScreen() {
   pc::ConsoleCheckpoint();
-  Blank(ScreenBuffer, pc::ScreenColumns() * pc::ScreenRows);
+  pc::ScrollUp(0, CurrentAttribute, 0, 0, pc::ScreenRows - 1, pc::ScreenColumns() - 1);
   pc::SetCursorPosition(0, 0);
 }
 
 void ClearToLineEnd() {
   pc::ConsoleCheckpoint();
-  Blank(pc::CellAt(pc::CursorColumn(), pc::CursorRow()), pc::ScreenColumns() - pc::CursorColumn());
+  int row = pc::CursorRow();
+  pc::ScrollUp(0, CurrentAttribute, row, pc::CursorColumn(), row, pc::ScreenColumns() - 1);
 }
 
 void DeleteLine() {
   pc::ConsoleCheckpoint();
-  int columns = pc::ScreenColumns();
-  int row = pc::CursorRow();
-  std::memmove(pc::CellAt(0, row), pc::CellAt(0, row) + columns * 2,
-               static_cast<size_t>(columns * 2 * (pc::ScreenRows - 1 - row)));
-  Blank(pc::CellAt(0, pc::ScreenRows - 1), columns);
+  ScrollUpFrom(pc::CursorRow());
 }
 
 void WriteChar(uint8_t character) {
@@ -145,6 +138,10 @@ uint8_t GetKey() {
 
 bool KeyWaiting() { return PendingScanCode >= 0 || pc::KeyWaiting(); }
 
+void WaitForKey() {
+  while (!KeyWaiting()) pc::WaitForKeystroke();
+}
+
 uint16_t GetBiosKey() { return pc::ReadKey(); }
 
 void Pause(uint16_t ms) {
@@ -171,3 +168,5 @@ ShortString GetEnvVar(std::string_view name) { return MakeShortString(pc::GetEnv
 int RunCommand(std::string_view path, std::string_view tail) {
   return pc::Execute(path.substr(0, 79), tail.substr(0, 126));
 }
+
+}  // namespace kuv

@@ -4,13 +4,14 @@
 #include <cstdint>
 #include <string_view>
 
-#include "../pc/machine.h"
 #include "short_string.h"
+
+namespace kuv {
 
 // The visible text screen: cells of character byte then attribute byte, row-major. Written
 // directly, it changes neither the cursor nor CurrentAttribute.
 inline constexpr int ScreenCells = 80 * 25;
-inline uint8_t* const ScreenBuffer = pc::VideoMemory;
+extern uint8_t* const ScreenBuffer;
 
 // Bits 0-3 foreground, 4-6 background, 7 blink.
 extern uint8_t CurrentAttribute;
@@ -40,16 +41,22 @@ void WriteLine(std::string_view text);
 // The character of the next key; an extended key gives 0, then its scan code.
 uint8_t GetKey();
 bool KeyWaiting();
+// Sleeps until a key waits, taking none.
+void WaitForKey();
 // Scan code * 256 + character.
 uint16_t GetBiosKey();
 void Pause(uint16_t ms);
 
 void SetVideoMode(int mode);
 void SetGraphicsMode(int mode);
+// Start scan line * 256 + end scan line.
 uint16_t GetCursorShape();
 void SetCursorShape(uint16_t shape);
+extern const uint16_t HiddenCursor;
 
 ShortString GetEnvVar(std::string_view name);
 // Runs the program at path (79 characters at most) with the command tail (126 at most) and waits;
 // returns the DOS error code of starting it, 0 when it ran.
 int RunCommand(std::string_view path, std::string_view tail);
+
+}  // namespace kuv

@@ -3,6 +3,8 @@
 #include "../pc/machine.h"
 #include "console.h"
 
+namespace kuv {
+
 Palette StartPalette;
 
 void InitFader() { ReadPalette(StartPalette); }
@@ -45,3 +47,5 @@ void FadeOut(uint16_t ms) {
     Pause(ms);
   }
 }
+
+}  // namespace kuv

@@ -3,6 +3,8 @@
 #include <array>
 #include <cstdint>
 
+namespace kuv {
+
 // 256 entries of 6-bit red, green, blue in DAC order.
 using Palette = std::array<uint8_t, 768>;
 
@@ -19,3 +21,5 @@ void DarkenPalette(Palette& palette);
 
 void FadeIn(Palette target, uint16_t ms);
 void FadeOut(uint16_t ms);
+
+}  // namespace kuv

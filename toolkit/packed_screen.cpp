@@ -2,6 +2,8 @@
 
 #include "console.h"
 
+namespace kuv {
+
 void UnpackScreen(std::span<const uint8_t> data, uint8_t* destination, uint16_t length,
                   int destinationCells) {
   uint8_t attribute = 0;
@@ -46,3 +48,5 @@ void UnpackScreen(std::span<const uint8_t> data, uint8_t* destination, uint16_t 
 void UnpackScreen(const PackedScreen& image) {
   UnpackScreen(image.bytes, ScreenBuffer, image.length);
 }
+
+}  // namespace kuv

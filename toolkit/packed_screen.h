@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <span>
 
+namespace kuv {
+
 // A stored image: its bytes and the length to decode.
 struct PackedScreen {
   std::span<const uint8_t> bytes;
@@ -15,3 +17,5 @@ struct PackedScreen {
 void UnpackScreen(std::span<const uint8_t> data, uint8_t* destination, uint16_t length,
                   int destinationCells = 80 * 25);
 void UnpackScreen(const PackedScreen& image);
+
+}  // namespace kuv

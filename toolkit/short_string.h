@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string_view>
 
+namespace kuv {
+
 struct ShortString {
   uint8_t length = 0;
   char text[255] = {};
@@ -28,3 +30,5 @@ inline ShortString MakeShortString(std::string_view text) {
 inline void RemoveLast(ShortString& s) {
   if (s.length > 0) --s.length;
 }
+
+}  // namespace kuv

@@ -4,6 +4,8 @@
 
 #include "question_screen.h"
 
+using namespace kuv;
+
 namespace {
 
 using question_screen::BackspaceKey;

@@ -8,6 +8,8 @@
 #include "../questionnaire.h"
 #include "question_screen.h"
 
+using namespace kuv;
+
 namespace {
 
 using question_screen::Answers;

@@ -9,6 +9,8 @@
 #include "art_settings.h"
 #include "screen_test_support.h"
 
+using namespace kuv;
+
 namespace {
 
 using screen_test::AttrAt;

@@ -43,11 +43,11 @@ inline std::vector<uint16_t> Answers(std::initializer_list<std::string_view> ans
 
 inline std::function<void()> Steps;
 inline void ProgramOnQuestionScreen() {
-  InitConsole();
-  SetBackground(0);
-  SetForeground(15);
-  ClearScreen();
-  MoveTo(10, 5);
+  kuv::InitConsole();
+  kuv::SetBackground(0);
+  kuv::SetForeground(15);
+  kuv::ClearScreen();
+  kuv::MoveTo(10, 5);
   Steps();
 }
 
@@ -78,10 +78,10 @@ class QuestionScreenTest : public ::testing::Test {
     return text;
   }
   static uint8_t Char(int column, int row) {
-    return ScreenBuffer[((row - 1) * 80 + column - 1) * 2];
+    return kuv::ScreenBuffer[((row - 1) * 80 + column - 1) * 2];
   }
   static uint8_t Attr(int column, int row) {
-    return ScreenBuffer[((row - 1) * 80 + column - 1) * 2 + 1];
+    return kuv::ScreenBuffer[((row - 1) * 80 + column - 1) * 2 + 1];
   }
   static std::string Screen() {
     std::string all;

@@ -6,6 +6,8 @@
 
 #include "question_screen.h"
 
+using namespace kuv;
+
 namespace {
 
 using question_screen::Answers;

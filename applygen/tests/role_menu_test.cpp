@@ -8,6 +8,8 @@
 #include "key_words.h"
 #include "screen_test_support.h"
 
+using namespace kuv;
+
 namespace {
 
 using screen_test::AttrAt;

@@ -30,7 +30,7 @@ inline std::string TextAt(const Cells& cells, int row, int first, int last) {
 }
 inline Cells LiveScreen() {
   Cells cells;
-  std::copy(ScreenBuffer, ScreenBuffer + cells.size(), cells.begin());
+  std::copy(kuv::ScreenBuffer, kuv::ScreenBuffer + cells.size(), cells.begin());
   return cells;
 }
 // The value centred with blanks in a field of the given width, as the packer fills it.

@@ -10,6 +10,8 @@
 #include "../ansi_renderer.h"
 #include "screen_invariants.h"
 
+using namespace kuv;
+
 namespace {
 
 pc::HeadlessHost Host;

@@ -8,6 +8,8 @@
 #include "../../pc/headless/headless_host.h"
 #include "../../toolkit/console.h"
 
+using namespace kuv;
+
 namespace {
 
 uint8_t CharAt(int column, int row) { return pc::CellAt(column - 1, row - 1)[0]; }

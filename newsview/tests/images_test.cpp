@@ -7,6 +7,8 @@
 
 #include "../../toolkit/console.h"
 
+using namespace kuv;
+
 namespace {
 
 using Screen = std::array<uint8_t, 4000>;

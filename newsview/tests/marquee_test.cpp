@@ -8,6 +8,8 @@
 #include "../../pc/headless/headless_host.h"
 #include "../../toolkit/console.h"
 
+using namespace kuv;
+
 namespace {
 
 constexpr uint16_t KeyA = 0x1E61;

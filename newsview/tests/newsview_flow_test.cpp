@@ -14,6 +14,8 @@
 #include "../tick_timer.h"
 #include "key_words.h"
 
+using namespace kuv;
+
 namespace {
 
 constexpr uint16_t KeyA = 0x1E61;

@@ -10,6 +10,8 @@
 #include "../images.h"
 #include "../tick_timer.h"
 
+using namespace kuv;
+
 namespace {
 
 using Screen = std::array<uint8_t, 4000>;

@@ -244,5 +244,40 @@ TEST(Teletype, ControlCodesActAndTheLastRowScrolls) {
   });
 }
 
+TEST(Video, ScrollUpMovesTheWindowAndBlanksTheRowsItFrees) {
+  struct Case {
+    int lines, top, left, bottom, right;
+    const char* picture;  // rows 2 to 7, columns 9 to 13
+  };
+  const Case cases[] = {
+      {2, 3, 10, 6, 12, "ccccc|dfffd|eggge|f   f|g   g|hhhhh"},
+      {0, 3, 10, 6, 12, "ccccc|d   d|e   e|f   f|g   g|hhhhh"},    // 0 lines blanks the window
+      {9, 3, 10, 6, 12, "ccccc|d   d|e   e|f   f|g   g|hhhhh"},    // so do more than it has
+      {1, 5, 11, 40, 200, "ccccc|ddddd|eeeee|ffggg|gghhh|hhiii"},  // clipped to the screen
+  };
+  for (const Case& c : cases) {
+    static const Case* current;
+    current = &c;
+    HeadlessHost host;
+    host.RunSteps([] {
+      for (int row = 0; row < ScreenRows; ++row)
+        for (int column = 0; column < 80; ++column)
+          CellAt(column, row)[0] = static_cast<uint8_t>('a' + row);
+      const Case& k = *current;
+      ScrollUp(k.lines, 0x1F, k.top, k.left, k.bottom, k.right);
+      std::string picture;
+      for (int row = 2; row <= 7; ++row) picture += (row > 2 ? "|" : "") + RowText(row, 9, 5);
+      EXPECT_EQ(picture, k.picture) << k.lines << " lines from row " << k.top;
+      EXPECT_EQ(CellAt(12, 6)[1], k.bottom == 6 ? 0x1F : 0x07);
+      EXPECT_EQ(CellAt(9, 6)[1], 0x07);
+    });
+  }
+  HeadlessHost host;
+  host.RunSteps([] {
+    ScrollUp(1, 0x1F, 5, 11, 40, 200);
+    EXPECT_EQ(CellAt(79, 24)[1], 0x1F);
+  });
+}
+
 }  // namespace
 }  // namespace pc

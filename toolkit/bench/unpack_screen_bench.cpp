@@ -6,6 +6,8 @@
 
 #include "packed_screen.h"
 
+using namespace kuv;
+
 namespace {
 
 // A full screen of shading that changes colour every few cells: the decoder's hard case.

@@ -6,6 +6,8 @@
 
 #include "packed_screen.h"
 
+using namespace kuv;
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 2) return 0;
   auto length = static_cast<uint16_t>(data[0] | data[1] << 8);

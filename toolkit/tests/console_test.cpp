@@ -6,6 +6,8 @@
 
 #include "../pc/headless/headless_host.h"
 
+using namespace kuv;
+
 namespace {
 
 uint8_t CharAt(int column, int row) { return ScreenBuffer[((row - 1) * 80 + column - 1) * 2]; }

@@ -7,6 +7,8 @@
 #include "../pc/headless/headless_host.h"
 #include "console.h"
 
+using namespace kuv;
+
 namespace {
 
 Palette DefaultPalette() {

@@ -5,6 +5,8 @@
 #include <array>
 #include <vector>
 
+using namespace kuv;
+
 namespace {
 
 // A screen of 80x25 cells filled with a marker so that untouched cells show.

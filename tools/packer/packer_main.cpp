@@ -1,5 +1,5 @@
 // kuv_packer <art.ans> <output.cpp> <CppSymbol> [--exact-blanks] [--set NAME=value]...
-// Packs an art source into a C++ source that defines `extern const PackedScreen CppSymbol`.
+// Packs an art source into a C++ source that defines `extern const kuv::PackedScreen CppSymbol`.
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -30,8 +30,8 @@ std::string CppSource(const std::string& source, const std::string& symbol,
   for (size_t i = 0; i < bytes.size(); ++i)
     out << (i % 16 == 0 ? "\n    " : " ") << static_cast<int>(bytes[i]) << ",";
   out << "\n};\n}  // namespace\n\n"
-      << "extern const PackedScreen " << symbol << ";\n"
-      << "const PackedScreen " << symbol << "{Bytes, " << bytes.size() << "};\n";
+      << "extern const kuv::PackedScreen " << symbol << ";\n"
+      << "const kuv::PackedScreen " << symbol << "{Bytes, " << bytes.size() << "};\n";
   return out.str();
 }
 

@@ -11,6 +11,8 @@
 #include "headless/headless_host.h"
 #include "tick_timer.h"
 
+using namespace kuv;
+
 namespace screenshot {
 
 namespace fs = std::filesystem;

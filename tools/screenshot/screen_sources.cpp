@@ -6,6 +6,8 @@
 #include "packed_screen.h"
 #include "screen_encoder.h"
 
+using namespace kuv;
+
 namespace screenshot {
 
 pc::ShownScreen ScreenOfArtSource(const std::string& source) {

@@ -8,6 +8,8 @@
 #include "packed_screen.h"
 #include "screen_encoder.h"
 
+using namespace kuv;
+
 namespace {
 
 using packer::ArtGrid;

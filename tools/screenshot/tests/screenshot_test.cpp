@@ -8,6 +8,8 @@
 #include "png_file.h"
 #include "screen_sources.h"
 
+using namespace kuv;
+
 namespace screenshot {
 namespace {
 

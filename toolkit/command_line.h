@@ -1,0 +1,14 @@
+// The programs' command line and the host they run on: what main does before the program runs.
+#pragma once
+
+#include "../pc/command_options.h"
+#include "../pc/user_host.h"
+
+namespace kuv {
+
+using pc::CommandLine;
+using pc::CommandOption;
+using pc::ReadCommandLine;
+using pc::RunOnUserHost;
+
+}  // namespace kuv

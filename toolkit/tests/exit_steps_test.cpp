@@ -1,0 +1,37 @@
+#include "exit_steps.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "../pc/headless/headless_host.h"
+
+namespace {
+
+std::string Order;
+pc::ExitProcedure BeforeMachineStep = nullptr;
+
+// A step on the machine's chain itself, as a step from outside the toolkit is kept.
+void MachineStep() {
+  pc::ExitStep = BeforeMachineStep;
+  Order += 'm';
+}
+
+TEST(ExitSteps, RunNewestFirstOnceChainingTheStepsBeforeThem) {
+  for (int run = 0; run < 2; ++run) {
+    Order.clear();
+    pc::HeadlessHost host;
+    pc::ProgramResult result = host.RunSteps([] {
+      kuv::AddExitStep([] { Order += 'a'; });
+      BeforeMachineStep = pc::ExitStep;
+      pc::ExitStep = MachineStep;
+      kuv::AddExitStep([] { Order += 'b'; });
+      kuv::AddExitStep([] { Order += 'c'; });
+      pc::Exit(3);
+    });
+    EXPECT_EQ(result.exitCode, 3);
+    EXPECT_EQ(Order, "cbma") << "run " << run;
+  }
+}
+
+}  // namespace
