@@ -9,7 +9,7 @@
 
 int main() {
   return pc::RunOnUserHost([] {
-    InitConsole();
+    kuv::InitConsole();
     InitAnsiRenderer();
     InstallTickTimer();
     ShowArtFile();
