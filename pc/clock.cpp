@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "machine_internal.h"
+#include "program.h"
 
 namespace pc {
 
@@ -34,13 +35,25 @@ Nanoseconds internal::NextTimerInterrupt() { return TickTime(TicksHandled + 1); 
 
 Nanoseconds Now() { return internal::TheHost->Now(); }
 
+void internal::Sleep(Nanoseconds until, int descriptor) {
+  ServiceTimer();
+  if (BreakRequested()) return;
+  TheHost->Present();
+  Nanoseconds wake = std::min(until, NextTimerInterrupt());
+  if (descriptor < 0) {
+    TheHost->WaitForInput(wake);
+  } else {
+    TheHost->WaitForInputOr(descriptor, wake);
+  }
+  ServiceTimer();
+}
+
 void WaitUntil(Nanoseconds deadline) {
-  internal::TheHost->Present();
   for (;;) {
     internal::ServiceTimer();
     internal::EndOnBreak();
     if (internal::TheHost->Now() >= deadline) return;
-    internal::TheHost->Idle(std::min(deadline, internal::NextTimerInterrupt()), false);
+    internal::Sleep(deadline);
   }
 }
 

@@ -142,9 +142,10 @@ class TerminalHost : public Host {
   void Close();
 
   Nanoseconds Now() override { return MonotonicNow() - start_; }
-  void Idle(Nanoseconds deadline, bool wakeOnInput) override;
+  // Shows the screen's blinking meanwhile, and keeps the output flowing.
+  void WaitForInput(Nanoseconds until) override { WaitForInputOr(-1, until); }
+  void WaitForInputOr(int descriptor, Nanoseconds until) override;
   void Poll() override;
-  void IdleOn(int descriptor, Nanoseconds deadline) override;
   void Present() override;
   // The bell rings with the next frame, once however often it was asked for since the last.
   void Bell() override { bellDue_ = true; }
@@ -168,8 +169,8 @@ class TerminalHost : public Host {
   bool CheckSize();
   void ShowSizeMessage();
   // Waits for input, signals, room for output or the extra descriptor to be readable until the
-  // deadline; handles what came.
-  void WaitOnce(Nanoseconds deadline, int extra = -1);
+  // deadline; handles what came. True when the extra descriptor is readable.
+  bool WaitOnce(Nanoseconds deadline, int extra = -1);
   // Room for more input: decoded keys waiting for the keyboard buffer are few enough.
   bool TakesInput() const { return pendingKeys_.size() < PendingKeysLimit; }
   void TakeInput(bool ttyReady);
@@ -211,6 +212,8 @@ class TerminalHost : public Host {
   bool tooSmall_ = false;
   bool stopRequested_ = false;
   bool machineOn_ = false;
+  // A key word or a break has been pushed into the machine since the wait began.
+  bool inputArrived_ = false;
   std::deque<uint16_t> pendingKeys_;
   Nanoseconds lastPoll_ = -PollInterval;
 };
@@ -402,6 +405,7 @@ void TerminalHost::TakeInput(bool ttyReady) {
 void TerminalHost::Stop() {
   stopRequested_ = true;
   if (machineOn_) RequestBreak();
+  inputArrived_ = true;
 }
 
 void TerminalHost::MachineAsks() {
@@ -414,7 +418,10 @@ void TerminalHost::MachineAsks() {
 
 void TerminalHost::HandOverInput() {
   if (!machineOn_) return;
-  while (!pendingKeys_.empty() && PushKey(pendingKeys_.front())) pendingKeys_.pop_front();
+  while (!pendingKeys_.empty() && PushKey(pendingKeys_.front())) {
+    pendingKeys_.pop_front();
+    inputArrived_ = true;
+  }
 }
 
 void TerminalHost::TakeSignals() {
@@ -529,7 +536,7 @@ void TerminalHost::Present() {
   if (!bytes.empty()) Send(bytes);
 }
 
-void TerminalHost::WaitOnce(Nanoseconds deadline, int extra) {
+bool TerminalHost::WaitOnce(Nanoseconds deadline, int extra) {
   Nanoseconds wake = std::min({deadline, NextBlinkChange(), decoder_.Deadline()});
   // A full keyboard buffer leaves the input where it is; a hangup still shows.
   short input = TakesInput() ? POLLIN : 0;
@@ -548,22 +555,15 @@ void TerminalHost::WaitOnce(Nanoseconds deadline, int extra) {
   if (ready > 0 && (fds[1].revents & POLLOUT)) Flush();
   if (frameDropped_ && output_.empty()) Present();
   if (Now() >= NextBlinkChange()) Present();
+  return ready > 0 && (fds[2].revents & (POLLIN | POLLHUP | POLLERR));
 }
 
-void TerminalHost::Idle(Nanoseconds deadline, bool wakeOnInput) {
+void TerminalHost::WaitForInputOr(int descriptor, Nanoseconds until) {
+  inputArrived_ = false;
   MachineAsks();
-  for (;;) {
-    if (BreakRequested()) return;
-    if (wakeOnInput && KeysWaiting() > 0) return;
-    if (Now() >= deadline) return;
-    WaitOnce(deadline);
+  while (!inputArrived_ && Now() < until) {
+    if (WaitOnce(until, descriptor)) return;
   }
-}
-
-void TerminalHost::IdleOn(int descriptor, Nanoseconds deadline) {
-  MachineAsks();
-  if (BreakRequested() || Now() >= deadline) return;
-  WaitOnce(deadline, descriptor);
 }
 
 void TerminalHost::Poll() {
