@@ -39,6 +39,8 @@ class Host {
   // A vertical retrace has just begun and the program has seen it.
   virtual void Retrace() {}
   virtual void Bell() {}
+  // Power-on is done: the machine's keyboard is empty and takes keys from now on.
+  virtual void PoweredOn() {}
   // A child program is about to run, and has ended; the terminal host gives the terminal back.
   virtual void ChildStarting() {}
   virtual void ChildEnded() {}

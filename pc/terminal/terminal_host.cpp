@@ -152,6 +152,8 @@ class TerminalHost : public Host {
   // A child inherits ignored signals: let it have SIGPIPE as usual.
   void ChildStarting() override { signal(SIGPIPE, SIG_DFL); }
   void ChildEnded() override { signal(SIGPIPE, SIG_IGN); }
+  // What came before is handed over now, a break too.
+  void PoweredOn() override;
 
  private:
   void EnterRawMode();
@@ -178,10 +180,9 @@ class TerminalHost : public Host {
   void Dispatch(const std::vector<KeyEvent>& events);
   // Ctrl-C, a signal or a lost terminal: the program is to end as on Ctrl-Break.
   void Stop();
-  // Power-on empties the machine's keyboard, so what came before the program ran is handed over
-  // when the machine first asks for input.
-  void MachineAsks();
-  // Moves waiting keys into the keyboard buffer as far as there is room.
+  // Moves waiting keys into the keyboard buffer as far as there is room. Only the machine's own
+  // calls hand keys over: what came before power-on waits for it, since power-on empties the
+  // keyboard.
   void HandOverInput();
   void Send(std::string_view bytes);
   void Flush();
@@ -211,7 +212,6 @@ class TerminalHost : public Host {
   bool bellDue_ = false;
   bool tooSmall_ = false;
   bool stopRequested_ = false;
-  bool machineOn_ = false;
   // A key word or a break has been pushed into the machine since the wait began.
   bool inputArrived_ = false;
   std::deque<uint16_t> pendingKeys_;
@@ -380,7 +380,6 @@ void TerminalHost::Dispatch(const std::vector<KeyEvent>& events) {
         break;
     }
   }
-  HandOverInput();
 }
 
 void TerminalHost::TakeInput(bool ttyReady) {
@@ -404,20 +403,16 @@ void TerminalHost::TakeInput(bool ttyReady) {
 
 void TerminalHost::Stop() {
   stopRequested_ = true;
-  if (machineOn_) RequestBreak();
+  RequestBreak();
   inputArrived_ = true;
 }
 
-void TerminalHost::MachineAsks() {
-  if (!machineOn_) {
-    machineOn_ = true;
-    if (stopRequested_) RequestBreak();
-  }
+void TerminalHost::PoweredOn() {
+  if (stopRequested_) RequestBreak();
   HandOverInput();
 }
 
 void TerminalHost::HandOverInput() {
-  if (!machineOn_) return;
   while (!pendingKeys_.empty() && PushKey(pendingKeys_.front())) {
     pendingKeys_.pop_front();
     inputArrived_ = true;
@@ -560,18 +555,21 @@ bool TerminalHost::WaitOnce(Nanoseconds deadline, int extra) {
 
 void TerminalHost::WaitForInputOr(int descriptor, Nanoseconds until) {
   inputArrived_ = false;
-  MachineAsks();
-  while (!inputArrived_ && Now() < until) {
-    if (WaitOnce(until, descriptor)) return;
+  bool readable = false;
+  for (;;) {
+    HandOverInput();
+    if (readable || inputArrived_ || Now() >= until) return;
+    readable = WaitOnce(until, descriptor);
   }
 }
 
 void TerminalHost::Poll() {
-  MachineAsks();
+  HandOverInput();
   Nanoseconds now = Now();
   if (now - lastPoll_ < PollInterval) return;
   lastPoll_ = now;
   WaitOnce(now);
+  HandOverInput();
 }
 
 void TerminalHost::Close() {
