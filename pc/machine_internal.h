@@ -14,9 +14,12 @@ extern Host* TheHost;
 void ServiceTimer();
 // The moment of the next timer interrupt.
 Nanoseconds NextTimerInterrupt();
+// The moment a sleep must end for the timer interrupt to run on time; Forever when nothing needs
+// it.
+Nanoseconds NextTimerWake();
 // The machine's one sleep: shows the screen, then sleeps until new input arrives, descriptor (when
-// not -1) has something to read, the moment until or the next timer interrupt, whichever is first,
-// and runs the timer interrupts that fell due. Returns at once when a break is pending.
+// not -1) has something to read, the moment until or NextTimerWake, whichever is first, and runs
+// the timer interrupts that fell due. Returns at once when a break is pending.
 void Sleep(Nanoseconds until, int descriptor = -1);
 // Takes in what the host has, without waiting.
 void TakeInput();

@@ -118,7 +118,6 @@ std::string_view EnvironmentText(const char* name) {
   return value != nullptr ? value : "";
 }
 
-constexpr int BlinkFrames = 16;
 constexpr Nanoseconds PollInterval = Milliseconds(1);
 constexpr Nanoseconds StartupReplyTimeout = Milliseconds(300);
 // How long the last frame and the restore may take to reach a slow terminal at the end.
@@ -187,7 +186,9 @@ class TerminalHost : public Host {
   void Send(std::string_view bytes);
   void Flush();
   void FlushWithin(Nanoseconds timeout);
-  Nanoseconds NextBlinkChange() const;
+  // The next moment the screen shows otherwise by itself; Forever while nothing changes or while
+  // a dropped frame waits for the terminal to take the last one.
+  Nanoseconds NextScreenChange() const;
 
   Nanoseconds start_;
   int tty_ = -1;
@@ -205,8 +206,8 @@ class TerminalHost : public Host {
   std::string output_;
   size_t outputSent_ = 0;
   bool frameDropped_ = false;
-  bool blinks_ = false;
-  int64_t blinkPhaseShown_ = 0;
+  // The frame after the one shown in which the screen may show otherwise by itself.
+  int64_t nextChange_ = NoFrame;
   bool finishing_ = false;
   bool framed_ = false;  // the terminal shows a frame of the machine's screen
   bool bellDue_ = false;
@@ -500,9 +501,9 @@ void TerminalHost::FlushWithin(Nanoseconds timeout) {
   }
 }
 
-Nanoseconds TerminalHost::NextBlinkChange() const {
-  if (!blinks_ || tooSmall_) return Forever;
-  return FrameStart((blinkPhaseShown_ + 1) * BlinkFrames);
+Nanoseconds TerminalHost::NextScreenChange() const {
+  if (nextChange_ == NoFrame || frameDropped_ || tooSmall_ || finishing_) return Forever;
+  return FrameStart(nextChange_);
 }
 
 void TerminalHost::Present() {
@@ -516,10 +517,10 @@ void TerminalHost::Present() {
   }
   frameDropped_ = false;
   int64_t frame = FrameAt(Now());
-  blinkPhaseShown_ = frame / BlinkFrames;
   // The screen left behind at the end shows its blinking characters.
   ShownScreen screen = CaptureScreen(finishing_ ? SteadyFrame : frame);
-  blinks_ = screen.blinks;
+  // The terminal blinks its own cursor.
+  nextChange_ = screen.NextChange(CursorBlinker::Display);
   TerminalFrameOf(screen, frame_);
   std::string bytes;
   encoder_.Encode(frame_, bytes);
@@ -532,7 +533,7 @@ void TerminalHost::Present() {
 }
 
 bool TerminalHost::WaitOnce(Nanoseconds deadline, int extra) {
-  Nanoseconds wake = std::min({deadline, NextBlinkChange(), decoder_.Deadline()});
+  Nanoseconds wake = std::min({deadline, NextScreenChange(), decoder_.Deadline()});
   // A full keyboard buffer leaves the input where it is; a hangup still shows.
   short input = TakesInput() ? POLLIN : 0;
   pollfd fds[3] = {{SignalPipe[0], POLLIN, 0}, {hungUp_ ? -1 : tty_, input, 0}, {extra, POLLIN, 0}};
@@ -549,7 +550,7 @@ bool TerminalHost::WaitOnce(Nanoseconds deadline, int extra) {
   TakeInput(ttyReady);
   if (ready > 0 && (fds[1].revents & POLLOUT)) Flush();
   if (frameDropped_ && output_.empty()) Present();
-  if (Now() >= NextBlinkChange()) Present();
+  if (Now() >= NextScreenChange()) Present();
   return ready > 0 && (fds[2].revents & (POLLIN | POLLHUP | POLLERR));
 }
 
