@@ -24,84 +24,12 @@
 #include "key_decoder.h"
 #include "screen_frame.h"
 #include "startup_replies.h"
+#include "terminal_signals.h"
 #include "terminfo.h"
 
 namespace pc {
 
 namespace {
-
-// ---- Signals: the handlers only note the signal in a pipe that the poll loop reads -------------
-
-// SIGINT, SIGTERM and SIGHUP (Ctrl-C's signal, a polite kill, a lost terminal) end the program as
-// Ctrl-Break does: through its exit steps, so that what it writes is complete, with "^C" and exit
-// code 255. The job-control signals are noted too. Every other signal whose default action ends
-// the process still ends it, as that signal, once the terminal is given back: after a fault or
-// abort() the program cannot safely go on, SIGQUIT asks for a core file, and the rest are signals
-// the program has no use for, whose sender expects to see the process die of them.
-constexpr int BreakSignals[] = {SIGINT, SIGTERM, SIGHUP};
-constexpr int JobSignals[] = {SIGWINCH, SIGTSTP, SIGCONT};
-constexpr int FatalSignals[] = {SIGQUIT, SIGILL,    SIGTRAP, SIGABRT, SIGBUS,    SIGFPE,
-                                SIGUSR1, SIGSEGV,   SIGUSR2, SIGALRM, SIGSTKFLT, SIGXCPU,
-                                SIGXFSZ, SIGVTALRM, SIGPROF, SIGIO,   SIGPWR,    SIGSYS};
-
-int SignalPipe[2] = {-1, -1};
-
-void NoteSignal(int signal) {
-  int saved = errno;
-  auto byte = static_cast<unsigned char>(signal);
-  ssize_t written = write(SignalPipe[1], &byte, 1);
-  (void)written;
-  errno = saved;
-}
-
-// "ESC [ row ; column H" for 0-based column and row, without allocating: the fatal-signal handler
-// writes it too. Returns the length.
-size_t FormatCursorPosition(char* out, int column, int row) {
-  size_t length = 0;
-  auto number = [&](int value) {
-    char digits[12];
-    size_t count = 0;
-    do {
-      digits[count++] = static_cast<char>('0' + value % 10);
-      value /= 10;
-    } while (value > 0);
-    while (count > 0) out[length++] = digits[--count];
-  };
-  out[length++] = '\x1b';
-  out[length++] = '[';
-  number(row + 1);
-  out[length++] = ';';
-  number(column + 1);
-  out[length++] = 'H';
-  return length;
-}
-constexpr size_t CursorPositionSize = 32;
-
-// Prepared before they are needed, so that a fatal signal can give the terminal back with
-// write(2): the restore bytes without the cursor, and the emulated cursor of the last frame shown
-// (row -1 while the terminal shows no frame of the machine's).
-int FatalTerminal = -1;
-termios FatalTermios;
-char FatalBytes[128];
-size_t FatalLength = 0;
-volatile sig_atomic_t FatalColumn = 0;
-volatile sig_atomic_t FatalRow = -1;
-
-void RestoreAndRaise(int signal) {
-  if (FatalTerminal >= 0) {
-    char end[CursorPositionSize + 2];
-    size_t length = FatalRow >= 0 ? FormatCursorPosition(end, FatalColumn, FatalRow) : 0;
-    end[length++] = '\r';
-    end[length++] = '\n';
-    ssize_t written = write(FatalTerminal, FatalBytes, FatalLength);
-    written = write(FatalTerminal, end, length);
-    (void)written;
-    tcsetattr(FatalTerminal, TCSANOW, &FatalTermios);
-  }
-  // The handler was reset on entry and the signal is blocked until it returns: the process then
-  // ends as the signal would have ended it.
-  raise(signal);
-}
 
 Nanoseconds MonotonicNow() {
   timespec ts;
@@ -156,10 +84,8 @@ class TerminalHost : public Host {
 
  private:
   void EnterRawMode();
-  void InstallSignalHandlers();
-  void Catch(int signal, void (*handler)(int), int flags, bool keepIgnored);
-  void RemoveSignalHandlers();
-  void PrepareFatalRestore();
+  // The bytes a fatal signal leaves the terminal with: RestoreBytes' without the cursor.
+  void UpdateFatalRestore();
   void AskCursorStyle();
   // Gives the terminal its modes, colours and cursor back, and starts a new line below the
   // emulated cursor, as DOS did when a program ended; without a frame shown, below the text.
@@ -197,8 +123,6 @@ class TerminalHost : public Host {
   bool raw_ = false;
   termios saved_{};
   std::string savedCursorStyle_{DefaultCursorStyle};
-  struct sigaction oldActions_[NSIG] = {};
-  bool caught_[NSIG] = {};
   ColourDepth depth_ = ColourDepth::Ansi16;
   FrameEncoder encoder_{ColourDepth::Ansi16};
   KeyDecoder decoder_;
@@ -240,13 +164,11 @@ bool TerminalHost::Open(std::string& problem) {
   depth_ = ChooseColourDepth(traits);
   encoder_ = FrameEncoder(depth_, terminfo.bce);
   decoder_ = KeyDecoder(std::move(terminfo.keys));
-  FatalTermios = saved_;
-  PrepareFatalRestore();
-  FatalTerminal = tty_;
-  InstallSignalHandlers();
+  UpdateFatalRestore();
+  CatchSignals();
   EnterRawMode();
   AskCursorStyle();
-  PrepareFatalRestore();
+  UpdateFatalRestore();
   Send("\x1b[?25l");
   return true;
 }
@@ -260,47 +182,9 @@ void TerminalHost::EnterRawMode() {
   raw_ = true;
 }
 
-void TerminalHost::InstallSignalHandlers() {
-  if (pipe2(SignalPipe, O_NONBLOCK | O_CLOEXEC) != 0) SignalPipe[0] = SignalPipe[1] = -1;
-  for (int s : BreakSignals) Catch(s, NoteSignal, SA_RESTART, true);
-  for (int s : JobSignals) Catch(s, NoteSignal, SA_RESTART, false);
-  for (int s : FatalSignals) Catch(s, RestoreAndRaise, SA_RESETHAND, true);
-  for (int s = SIGRTMIN; s <= SIGRTMAX; ++s) Catch(s, RestoreAndRaise, SA_RESETHAND, true);
-  Catch(SIGPIPE, SIG_IGN, 0, false);
-}
-
-void TerminalHost::Catch(int signal, void (*handler)(int), int flags, bool keepIgnored) {
-  struct sigaction action = {};
-  sigemptyset(&action.sa_mask);
-  action.sa_handler = handler;
-  action.sa_flags = flags;
-  struct sigaction old;
-  // A signal ignored by whoever started the program (nohup, a shell's background job) stays so.
-  if (sigaction(signal, nullptr, &old) != 0 || (keepIgnored && old.sa_handler == SIG_IGN)) return;
-  caught_[signal] = sigaction(signal, &action, &oldActions_[signal]) == 0;
-}
-
-void TerminalHost::RemoveSignalHandlers() {
-  for (int s = 1; s < NSIG; ++s) {
-    if (caught_[s]) sigaction(s, &oldActions_[s], nullptr);
-    caught_[s] = false;
-  }
-  for (int& end : SignalPipe) {
-    if (end >= 0) close(end);
-    end = -1;
-  }
-}
-
-// The signals are held off while the bytes change, so that a handler never writes half of them.
-void TerminalHost::PrepareFatalRestore() {
-  sigset_t all, before;
-  sigfillset(&all);
-  sigprocmask(SIG_BLOCK, &all, &before);
+void TerminalHost::UpdateFatalRestore() {
   // CAN first: it ends any escape sequence a frame cut short has left open.
-  std::string bytes = "\x18\x1b[?2026l\x1b[0m" + savedCursorStyle_ + "\x1b[?25h";
-  FatalLength = std::min(bytes.size(), sizeof FatalBytes);
-  std::memcpy(FatalBytes, bytes.data(), FatalLength);
-  sigprocmask(SIG_SETMASK, &before, nullptr);
+  PrepareFatalRestore(tty_, saved_, "\x18\x1b[?2026l\x1b[0m" + savedCursorStyle_ + "\x1b[?25h");
 }
 
 void TerminalHost::AskCursorStyle() {
@@ -351,7 +235,7 @@ void TerminalHost::ShowSizeMessage() {
   winsize size{};
   ioctl(tty_, TIOCGWINSZ, &size);
   framed_ = false;
-  FatalRow = -1;
+  NoteShownCursor(0, -1);
   std::string message = "\x1b[?2026l\x1b[0m\x1b[H\x1b[2J\x1b[?25l";
   message += "This program needs a terminal of at least 80 columns and 25 rows; this one has " +
              std::to_string(size.ws_col) + " x " + std::to_string(size.ws_row) +
@@ -421,24 +305,20 @@ void TerminalHost::HandOverInput() {
 }
 
 void TerminalHost::TakeSignals() {
-  unsigned char noted[64];
-  ssize_t n;
-  while ((n = read(SignalPipe[0], noted, sizeof noted)) > 0) {
-    for (ssize_t i = 0; i < n; ++i) {
-      switch (noted[i]) {
-        case SIGWINCH:
-          if (CheckSize()) Present();
-          break;
-        case SIGTSTP:
-          Suspend();
-          break;
-        case SIGCONT:
-          Resume();
-          break;
-        default:  // SIGINT, SIGTERM, SIGHUP
-          Stop();
-          break;
-      }
+  while (int noted = TakeNotedSignal()) {
+    switch (noted) {
+      case SIGWINCH:
+        if (CheckSize()) Present();
+        break;
+      case SIGTSTP:
+        Suspend();
+        break;
+      case SIGCONT:
+        Resume();
+        break;
+      default:  // SIGINT, SIGTERM, SIGHUP: as Ctrl-Break
+        Stop();
+        break;
     }
   }
 }
@@ -527,8 +407,7 @@ void TerminalHost::Present() {
   if (bellDue_) bytes += '\a';
   bellDue_ = false;
   framed_ = true;
-  FatalColumn = std::clamp(CursorColumn(), 0, 79);
-  FatalRow = std::clamp(CursorRow(), 0, TerminalRows - 1);
+  NoteShownCursor(std::clamp(CursorColumn(), 0, 79), std::clamp(CursorRow(), 0, TerminalRows - 1));
   if (!bytes.empty()) Send(bytes);
 }
 
@@ -536,7 +415,8 @@ bool TerminalHost::WaitOnce(Nanoseconds deadline, int extra) {
   Nanoseconds wake = std::min({deadline, NextScreenChange(), decoder_.Deadline()});
   // A full keyboard buffer leaves the input where it is; a hangup still shows.
   short input = TakesInput() ? POLLIN : 0;
-  pollfd fds[3] = {{SignalPipe[0], POLLIN, 0}, {hungUp_ ? -1 : tty_, input, 0}, {extra, POLLIN, 0}};
+  pollfd fds[3] = {
+      {NotedSignals(), POLLIN, 0}, {hungUp_ ? -1 : tty_, input, 0}, {extra, POLLIN, 0}};
   if (!output_.empty()) fds[1].events |= POLLOUT;
   Nanoseconds now = Now();
   timespec wait = Duration(std::max<Nanoseconds>(0, wake - now));
@@ -581,8 +461,8 @@ void TerminalHost::Close() {
     Present();
   }
   GiveBack();
-  FatalTerminal = -1;
-  RemoveSignalHandlers();
+  ForgetFatalRestore();
+  ReleaseSignals();
   close(tty_);
   tty_ = -1;
   open_ = false;
