@@ -26,6 +26,7 @@
 #include "startup_replies.h"
 #include "terminal_signals.h"
 #include "terminfo.h"
+#include "tty_writer.h"
 
 namespace pc {
 
@@ -98,6 +99,9 @@ class TerminalHost : public Host {
   // Waits for input, signals, room for output or the extra descriptor to be readable until the
   // deadline; handles what came. True when the extra descriptor is readable.
   bool WaitOnce(Nanoseconds deadline, int extra = -1);
+  // The terminal has gone: nothing more is read or written.
+  bool HungUp() const { return writer_.Lost(); }
+  void HangUp() { writer_.Lose(); }
   // Room for more input: decoded keys waiting for the keyboard buffer are few enough.
   bool TakesInput() const { return pendingKeys_.size() < PendingKeysLimit; }
   void TakeInput(bool ttyReady);
@@ -109,9 +113,6 @@ class TerminalHost : public Host {
   // calls hand keys over: what came before power-on waits for it, since power-on empties the
   // keyboard.
   void HandOverInput();
-  void Send(std::string_view bytes);
-  void Flush();
-  void FlushWithin(Nanoseconds timeout);
   // The next moment the screen shows otherwise by itself; Forever while nothing changes or while
   // a dropped frame waits for the terminal to take the last one.
   Nanoseconds NextScreenChange() const;
@@ -119,7 +120,6 @@ class TerminalHost : public Host {
   Nanoseconds start_;
   int tty_ = -1;
   bool open_ = false;
-  bool hungUp_ = false;
   bool raw_ = false;
   termios saved_{};
   std::string savedCursorStyle_{DefaultCursorStyle};
@@ -127,8 +127,7 @@ class TerminalHost : public Host {
   FrameEncoder encoder_{ColourDepth::Ansi16};
   KeyDecoder decoder_;
   TerminalFrame frame_;
-  std::string output_;
-  size_t outputSent_ = 0;
+  TtyWriter writer_;
   bool frameDropped_ = false;
   // The frame after the one shown in which the screen may show otherwise by itself.
   int64_t nextChange_ = NoFrame;
@@ -158,6 +157,7 @@ bool TerminalHost::Open(std::string& problem) {
     return false;
   }
   open_ = true;
+  writer_ = TtyWriter(tty_);
   TerminfoFacts terminfo = ReadTerminfo();
   TerminalTraits traits{EnvironmentText("COLORTERM"), EnvironmentText("TERM"),
                         EnvironmentText("TERM_PROGRAM"), terminfo.rgb, terminfo.colours};
@@ -169,7 +169,7 @@ bool TerminalHost::Open(std::string& problem) {
   EnterRawMode();
   AskCursorStyle();
   UpdateFatalRestore();
-  Send("\x1b[?25l");
+  writer_.Send("\x1b[?25l");
   return true;
 }
 
@@ -188,15 +188,15 @@ void TerminalHost::UpdateFatalRestore() {
 }
 
 void TerminalHost::AskCursorStyle() {
-  Send(StartupQuestions);
+  writer_.Send(StartupQuestions);
   std::string answers;
   Nanoseconds until = Now() + StartupReplyTimeout;
   StartupReplies replies;
-  while (!replies.complete && !hungUp_ && Now() < until) {
+  while (!replies.complete && !HungUp() && Now() < until) {
     pollfd p{tty_, POLLIN, 0};
     timespec wait = Duration(until - Now());
     if (ppoll(&p, 1, &wait, nullptr) <= 0 || (p.revents & POLLIN) == 0) {
-      if (p.revents & (POLLHUP | POLLERR)) hungUp_ = true;
+      if (p.revents & (POLLHUP | POLLERR)) HangUp();
       continue;
     }
     char buffer[256];
@@ -240,13 +240,13 @@ void TerminalHost::ShowSizeMessage() {
   message += "This program needs a terminal of at least 80 columns and 25 rows; this one has " +
              std::to_string(size.ws_col) + " x " + std::to_string(size.ws_row) +
              ". Make it larger, or press Ctrl-C to stop.";
-  Send(message);
+  writer_.Send(message);
 }
 
 bool TerminalHost::WaitForSize() {
   while (!CheckSize()) {
     WaitOnce(Forever);
-    if (stopRequested_ || hungUp_) return false;
+    if (stopRequested_ || HungUp()) return false;
   }
   return true;
 }
@@ -270,7 +270,7 @@ void TerminalHost::Dispatch(const std::vector<KeyEvent>& events) {
 void TerminalHost::TakeInput(bool ttyReady) {
   std::vector<KeyEvent> events;
   Nanoseconds now = Now();
-  while (ttyReady && !hungUp_ && pendingKeys_.size() + events.size() < PendingKeysLimit) {
+  while (ttyReady && !HungUp() && pendingKeys_.size() + events.size() < PendingKeysLimit) {
     char buffer[InputChunk];
     ssize_t n = read(tty_, buffer, sizeof buffer);
     if (n > 0) {
@@ -279,7 +279,7 @@ void TerminalHost::TakeInput(bool ttyReady) {
     }
     if (n < 0 && (errno == EAGAIN || errno == EINTR)) break;
     // The terminal has gone: end as on a hangup.
-    hungUp_ = true;
+    HangUp();
     Stop();
   }
   decoder_.Expire(now, events);
@@ -325,11 +325,10 @@ void TerminalHost::TakeSignals() {
 
 void TerminalHost::GiveBack() {
   if (!raw_) return;
-  FlushWithin(FinalFlushTimeout);
-  output_.clear();
-  outputSent_ = 0;
-  Send(RestoreBytes());
-  FlushWithin(FinalFlushTimeout);
+  writer_.FlushWithin(FinalFlushTimeout);
+  writer_.Discard();
+  writer_.Send(RestoreBytes());
+  writer_.FlushWithin(FinalFlushTimeout);
   tcsetattr(tty_, TCSANOW, &saved_);
   raw_ = false;
 }
@@ -343,42 +342,8 @@ void TerminalHost::Suspend() {
 void TerminalHost::Resume() {
   if (raw_ || !open_) return;
   EnterRawMode();
-  Send("\x1b[?25l");
+  writer_.Send("\x1b[?25l");
   if (CheckSize()) Present();
-}
-
-void TerminalHost::Send(std::string_view bytes) {
-  if (hungUp_) return;
-  output_ += bytes;
-  Flush();
-}
-
-void TerminalHost::Flush() {
-  while (outputSent_ < output_.size() && !hungUp_) {
-    ssize_t n = write(tty_, output_.data() + outputSent_, output_.size() - outputSent_);
-    if (n > 0) {
-      outputSent_ += static_cast<size_t>(n);
-    } else if (n < 0 && errno == EINTR) {
-      continue;
-    } else if (n < 0 && errno == EAGAIN) {
-      return;
-    } else {
-      hungUp_ = true;
-    }
-  }
-  output_.clear();
-  outputSent_ = 0;
-}
-
-void TerminalHost::FlushWithin(Nanoseconds timeout) {
-  Nanoseconds until = Now() + timeout;
-  Flush();
-  while (!output_.empty() && !hungUp_ && Now() < until) {
-    pollfd p{tty_, POLLOUT, 0};
-    timespec wait = Duration(until - Now());
-    if (ppoll(&p, 1, &wait, nullptr) > 0 && (p.revents & (POLLHUP | POLLERR))) hungUp_ = true;
-    Flush();
-  }
 }
 
 Nanoseconds TerminalHost::NextScreenChange() const {
@@ -387,9 +352,9 @@ Nanoseconds TerminalHost::NextScreenChange() const {
 }
 
 void TerminalHost::Present() {
-  if (!open_ || !raw_ || tooSmall_ || hungUp_) return;
-  Flush();
-  if (!output_.empty()) {
+  if (!open_ || !raw_ || tooSmall_ || HungUp()) return;
+  writer_.Flush();
+  if (writer_.Pending()) {
     // The terminal has not taken the last frame yet: this one is dropped, and a later one shows
     // the screen as it is then.
     frameDropped_ = true;
@@ -408,7 +373,7 @@ void TerminalHost::Present() {
   bellDue_ = false;
   framed_ = true;
   NoteShownCursor(std::clamp(CursorColumn(), 0, 79), std::clamp(CursorRow(), 0, TerminalRows - 1));
-  if (!bytes.empty()) Send(bytes);
+  if (!bytes.empty()) writer_.Send(bytes);
 }
 
 bool TerminalHost::WaitOnce(Nanoseconds deadline, int extra) {
@@ -416,20 +381,20 @@ bool TerminalHost::WaitOnce(Nanoseconds deadline, int extra) {
   // A full keyboard buffer leaves the input where it is; a hangup still shows.
   short input = TakesInput() ? POLLIN : 0;
   pollfd fds[3] = {
-      {NotedSignals(), POLLIN, 0}, {hungUp_ ? -1 : tty_, input, 0}, {extra, POLLIN, 0}};
-  if (!output_.empty()) fds[1].events |= POLLOUT;
+      {NotedSignals(), POLLIN, 0}, {HungUp() ? -1 : tty_, input, 0}, {extra, POLLIN, 0}};
+  if (writer_.Pending()) fds[1].events |= POLLOUT;
   Nanoseconds now = Now();
   timespec wait = Duration(std::max<Nanoseconds>(0, wake - now));
   int ready = ppoll(fds, 3, wake == Forever ? nullptr : &wait, nullptr);
   if (ready > 0 && (fds[0].revents & POLLIN)) TakeSignals();
   bool ttyReady = ready > 0 && (fds[1].revents & (POLLIN | POLLHUP | POLLERR));
   if (ttyReady && !TakesInput() && (fds[1].revents & (POLLHUP | POLLERR))) {
-    hungUp_ = true;
+    HangUp();
     Stop();
   }
   TakeInput(ttyReady);
-  if (ready > 0 && (fds[1].revents & POLLOUT)) Flush();
-  if (frameDropped_ && output_.empty()) Present();
+  if (ready > 0 && (fds[1].revents & POLLOUT)) writer_.Flush();
+  if (frameDropped_ && !writer_.Pending()) Present();
   if (Now() >= NextScreenChange()) Present();
   return ready > 0 && (fds[2].revents & (POLLIN | POLLHUP | POLLERR));
 }
@@ -457,7 +422,7 @@ void TerminalHost::Close() {
   if (!open_) return;
   finishing_ = true;
   if (!tooSmall_) {
-    FlushWithin(FinalFlushTimeout);
+    writer_.FlushWithin(FinalFlushTimeout);
     Present();
   }
   GiveBack();
