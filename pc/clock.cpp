@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "machine_internal.h"
+#include "program.h"
 
 namespace pc {
 
@@ -32,15 +33,33 @@ void internal::ServiceTimer() {
 
 Nanoseconds internal::NextTimerInterrupt() { return TickTime(TicksHandled + 1); }
 
+// The BIOS handler only counts, and the count is caught up the next time the timer is serviced: a
+// sleep wakes for each tick only when the program has a handler of its own that may act on it.
+Nanoseconds internal::NextTimerWake() {
+  return TimerVector == BiosTimerHandler ? Forever : NextTimerInterrupt();
+}
+
 Nanoseconds Now() { return internal::TheHost->Now(); }
 
+void internal::Sleep(Nanoseconds until, int descriptor) {
+  ServiceTimer();
+  if (BreakRequested()) return;
+  TheHost->Present();
+  Nanoseconds wake = std::min(until, NextTimerWake());
+  if (descriptor < 0) {
+    TheHost->WaitForInput(wake);
+  } else {
+    TheHost->WaitForInputOr(descriptor, wake);
+  }
+  ServiceTimer();
+}
+
 void WaitUntil(Nanoseconds deadline) {
-  internal::TheHost->Present();
   for (;;) {
     internal::ServiceTimer();
     internal::EndOnBreak();
     if (internal::TheHost->Now() >= deadline) return;
-    internal::TheHost->Idle(std::min(deadline, internal::NextTimerInterrupt()), false);
+    internal::Sleep(deadline);
   }
 }
 

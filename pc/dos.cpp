@@ -270,8 +270,7 @@ bool WaitForChild(pid_t pid, int output, int exited) {
       StopChild(pid, exited);
       return true;
     }
-    CurrentHost().Present();
-    CurrentHost().IdleOn(printing ? output : exited, internal::NextTimerInterrupt());
+    internal::Sleep(Forever, printing ? output : exited);
   }
 }
 

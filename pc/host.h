@@ -3,6 +3,9 @@
 #pragma once
 #include <poll.h>
 
+#include <algorithm>
+#include <climits>
+
 #include "timing.h"
 
 namespace pc {
@@ -13,18 +16,22 @@ class Host {
 
   // The machine's clock, counted from the moment the program started.
   virtual Nanoseconds Now() = 0;
-  // Sleeps until the deadline, or, when wakeOnInput, until a key or a break has arrived. Whatever
-  // input arrives meanwhile is pushed into the machine. Must not return early without cause.
-  virtual void Idle(Nanoseconds deadline, bool wakeOnInput) = 0;
+  // Sleeps until new input has arrived and been pushed into the machine (a key word or a break),
+  // or until the moment until (Forever: no moment), whichever comes first. Input that waits in the
+  // machine unread is no cause to return; the machine decides what a wake means and when to wake.
+  virtual void WaitForInput(Nanoseconds until) = 0;
+  // The same, and until descriptor has something to read. A host that takes no input while a
+  // child program runs just waits for the descriptor.
+  virtual void WaitForInputOr(int descriptor, Nanoseconds until) {
+    pollfd p{descriptor, POLLIN, 0};
+    Nanoseconds left = until == Forever ? -1 : std::max<Nanoseconds>(0, until - Now());
+    // Rounded up, so that the wait does not end before its moment.
+    poll(&p, 1,
+         left < 0 ? -1
+                  : static_cast<int>(std::min<Nanoseconds>((left + 999'999) / 1'000'000, INT_MAX)));
+  }
   // Takes in whatever input has already arrived, without waiting.
   virtual void Poll() = 0;
-  // Sleeps until descriptor has something to read, a break has arrived or the deadline; input
-  // that arrives meanwhile is pushed into the machine. May return sooner, when other input came.
-  // A host that takes no input while a child program runs just waits for the descriptor.
-  virtual void IdleOn(int descriptor, Nanoseconds /*deadline*/) {
-    pollfd p{descriptor, POLLIN, 0};
-    poll(&p, 1, -1);
-  }
   // Shows the screen and the palette as they are now.
   virtual void Present() = 0;
   // The whole DAC has just been written (the write index wrapped past entry 255).
@@ -32,6 +39,8 @@ class Host {
   // A vertical retrace has just begun and the program has seen it.
   virtual void Retrace() {}
   virtual void Bell() {}
+  // Power-on is done: the machine's keyboard is empty and takes keys from now on.
+  virtual void PoweredOn() {}
   // A child program is about to run, and has ended; the terminal host gives the terminal back.
   virtual void ChildStarting() {}
   virtual void ChildEnded() {}

@@ -36,9 +36,7 @@ int KeysFree() { return KeyBufferSize - KeyCount; }
 void WaitForKeystroke() {
   ConsoleCheckpoint();
   while (KeyCount == 0) {
-    internal::TheHost->Present();
-    internal::TheHost->Idle(internal::NextTimerInterrupt(), true);
-    internal::ServiceTimer();
+    internal::Sleep(Forever);
     internal::EndOnBreak();
   }
 }

@@ -12,8 +12,15 @@ extern Host* TheHost;
 
 // Runs the timer interrupt for every tick that has fallen due.
 void ServiceTimer();
-// The moment of the next timer interrupt: waits end there so that the handler runs on time.
+// The moment of the next timer interrupt.
 Nanoseconds NextTimerInterrupt();
+// The moment a sleep must end for the timer interrupt to run on time; Forever when nothing needs
+// it.
+Nanoseconds NextTimerWake();
+// The machine's one sleep: shows the screen, then sleeps until new input arrives, descriptor (when
+// not -1) has something to read, the moment until or NextTimerWake, whichever is first, and runs
+// the timer interrupts that fell due. Returns at once when a break is pending.
+void Sleep(Nanoseconds until, int descriptor = -1);
 // Takes in what the host has, without waiting.
 void TakeInput();
 // Ends the program with "^C" when a break is pending and the program is not already ending.

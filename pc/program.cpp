@@ -72,6 +72,7 @@ void PowerOn(Host& host) {
   BreakPending = false;
   Ending = false;
   ExitStep = nullptr;
+  host.PoweredOn();
 }
 
 ProgramResult RunProgram(Host& host, void (*program)()) {

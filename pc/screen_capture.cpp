@@ -28,8 +28,8 @@ uint32_t ShownScreen::Colour(uint8_t entry) const {
          static_cast<uint32_t>(EightBit(rgb[1])) << 8 | EightBit(rgb[2]);
 }
 
-int64_t ShownScreen::NextChange() const {
-  if (cursorOn) return NextMultiple(frame, CursorPhaseFrames);
+int64_t ShownScreen::NextChange(CursorBlinker cursor) const {
+  if (cursorOn && cursor == CursorBlinker::Host) return NextMultiple(frame, CursorPhaseFrames);
   if (blinks) return NextMultiple(frame, BlinkPhaseFrames);
   return NoFrame;
 }

@@ -27,6 +27,9 @@ struct ScanLines {
 };
 ScanLines CursorScanLines(uint16_t shape);
 
+// Who blinks the cursor: the host, in the picture it draws, or the display, as a terminal does.
+enum class CursorBlinker { Host, Display };
+
 struct ShownCell {
   uint8_t character;
   uint8_t foreground;  // DAC entries
@@ -55,9 +58,10 @@ struct ShownScreen {
 
   // A DAC entry as 0x00RRGGBB with 8-bit components.
   uint32_t Colour(uint8_t entry) const;
-  // The next frame after this one that may show otherwise by itself, through the cursor's blink or
-  // the characters'; NoFrame when nothing changes.
-  int64_t NextChange() const;
+  // The next frame after this one that may show otherwise by itself, through the characters' blink
+  // or, where the host draws the cursor, the cursor's; NoFrame when nothing changes. This is the
+  // host's next moment to show the screen.
+  int64_t NextChange(CursorBlinker cursor = CursorBlinker::Host) const;
   // Two captures that show the same picture compare equal, whatever frame they were taken in.
   bool operator==(const ShownScreen& other) const;
 };

@@ -1,5 +1,7 @@
 #include "headless_host.h"
 
+#include <poll.h>
+
 #include <algorithm>
 #include <cstring>
 
@@ -14,7 +16,8 @@ void HeadlessHost::TypeAhead(const std::vector<uint16_t>& keywords) {
 void HeadlessHost::KeyAt(Nanoseconds at, uint16_t keyword) { script_.push_back({at, keyword}); }
 void HeadlessHost::BreakAt(Nanoseconds at) { script_.push_back({at, 0, true}); }
 
-void HeadlessHost::Deliver() {
+bool HeadlessHost::Deliver() {
+  bool delivered = false;
   while (next_ < script_.size() && script_[next_].at <= clock_) {
     const ScriptedInput& in = script_[next_++];
     if (in.isBreak) {
@@ -22,7 +25,9 @@ void HeadlessHost::Deliver() {
     } else {
       PushKey(in.keyword);
     }
+    delivered = true;
   }
+  return delivered;
 }
 
 void HeadlessHost::AdvanceTo(Nanoseconds t) {
@@ -31,19 +36,19 @@ void HeadlessHost::AdvanceTo(Nanoseconds t) {
   clock_ = t;
 }
 
-void HeadlessHost::Idle(Nanoseconds deadline, bool wakeOnInput) {
-  Deliver();
-  if (wakeOnInput && (KeysWaiting() > 0 || BreakRequested())) return;
-  Nanoseconds until = deadline;
+void HeadlessHost::WaitForInput(Nanoseconds until) {
+  if (Deliver()) return;
   bool inputComing = next_ < script_.size();
   if (inputComing) until = std::min(until, script_[next_].at);
-  if (wakeOnInput && !inputComing && !(KeysWaiting() > 0)) {
-    // Nothing can ever wake this wait but the timer; it waits for a key that never comes.
-    throw KeyStarvation();
-  }
-  if (until > timeLimit) throw KeyStarvation();
+  if (until == Forever || until > timeLimit) throw KeyStarvation();
   AdvanceTo(until);
   Deliver();
+}
+
+void HeadlessHost::WaitForInputOr(int descriptor, Nanoseconds) {
+  if (Deliver()) return;
+  pollfd p{descriptor, POLLIN, 0};
+  poll(&p, 1, -1);
 }
 
 void HeadlessHost::Poll() { Deliver(); }

@@ -44,7 +44,11 @@ class HeadlessHost : public Host {
   void BreakAt(Nanoseconds at);
 
   Nanoseconds Now() override { return clock_; }
-  void Idle(Nanoseconds deadline, bool wakeOnInput) override;
+  // A wait for input alone that no scripted input can end fails the test: the program waits for a
+  // key that never comes.
+  void WaitForInput(Nanoseconds until) override;
+  // The virtual clock stands still while a child program runs.
+  void WaitForInputOr(int descriptor, Nanoseconds until) override;
   void Poll() override;
   void Present() override;
   void PaletteWritten() override;
@@ -68,7 +72,8 @@ class HeadlessHost : public Host {
   int presents = 0;
 
  private:
-  void Deliver();
+  // Pushes the scripted input that is due; true when there was some.
+  bool Deliver();
   void AdvanceTo(Nanoseconds t);
   Nanoseconds clock_ = 0;
   std::vector<ScriptedInput> script_;

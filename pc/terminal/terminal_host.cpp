@@ -24,84 +24,13 @@
 #include "key_decoder.h"
 #include "screen_frame.h"
 #include "startup_replies.h"
+#include "terminal_signals.h"
 #include "terminfo.h"
+#include "tty_writer.h"
 
 namespace pc {
 
 namespace {
-
-// ---- Signals: the handlers only note the signal in a pipe that the poll loop reads -------------
-
-// SIGINT, SIGTERM and SIGHUP (Ctrl-C's signal, a polite kill, a lost terminal) end the program as
-// Ctrl-Break does: through its exit steps, so that what it writes is complete, with "^C" and exit
-// code 255. The job-control signals are noted too. Every other signal whose default action ends
-// the process still ends it, as that signal, once the terminal is given back: after a fault or
-// abort() the program cannot safely go on, SIGQUIT asks for a core file, and the rest are signals
-// the program has no use for, whose sender expects to see the process die of them.
-constexpr int BreakSignals[] = {SIGINT, SIGTERM, SIGHUP};
-constexpr int JobSignals[] = {SIGWINCH, SIGTSTP, SIGCONT};
-constexpr int FatalSignals[] = {SIGQUIT, SIGILL,    SIGTRAP, SIGABRT, SIGBUS,    SIGFPE,
-                                SIGUSR1, SIGSEGV,   SIGUSR2, SIGALRM, SIGSTKFLT, SIGXCPU,
-                                SIGXFSZ, SIGVTALRM, SIGPROF, SIGIO,   SIGPWR,    SIGSYS};
-
-int SignalPipe[2] = {-1, -1};
-
-void NoteSignal(int signal) {
-  int saved = errno;
-  auto byte = static_cast<unsigned char>(signal);
-  ssize_t written = write(SignalPipe[1], &byte, 1);
-  (void)written;
-  errno = saved;
-}
-
-// "ESC [ row ; column H" for 0-based column and row, without allocating: the fatal-signal handler
-// writes it too. Returns the length.
-size_t FormatCursorPosition(char* out, int column, int row) {
-  size_t length = 0;
-  auto number = [&](int value) {
-    char digits[12];
-    size_t count = 0;
-    do {
-      digits[count++] = static_cast<char>('0' + value % 10);
-      value /= 10;
-    } while (value > 0);
-    while (count > 0) out[length++] = digits[--count];
-  };
-  out[length++] = '\x1b';
-  out[length++] = '[';
-  number(row + 1);
-  out[length++] = ';';
-  number(column + 1);
-  out[length++] = 'H';
-  return length;
-}
-constexpr size_t CursorPositionSize = 32;
-
-// Prepared before they are needed, so that a fatal signal can give the terminal back with
-// write(2): the restore bytes without the cursor, and the emulated cursor of the last frame shown
-// (row -1 while the terminal shows no frame of the machine's).
-int FatalTerminal = -1;
-termios FatalTermios;
-char FatalBytes[128];
-size_t FatalLength = 0;
-volatile sig_atomic_t FatalColumn = 0;
-volatile sig_atomic_t FatalRow = -1;
-
-void RestoreAndRaise(int signal) {
-  if (FatalTerminal >= 0) {
-    char end[CursorPositionSize + 2];
-    size_t length = FatalRow >= 0 ? FormatCursorPosition(end, FatalColumn, FatalRow) : 0;
-    end[length++] = '\r';
-    end[length++] = '\n';
-    ssize_t written = write(FatalTerminal, FatalBytes, FatalLength);
-    written = write(FatalTerminal, end, length);
-    (void)written;
-    tcsetattr(FatalTerminal, TCSANOW, &FatalTermios);
-  }
-  // The handler was reset on entry and the signal is blocked until it returns: the process then
-  // ends as the signal would have ended it.
-  raise(signal);
-}
 
 Nanoseconds MonotonicNow() {
   timespec ts;
@@ -118,7 +47,6 @@ std::string_view EnvironmentText(const char* name) {
   return value != nullptr ? value : "";
 }
 
-constexpr int BlinkFrames = 16;
 constexpr Nanoseconds PollInterval = Milliseconds(1);
 constexpr Nanoseconds StartupReplyTimeout = Milliseconds(300);
 // How long the last frame and the restore may take to reach a slow terminal at the end.
@@ -142,22 +70,23 @@ class TerminalHost : public Host {
   void Close();
 
   Nanoseconds Now() override { return MonotonicNow() - start_; }
-  void Idle(Nanoseconds deadline, bool wakeOnInput) override;
+  // Shows the screen's blinking meanwhile, and keeps the output flowing.
+  void WaitForInput(Nanoseconds until) override { WaitForInputOr(-1, until); }
+  void WaitForInputOr(int descriptor, Nanoseconds until) override;
   void Poll() override;
-  void IdleOn(int descriptor, Nanoseconds deadline) override;
   void Present() override;
   // The bell rings with the next frame, once however often it was asked for since the last.
   void Bell() override { bellDue_ = true; }
   // A child inherits ignored signals: let it have SIGPIPE as usual.
   void ChildStarting() override { signal(SIGPIPE, SIG_DFL); }
   void ChildEnded() override { signal(SIGPIPE, SIG_IGN); }
+  // What came before is handed over now, a break too.
+  void PoweredOn() override;
 
  private:
   void EnterRawMode();
-  void InstallSignalHandlers();
-  void Catch(int signal, void (*handler)(int), int flags, bool keepIgnored);
-  void RemoveSignalHandlers();
-  void PrepareFatalRestore();
+  // The bytes a fatal signal leaves the terminal with: RestoreBytes' without the cursor.
+  void UpdateFatalRestore();
   void AskCursorStyle();
   // Gives the terminal its modes, colours and cursor back, and starts a new line below the
   // emulated cursor, as DOS did when a program ended; without a frame shown, below the text.
@@ -168,8 +97,11 @@ class TerminalHost : public Host {
   bool CheckSize();
   void ShowSizeMessage();
   // Waits for input, signals, room for output or the extra descriptor to be readable until the
-  // deadline; handles what came.
-  void WaitOnce(Nanoseconds deadline, int extra = -1);
+  // deadline; handles what came. True when the extra descriptor is readable.
+  bool WaitOnce(Nanoseconds deadline, int extra = -1);
+  // The terminal has gone: nothing more is read or written.
+  bool HungUp() const { return writer_.Lost(); }
+  void HangUp() { writer_.Lose(); }
   // Room for more input: decoded keys waiting for the keyboard buffer are few enough.
   bool TakesInput() const { return pendingKeys_.size() < PendingKeysLimit; }
   void TakeInput(bool ttyReady);
@@ -177,40 +109,35 @@ class TerminalHost : public Host {
   void Dispatch(const std::vector<KeyEvent>& events);
   // Ctrl-C, a signal or a lost terminal: the program is to end as on Ctrl-Break.
   void Stop();
-  // Power-on empties the machine's keyboard, so what came before the program ran is handed over
-  // when the machine first asks for input.
-  void MachineAsks();
-  // Moves waiting keys into the keyboard buffer as far as there is room.
+  // Moves waiting keys into the keyboard buffer as far as there is room. Only the machine's own
+  // calls hand keys over: what came before power-on waits for it, since power-on empties the
+  // keyboard.
   void HandOverInput();
-  void Send(std::string_view bytes);
-  void Flush();
-  void FlushWithin(Nanoseconds timeout);
-  Nanoseconds NextBlinkChange() const;
+  // The next moment the screen shows otherwise by itself; Forever while nothing changes or while
+  // a dropped frame waits for the terminal to take the last one.
+  Nanoseconds NextScreenChange() const;
 
   Nanoseconds start_;
   int tty_ = -1;
   bool open_ = false;
-  bool hungUp_ = false;
   bool raw_ = false;
   termios saved_{};
   std::string savedCursorStyle_{DefaultCursorStyle};
-  struct sigaction oldActions_[NSIG] = {};
-  bool caught_[NSIG] = {};
   ColourDepth depth_ = ColourDepth::Ansi16;
   FrameEncoder encoder_{ColourDepth::Ansi16};
   KeyDecoder decoder_;
   TerminalFrame frame_;
-  std::string output_;
-  size_t outputSent_ = 0;
+  TtyWriter writer_;
   bool frameDropped_ = false;
-  bool blinks_ = false;
-  int64_t blinkPhaseShown_ = 0;
+  // The frame after the one shown in which the screen may show otherwise by itself.
+  int64_t nextChange_ = NoFrame;
   bool finishing_ = false;
   bool framed_ = false;  // the terminal shows a frame of the machine's screen
   bool bellDue_ = false;
   bool tooSmall_ = false;
   bool stopRequested_ = false;
-  bool machineOn_ = false;
+  // A key word or a break has been pushed into the machine since the wait began.
+  bool inputArrived_ = false;
   std::deque<uint16_t> pendingKeys_;
   Nanoseconds lastPoll_ = -PollInterval;
 };
@@ -230,20 +157,19 @@ bool TerminalHost::Open(std::string& problem) {
     return false;
   }
   open_ = true;
+  writer_ = TtyWriter(tty_);
   TerminfoFacts terminfo = ReadTerminfo();
   TerminalTraits traits{EnvironmentText("COLORTERM"), EnvironmentText("TERM"),
                         EnvironmentText("TERM_PROGRAM"), terminfo.rgb, terminfo.colours};
   depth_ = ChooseColourDepth(traits);
   encoder_ = FrameEncoder(depth_, terminfo.bce);
   decoder_ = KeyDecoder(std::move(terminfo.keys));
-  FatalTermios = saved_;
-  PrepareFatalRestore();
-  FatalTerminal = tty_;
-  InstallSignalHandlers();
+  UpdateFatalRestore();
+  CatchSignals();
   EnterRawMode();
   AskCursorStyle();
-  PrepareFatalRestore();
-  Send("\x1b[?25l");
+  UpdateFatalRestore();
+  writer_.Send("\x1b[?25l");
   return true;
 }
 
@@ -256,59 +182,21 @@ void TerminalHost::EnterRawMode() {
   raw_ = true;
 }
 
-void TerminalHost::InstallSignalHandlers() {
-  if (pipe2(SignalPipe, O_NONBLOCK | O_CLOEXEC) != 0) SignalPipe[0] = SignalPipe[1] = -1;
-  for (int s : BreakSignals) Catch(s, NoteSignal, SA_RESTART, true);
-  for (int s : JobSignals) Catch(s, NoteSignal, SA_RESTART, false);
-  for (int s : FatalSignals) Catch(s, RestoreAndRaise, SA_RESETHAND, true);
-  for (int s = SIGRTMIN; s <= SIGRTMAX; ++s) Catch(s, RestoreAndRaise, SA_RESETHAND, true);
-  Catch(SIGPIPE, SIG_IGN, 0, false);
-}
-
-void TerminalHost::Catch(int signal, void (*handler)(int), int flags, bool keepIgnored) {
-  struct sigaction action = {};
-  sigemptyset(&action.sa_mask);
-  action.sa_handler = handler;
-  action.sa_flags = flags;
-  struct sigaction old;
-  // A signal ignored by whoever started the program (nohup, a shell's background job) stays so.
-  if (sigaction(signal, nullptr, &old) != 0 || (keepIgnored && old.sa_handler == SIG_IGN)) return;
-  caught_[signal] = sigaction(signal, &action, &oldActions_[signal]) == 0;
-}
-
-void TerminalHost::RemoveSignalHandlers() {
-  for (int s = 1; s < NSIG; ++s) {
-    if (caught_[s]) sigaction(s, &oldActions_[s], nullptr);
-    caught_[s] = false;
-  }
-  for (int& end : SignalPipe) {
-    if (end >= 0) close(end);
-    end = -1;
-  }
-}
-
-// The signals are held off while the bytes change, so that a handler never writes half of them.
-void TerminalHost::PrepareFatalRestore() {
-  sigset_t all, before;
-  sigfillset(&all);
-  sigprocmask(SIG_BLOCK, &all, &before);
+void TerminalHost::UpdateFatalRestore() {
   // CAN first: it ends any escape sequence a frame cut short has left open.
-  std::string bytes = "\x18\x1b[?2026l\x1b[0m" + savedCursorStyle_ + "\x1b[?25h";
-  FatalLength = std::min(bytes.size(), sizeof FatalBytes);
-  std::memcpy(FatalBytes, bytes.data(), FatalLength);
-  sigprocmask(SIG_SETMASK, &before, nullptr);
+  PrepareFatalRestore(tty_, saved_, "\x18\x1b[?2026l\x1b[0m" + savedCursorStyle_ + "\x1b[?25h");
 }
 
 void TerminalHost::AskCursorStyle() {
-  Send(StartupQuestions);
+  writer_.Send(StartupQuestions);
   std::string answers;
   Nanoseconds until = Now() + StartupReplyTimeout;
   StartupReplies replies;
-  while (!replies.complete && !hungUp_ && Now() < until) {
+  while (!replies.complete && !HungUp() && Now() < until) {
     pollfd p{tty_, POLLIN, 0};
     timespec wait = Duration(until - Now());
     if (ppoll(&p, 1, &wait, nullptr) <= 0 || (p.revents & POLLIN) == 0) {
-      if (p.revents & (POLLHUP | POLLERR)) hungUp_ = true;
+      if (p.revents & (POLLHUP | POLLERR)) HangUp();
       continue;
     }
     char buffer[256];
@@ -347,18 +235,18 @@ void TerminalHost::ShowSizeMessage() {
   winsize size{};
   ioctl(tty_, TIOCGWINSZ, &size);
   framed_ = false;
-  FatalRow = -1;
+  NoteShownCursor(0, -1);
   std::string message = "\x1b[?2026l\x1b[0m\x1b[H\x1b[2J\x1b[?25l";
   message += "This program needs a terminal of at least 80 columns and 25 rows; this one has " +
              std::to_string(size.ws_col) + " x " + std::to_string(size.ws_row) +
              ". Make it larger, or press Ctrl-C to stop.";
-  Send(message);
+  writer_.Send(message);
 }
 
 bool TerminalHost::WaitForSize() {
   while (!CheckSize()) {
     WaitOnce(Forever);
-    if (stopRequested_ || hungUp_) return false;
+    if (stopRequested_ || HungUp()) return false;
   }
   return true;
 }
@@ -377,13 +265,12 @@ void TerminalHost::Dispatch(const std::vector<KeyEvent>& events) {
         break;
     }
   }
-  HandOverInput();
 }
 
 void TerminalHost::TakeInput(bool ttyReady) {
   std::vector<KeyEvent> events;
   Nanoseconds now = Now();
-  while (ttyReady && !hungUp_ && pendingKeys_.size() + events.size() < PendingKeysLimit) {
+  while (ttyReady && !HungUp() && pendingKeys_.size() + events.size() < PendingKeysLimit) {
     char buffer[InputChunk];
     ssize_t n = read(tty_, buffer, sizeof buffer);
     if (n > 0) {
@@ -392,7 +279,7 @@ void TerminalHost::TakeInput(bool ttyReady) {
     }
     if (n < 0 && (errno == EAGAIN || errno == EINTR)) break;
     // The terminal has gone: end as on a hangup.
-    hungUp_ = true;
+    HangUp();
     Stop();
   }
   decoder_.Expire(now, events);
@@ -401,52 +288,47 @@ void TerminalHost::TakeInput(bool ttyReady) {
 
 void TerminalHost::Stop() {
   stopRequested_ = true;
-  if (machineOn_) RequestBreak();
+  RequestBreak();
+  inputArrived_ = true;
 }
 
-void TerminalHost::MachineAsks() {
-  if (!machineOn_) {
-    machineOn_ = true;
-    if (stopRequested_) RequestBreak();
-  }
+void TerminalHost::PoweredOn() {
+  if (stopRequested_) RequestBreak();
   HandOverInput();
 }
 
 void TerminalHost::HandOverInput() {
-  if (!machineOn_) return;
-  while (!pendingKeys_.empty() && PushKey(pendingKeys_.front())) pendingKeys_.pop_front();
+  while (!pendingKeys_.empty() && PushKey(pendingKeys_.front())) {
+    pendingKeys_.pop_front();
+    inputArrived_ = true;
+  }
 }
 
 void TerminalHost::TakeSignals() {
-  unsigned char noted[64];
-  ssize_t n;
-  while ((n = read(SignalPipe[0], noted, sizeof noted)) > 0) {
-    for (ssize_t i = 0; i < n; ++i) {
-      switch (noted[i]) {
-        case SIGWINCH:
-          if (CheckSize()) Present();
-          break;
-        case SIGTSTP:
-          Suspend();
-          break;
-        case SIGCONT:
-          Resume();
-          break;
-        default:  // SIGINT, SIGTERM, SIGHUP
-          Stop();
-          break;
-      }
+  while (int noted = TakeNotedSignal()) {
+    switch (noted) {
+      case SIGWINCH:
+        if (CheckSize()) Present();
+        break;
+      case SIGTSTP:
+        Suspend();
+        break;
+      case SIGCONT:
+        Resume();
+        break;
+      default:  // SIGINT, SIGTERM, SIGHUP: as Ctrl-Break
+        Stop();
+        break;
     }
   }
 }
 
 void TerminalHost::GiveBack() {
   if (!raw_) return;
-  FlushWithin(FinalFlushTimeout);
-  output_.clear();
-  outputSent_ = 0;
-  Send(RestoreBytes());
-  FlushWithin(FinalFlushTimeout);
+  writer_.FlushWithin(FinalFlushTimeout);
+  writer_.Discard();
+  writer_.Send(RestoreBytes());
+  writer_.FlushWithin(FinalFlushTimeout);
   tcsetattr(tty_, TCSANOW, &saved_);
   raw_ = false;
 }
@@ -460,53 +342,19 @@ void TerminalHost::Suspend() {
 void TerminalHost::Resume() {
   if (raw_ || !open_) return;
   EnterRawMode();
-  Send("\x1b[?25l");
+  writer_.Send("\x1b[?25l");
   if (CheckSize()) Present();
 }
 
-void TerminalHost::Send(std::string_view bytes) {
-  if (hungUp_) return;
-  output_ += bytes;
-  Flush();
-}
-
-void TerminalHost::Flush() {
-  while (outputSent_ < output_.size() && !hungUp_) {
-    ssize_t n = write(tty_, output_.data() + outputSent_, output_.size() - outputSent_);
-    if (n > 0) {
-      outputSent_ += static_cast<size_t>(n);
-    } else if (n < 0 && errno == EINTR) {
-      continue;
-    } else if (n < 0 && errno == EAGAIN) {
-      return;
-    } else {
-      hungUp_ = true;
-    }
-  }
-  output_.clear();
-  outputSent_ = 0;
-}
-
-void TerminalHost::FlushWithin(Nanoseconds timeout) {
-  Nanoseconds until = Now() + timeout;
-  Flush();
-  while (!output_.empty() && !hungUp_ && Now() < until) {
-    pollfd p{tty_, POLLOUT, 0};
-    timespec wait = Duration(until - Now());
-    if (ppoll(&p, 1, &wait, nullptr) > 0 && (p.revents & (POLLHUP | POLLERR))) hungUp_ = true;
-    Flush();
-  }
-}
-
-Nanoseconds TerminalHost::NextBlinkChange() const {
-  if (!blinks_ || tooSmall_) return Forever;
-  return FrameStart((blinkPhaseShown_ + 1) * BlinkFrames);
+Nanoseconds TerminalHost::NextScreenChange() const {
+  if (nextChange_ == NoFrame || frameDropped_ || tooSmall_ || finishing_) return Forever;
+  return FrameStart(nextChange_);
 }
 
 void TerminalHost::Present() {
-  if (!open_ || !raw_ || tooSmall_ || hungUp_) return;
-  Flush();
-  if (!output_.empty()) {
+  if (!open_ || !raw_ || tooSmall_ || HungUp()) return;
+  writer_.Flush();
+  if (writer_.Pending()) {
     // The terminal has not taken the last frame yet: this one is dropped, and a later one shows
     // the screen as it is then.
     frameDropped_ = true;
@@ -514,76 +362,72 @@ void TerminalHost::Present() {
   }
   frameDropped_ = false;
   int64_t frame = FrameAt(Now());
-  blinkPhaseShown_ = frame / BlinkFrames;
   // The screen left behind at the end shows its blinking characters.
   ShownScreen screen = CaptureScreen(finishing_ ? SteadyFrame : frame);
-  blinks_ = screen.blinks;
+  // The terminal blinks its own cursor.
+  nextChange_ = screen.NextChange(CursorBlinker::Display);
   TerminalFrameOf(screen, frame_);
   std::string bytes;
   encoder_.Encode(frame_, bytes);
   if (bellDue_) bytes += '\a';
   bellDue_ = false;
   framed_ = true;
-  FatalColumn = std::clamp(CursorColumn(), 0, 79);
-  FatalRow = std::clamp(CursorRow(), 0, TerminalRows - 1);
-  if (!bytes.empty()) Send(bytes);
+  NoteShownCursor(std::clamp(CursorColumn(), 0, 79), std::clamp(CursorRow(), 0, TerminalRows - 1));
+  if (!bytes.empty()) writer_.Send(bytes);
 }
 
-void TerminalHost::WaitOnce(Nanoseconds deadline, int extra) {
-  Nanoseconds wake = std::min({deadline, NextBlinkChange(), decoder_.Deadline()});
+bool TerminalHost::WaitOnce(Nanoseconds deadline, int extra) {
+  Nanoseconds wake = std::min({deadline, NextScreenChange(), decoder_.Deadline()});
   // A full keyboard buffer leaves the input where it is; a hangup still shows.
   short input = TakesInput() ? POLLIN : 0;
-  pollfd fds[3] = {{SignalPipe[0], POLLIN, 0}, {hungUp_ ? -1 : tty_, input, 0}, {extra, POLLIN, 0}};
-  if (!output_.empty()) fds[1].events |= POLLOUT;
+  pollfd fds[3] = {
+      {NotedSignals(), POLLIN, 0}, {HungUp() ? -1 : tty_, input, 0}, {extra, POLLIN, 0}};
+  if (writer_.Pending()) fds[1].events |= POLLOUT;
   Nanoseconds now = Now();
   timespec wait = Duration(std::max<Nanoseconds>(0, wake - now));
   int ready = ppoll(fds, 3, wake == Forever ? nullptr : &wait, nullptr);
   if (ready > 0 && (fds[0].revents & POLLIN)) TakeSignals();
   bool ttyReady = ready > 0 && (fds[1].revents & (POLLIN | POLLHUP | POLLERR));
   if (ttyReady && !TakesInput() && (fds[1].revents & (POLLHUP | POLLERR))) {
-    hungUp_ = true;
+    HangUp();
     Stop();
   }
   TakeInput(ttyReady);
-  if (ready > 0 && (fds[1].revents & POLLOUT)) Flush();
-  if (frameDropped_ && output_.empty()) Present();
-  if (Now() >= NextBlinkChange()) Present();
+  if (ready > 0 && (fds[1].revents & POLLOUT)) writer_.Flush();
+  if (frameDropped_ && !writer_.Pending()) Present();
+  if (Now() >= NextScreenChange()) Present();
+  return ready > 0 && (fds[2].revents & (POLLIN | POLLHUP | POLLERR));
 }
 
-void TerminalHost::Idle(Nanoseconds deadline, bool wakeOnInput) {
-  MachineAsks();
+void TerminalHost::WaitForInputOr(int descriptor, Nanoseconds until) {
+  inputArrived_ = false;
+  bool readable = false;
   for (;;) {
-    if (BreakRequested()) return;
-    if (wakeOnInput && KeysWaiting() > 0) return;
-    if (Now() >= deadline) return;
-    WaitOnce(deadline);
+    HandOverInput();
+    if (readable || inputArrived_ || Now() >= until) return;
+    readable = WaitOnce(until, descriptor);
   }
 }
 
-void TerminalHost::IdleOn(int descriptor, Nanoseconds deadline) {
-  MachineAsks();
-  if (BreakRequested() || Now() >= deadline) return;
-  WaitOnce(deadline, descriptor);
-}
-
 void TerminalHost::Poll() {
-  MachineAsks();
+  HandOverInput();
   Nanoseconds now = Now();
   if (now - lastPoll_ < PollInterval) return;
   lastPoll_ = now;
   WaitOnce(now);
+  HandOverInput();
 }
 
 void TerminalHost::Close() {
   if (!open_) return;
   finishing_ = true;
   if (!tooSmall_) {
-    FlushWithin(FinalFlushTimeout);
+    writer_.FlushWithin(FinalFlushTimeout);
     Present();
   }
   GiveBack();
-  FatalTerminal = -1;
-  RemoveSignalHandlers();
+  ForgetFatalRestore();
+  ReleaseSignals();
   close(tty_);
   tty_ = -1;
   open_ = false;

@@ -123,6 +123,32 @@ TEST(Clock, TimerInterruptsFallOnExactTickBoundariesAndChain) {
   EXPECT_EQ(BiosTickCount(), 3u);
 }
 
+TEST(Clock, TicksOnlyTheBiosCountsAreCaughtUpInsteadOfWokenFor) {
+  HeadlessHost host;
+  host.KeyAt(Milliseconds(5000), 0x1E61);
+  host.KeyAt(Milliseconds(6000), 0x1E61);
+  std::vector<Nanoseconds> wakes;
+  host.onAdvance = [&wakes](Nanoseconds, Nanoseconds to) { wakes.push_back(to); };
+  TickTimes.clear();
+  host.RunSteps([] {
+    ReadKey();
+    EXPECT_EQ(BiosTickCount(), static_cast<uint32_t>(TicksBy(Milliseconds(5000))));
+    WaitUntil(Milliseconds(5500));
+    EXPECT_EQ(BiosTickCount(), static_cast<uint32_t>(TicksBy(Milliseconds(5500))));
+    Chained = GetTimerVector();
+    SetTimerVector(CountingHandler);
+    ReadKey();
+    SetTimerVector(Chained);
+  });
+  // A program's own handler is woken for at each tick; the BIOS's count is not.
+  std::vector<Nanoseconds> expected{Milliseconds(5000), Milliseconds(5500)};
+  for (int64_t tick = TicksBy(Milliseconds(5500)) + 1; TickTime(tick) < Milliseconds(6000); ++tick)
+    expected.push_back(TickTime(tick));
+  expected.push_back(Milliseconds(6000));
+  EXPECT_EQ(wakes, expected);
+  EXPECT_EQ(TickTimes.size(), expected.size() - 3);
+}
+
 TEST(Keyboard, KeysComeInOrderAtTheirTimesAndNoneIsLost) {
   HeadlessHost host;
   std::vector<uint16_t> typed;

@@ -77,7 +77,12 @@ TEST(ScreenCapture, CellsAndCursorAsTheFrameShowsThem) {
       EXPECT_EQ(screen.cursorLines.first, 0);
       EXPECT_EQ(screen.cursorLines.last, 14);
       EXPECT_EQ(screen.NextChange(), frame + 8);
+      EXPECT_EQ(screen.NextChange(CursorBlinker::Display), frame / 16 * 16 + 16)
+          << "only the cell blinks";
     }
+    Put(5, 3, 'x', 0x1E);
+    EXPECT_EQ(CaptureScreen(0).NextChange(CursorBlinker::Display), NoFrame)
+        << "a display that blinks its own cursor shows a steady screen";
     SetCursorShape(HiddenCursor);
     ShownScreen hidden = CaptureScreen(0);
     EXPECT_FALSE(hidden.cursorOn);

@@ -111,11 +111,13 @@ void WindowHost::Take(const SDL_Event& event) {
     case SDL_QUIT:
       closed_ = true;
       RequestBreak();
+      inputArrived_ = true;
       break;
     case SDL_WINDOWEVENT:
       if (event.window.event == SDL_WINDOWEVENT_CLOSE) {
         closed_ = true;
         RequestBreak();
+        inputArrived_ = true;
       } else if (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
                  event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
         exposed_ = true;
@@ -128,12 +130,13 @@ void WindowHost::Take(const SDL_Event& event) {
       uint16_t modifiers = event.key.keysym.mod;
       if (IsBreakPress(key, modifiers)) {
         RequestBreak();
+        inputArrived_ = true;
         swallowText_ = true;
         break;
       }
       uint16_t word = KeyWordOfPress(key, modifiers);
       if (word != 0) {
-        PushKey(word);
+        inputArrived_ |= PushKey(word);
         swallowText_ = (modifiers & (KMOD_CTRL | KMOD_ALT)) != 0;
       }
       break;
@@ -143,8 +146,8 @@ void WindowHost::Take(const SDL_Event& event) {
         swallowText_ = false;
         break;
       }
-      ForEachCharacter(event.text.text, [](char32_t c) {
-        if (uint16_t word = KeyWordOfText(c)) PushKey(word);
+      ForEachCharacter(event.text.text, [this](char32_t c) {
+        if (uint16_t word = KeyWordOfText(c)) inputArrived_ |= PushKey(word);
       });
       break;
     default:
@@ -198,18 +201,19 @@ void WindowHost::WaitForEvent(Nanoseconds until) {
   SDL_WaitEventTimeout(nullptr, timeout);
 }
 
-void WindowHost::Idle(Nanoseconds deadline, bool wakeOnInput) {
+void WindowHost::WaitForInput(Nanoseconds until) {
+  inputArrived_ = false;
   for (;;) {
     Poll();
-    if (BreakRequested() || (wakeOnInput && KeysWaiting() > 0)) return;
+    if (inputArrived_) return;
     Nanoseconds now = Now();
-    if (now >= deadline) return;
+    if (now >= until) return;
     Nanoseconds animation = NextAnimationMoment(now);
     if (animation <= now) {
       Present();
       continue;
     }
-    WaitForEvent(std::min(deadline, animation));
+    WaitForEvent(std::min(until, animation));
     if (Now() >= animation) Present();
   }
 }

@@ -27,7 +27,8 @@ class WindowHost : public Host {
   WindowHost& operator=(const WindowHost&) = delete;
 
   Nanoseconds Now() override;
-  void Idle(Nanoseconds deadline, bool wakeOnInput) override;
+  // Shows the screen's blinking meanwhile, at the moments it changes.
+  void WaitForInput(Nanoseconds until) override;
   void Poll() override;
   void Present() override;
   void Bell() override;
@@ -71,6 +72,8 @@ class WindowHost : public Host {
   bool programEnded_ = false;
   // A press taken as a key word with Ctrl or Alt: the text SDL may send for it is not typed.
   bool swallowText_ = false;
+  // A key word or a break has been pushed into the machine since the wait began.
+  bool inputArrived_ = false;
 };
 
 }  // namespace pc

@@ -191,7 +191,7 @@ TEST(TerminalHostOnPty, AMegabytePasteArrivesWholeInOrderAndInLittleMemory) {
   run.Type(small);
   std::string shown = CountShown(small);
   ASSERT_TRUE(run.WaitForText(24, shown, 10000)) << run.vt.RowText(24);
-  long peakBefore = PeakResidentKilobytes(run.Pid());
+  [[maybe_unused]] long peakBefore = PeakResidentKilobytes(run.Pid());
   std::string paste;
   for (int i = 0; i < 1'000'000; ++i)
     paste += static_cast<char>(i % 61 == 60 ? '\r' : '0' + i % 10);

@@ -1,0 +1,39 @@
+// The terminal host's signal plumbing: the handlers only note a signal in a pipe that the host's
+// poll loop reads, or, for a signal that ends the process, give the terminal back first.
+#pragma once
+#include <termios.h>
+
+#include <cstddef>
+#include <string_view>
+
+namespace pc {
+
+// SIGINT, SIGTERM and SIGHUP (Ctrl-C's signal, a polite kill, a lost terminal) and the
+// job-control signals SIGWINCH, SIGTSTP and SIGCONT are noted for the host to take. Every other
+// signal whose default action ends the process still ends it, as that signal, once the terminal is
+// given back. A signal ignored by whoever started the program (nohup, a shell's background job)
+// stays ignored, but for the job-control ones; SIGPIPE is ignored, so that a lost terminal shows as
+// a failed write.
+void CatchSignals();
+// Puts every handler back as it was and closes the pipe; safe to repeat.
+void ReleaseSignals();
+// Readable while a noted signal waits.
+int NotedSignals();
+// The oldest noted signal, taken; 0 when none waits.
+int TakeNotedSignal();
+
+// What a fatal signal writes to the terminal and the modes it sets before the process ends: the
+// bytes (at most 128 are kept) and then the cursor of the last frame shown. Until the first call
+// a fatal signal leaves the terminal as it is.
+void PrepareFatalRestore(int terminal, const termios& modes, std::string_view bytes);
+// The emulated cursor of the frame the terminal shows, 0-based; row -1 while it shows none.
+void NoteShownCursor(int column, int row);
+// A fatal signal leaves the terminal alone again.
+void ForgetFatalRestore();
+
+// "ESC [ row ; column H" for 0-based column and row, without allocating: the fatal-signal handler
+// writes it too. Returns the length, at most CursorPositionSize.
+inline constexpr size_t CursorPositionSize = 32;
+size_t FormatCursorPosition(char* out, int column, int row);
+
+}  // namespace pc

@@ -1,0 +1,68 @@
+#include "../tty_writer.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <string>
+
+namespace pc {
+namespace {
+
+// A pipe whose writing end does not block, like the terminal the host opens.
+struct Pipe {
+  int ends[2] = {-1, -1};
+  Pipe() {
+    EXPECT_EQ(pipe2(ends, O_NONBLOCK | O_CLOEXEC), 0);
+    fcntl(ends[1], F_SETPIPE_SZ, 4096);
+  }
+  ~Pipe() {
+    for (int end : ends)
+      if (end >= 0) close(end);
+  }
+  std::string ReadAll() {
+    std::string got;
+    char buffer[4096];
+    ssize_t n;
+    while ((n = read(ends[0], buffer, sizeof buffer)) > 0)
+      got.append(buffer, static_cast<size_t>(n));
+    return got;
+  }
+};
+
+TEST(TtyWriter, WhatTheDescriptorCannotTakeWaitsAndGoesInOrderLater) {
+  Pipe pipe;
+  TtyWriter writer(pipe.ends[1]);
+  std::string sent;
+  for (int i = 0; i < 20000; ++i) sent += static_cast<char>('a' + i % 26);
+  writer.Send(sent.substr(0, 10000));
+  EXPECT_TRUE(writer.Pending()) << "a lagging reader leaves bytes waiting";
+  writer.Send(sent.substr(10000));
+  std::string got;
+  while (writer.Pending()) {
+    got += pipe.ReadAll();
+    writer.Flush();
+  }
+  got += pipe.ReadAll();
+  EXPECT_EQ(got, sent);
+  EXPECT_FALSE(writer.Lost());
+}
+
+TEST(TtyWriter, AGoneReaderLosesTheDescriptorAndEndsTheWaits) {
+  // As on the terminal host, a write to a gone reader fails instead of ending the process.
+  signal(SIGPIPE, SIG_IGN);
+  Pipe pipe;
+  TtyWriter writer(pipe.ends[1]);
+  writer.Send(std::string(100000, 'x'));
+  ASSERT_TRUE(writer.Pending());
+  close(pipe.ends[0]);
+  pipe.ends[0] = -1;
+  writer.FlushWithin(Milliseconds(2000));
+  EXPECT_TRUE(writer.Lost());
+  writer.Send("more");
+  EXPECT_FALSE(writer.Pending()) << "nothing more is kept for a descriptor that has gone";
+}
+
+}  // namespace
+}  // namespace pc
