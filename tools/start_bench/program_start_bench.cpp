@@ -10,6 +10,7 @@
 #include <utmp.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <fstream>
 #include <string>
 #include <string_view>
@@ -22,6 +23,12 @@ using Clock = std::chrono::steady_clock;
 
 // A frame is sent inside synchronized-update marks.
 constexpr std::string_view FrameStart = "\x1b[?2026h";
+
+// The pack folder measured: this build's, or another one's (KUV_BENCH_PACK) to compare against.
+std::string PackDir() {
+  const char* other = std::getenv("KUV_BENCH_PACK");
+  return other != nullptr && *other != '\0' ? other : KUV_PACK_DIR;
+}
 
 double Milliseconds(Clock::duration d) {
   return std::chrono::duration<double, std::milli>(d).count();
@@ -55,7 +62,7 @@ Start StartOnce(const std::string& program, std::chrono::milliseconds settle) {
   if (pid == 0) {
     close(master);
     login_tty(slave);
-    if (chdir(KUV_PACK_DIR) != 0) _exit(126);
+    if (chdir(PackDir().c_str()) != 0) _exit(126);
     setenv("TERM", "xterm-256color", 1);
     setenv("COLORTERM", "truecolor", 1);
     unsetenv("KUV_HOST");
@@ -97,7 +104,7 @@ Start StartOnce(const std::string& program, std::chrono::milliseconds settle) {
 }
 
 void ProgramStart(benchmark::State& state, const char* name, int settleMilliseconds) {
-  std::string program = std::string(KUV_PACK_DIR) + "/" + name;
+  std::string program = PackDir() + "/" + name;
   double firstByte = 0;
   double firstFrame = 0;
   long resident = 0;
