@@ -210,6 +210,8 @@ std::string ProgramPath(std::string_view path) {
   return ResolveDosName(path);
 }
 
+// A page has its own, with the command interpreter linked in (pc/web/execute_web.cpp).
+#ifndef __EMSCRIPTEN__
 int Execute(std::string_view path, std::string_view tail) {
   std::string program(path);
   if (program.empty()) return FileNotFound;
@@ -261,5 +263,6 @@ int Execute(std::string_view path, std::string_view tail) {
   CurrentHost().ChildEnded();
   return DosOk;
 }
+#endif
 
 }  // namespace pc

@@ -1,0 +1,31 @@
+// A page can start no process: the one program the programs run, the command interpreter that
+// ships beside them, is linked in and carried out here.
+#include <string>
+#include <vector>
+
+#include "command_line.h"
+#include "dos.h"
+#include "machine.h"
+
+namespace pc {
+
+int Execute(std::string_view path, std::string_view tail) {
+  if (path.empty()) return FileNotFound;
+  if (ProgramPath(path) != ShippedCommandInterpreter()) return FileNotFound;
+  std::vector<std::string> words;
+  size_t i = 0;
+  while (i < tail.size()) {
+    while (i < tail.size() && (tail[i] == ' ' || tail[i] == '\t')) ++i;
+    size_t start = i;
+    while (i < tail.size() && tail[i] != ' ' && tail[i] != '\t') ++i;
+    if (i > start) words.emplace_back(tail.substr(start, i - start));
+  }
+  CurrentHost().ChildStarting();
+  std::string message;
+  CarryOut(words, message);
+  TeletypeWrite(message);
+  CurrentHost().ChildEnded();
+  return DosOk;
+}
+
+}  // namespace pc
