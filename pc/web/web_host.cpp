@@ -18,7 +18,8 @@ extern "C" {
 void kuv_web_wait(double ms);
 // The oldest input not yet taken: its kind (WebInput), or 0 when there is none.
 int kuv_web_next_input(int* modifiers, char* code, int codeSize, char* text, int textSize);
-void kuv_web_show(const uint8_t* dots, int width, int height);
+// Shows the picture, captured at moment ms of the machine's clock.
+void kuv_web_show(const uint8_t* dots, int width, int height, double ms);
 // The program has ended; name and data are the file to offer, or empty.
 void kuv_web_ended(int exitCode, const char* name, const char* data, int size);
 // Writes the files fetched with the page into the file system.
@@ -88,7 +89,8 @@ void WebHost::Idle(Nanoseconds deadline, bool wakeOnInput) {
 }
 
 void WebHost::Present() {
-  ShownScreen screen = CaptureScreen(FrameAt(Now()));
+  Nanoseconds now = Now();
+  ShownScreen screen = CaptureScreen(FrameAt(now));
   if (everShown_ && screen == shown_) return;
   shown_ = screen;
   everShown_ = true;
@@ -100,7 +102,7 @@ void WebHost::Present() {
     *dot++ = static_cast<uint8_t>(colour);
     *dot++ = 0xFF;
   }
-  kuv_web_show(dots_.data(), PictureWidth, PictureHeight);
+  kuv_web_show(dots_.data(), PictureWidth, PictureHeight, static_cast<double>(now) / 1e6);
 }
 
 void WebHost::ShowLastScreen() {

@@ -1,6 +1,6 @@
 // The web host's side on the page (web_host.cpp). The page (site/kuv.js) gives Module.kuv: input,
-// the queue of events it has taken; show(imageData); ended(exitCode, name, bytes); files, the
-// [name, bytes] it fetched. It calls Module.kuv.wake, when set, as an event arrives.
+// the queue of events it has taken; show(imageData, ms), ms the moment of the machine's clock the
+// picture shows; ended(exitCode, name, bytes); files, the [name, bytes] it fetched. It calls Module.kuv.wake, when set, as an event arrives.
 mergeInto(LibraryManager.library, {
   kuv_web_wait: function(ms) {
     return Asyncify.handleSleep(function(wakeUp) {
@@ -24,9 +24,9 @@ mergeInto(LibraryManager.library, {
     return event.kind;
   },
 
-  kuv_web_show: function(dots, width, height) {
+  kuv_web_show: function(dots, width, height, ms) {
     var bytes = new Uint8ClampedArray(HEAPU8.buffer, dots, width * height * 4);
-    Module['kuv'].show(new ImageData(bytes, width, height));
+    Module['kuv'].show(new ImageData(bytes, width, height), ms);
   },
 
   kuv_web_ended: function(exitCode, name, data, size) {

@@ -15,7 +15,14 @@
     wake: null,
     files: [],
     finished: false,
-    show(image) { context.putImageData(image, 0, 0); },
+    // The pictures drawn, and the moment of the program's clock the last one shows.
+    frames: 0,
+    shownAt: 0,
+    show(image, ms) {
+      context.putImageData(image, 0, 0);
+      ++kuv.frames;
+      kuv.shownAt = ms;
+    },
     ended: programEnded,
   };
   window.kuv = kuv;
