@@ -25,17 +25,33 @@ function screenshot(program, ms, keys = []) {
   return web.readPng(out);
 }
 
+async function shownAt(page) { return Math.ceil(await page.evaluate(() => window.kuv.shownAt)); }
+
 // The canvas equals the headless screen at the moment the page's picture shows.
 async function expectScreenAsHeadless(page, program, keys = []) {
-  const shownAt = await page.evaluate(() => window.kuv.shownAt);
-  const png = screenshot(program, Math.ceil(shownAt), keys);
+  const at = await shownAt(page);
+  const png = screenshot(program, at, keys);
   const dots = await web.canvasDots(page);
   assert.strictEqual(png.width * png.height * 3, dots.length, 'the canvas is 720x400');
   const differs = web.difference(dots, png);
   assert.strictEqual(differs, null,
-    `${program} at ${shownAt} ms: ${JSON.stringify(differs)} dots differ from the screenshot`);
+    `${program} at ${at} ms: ${JSON.stringify(differs)} dots differ from the screenshot`);
 }
 
+// The moment within the second before the page's picture at which the headless run shows that
+// same picture dot for dot. A long run on the page falls behind the headless one by a little:
+// the browser ends a wait on a whole millisecond, and the program's waits that count from the
+// moment they start add that up.
+async function sameScreenInHeadlessRun(page, program) {
+  const dots = await web.canvasDots(page);
+  const at = await shownAt(page);
+  for (let ms = at; ms > at - 1000; ms -= 10) {
+    if (web.difference(dots, screenshot(program, ms)) === null) return ms;
+  }
+  assert.fail(`no moment of the headless ${program} before ${at} ms shows the page's screen`);
+}
+
+// The page with its first picture drawn.
 async function open(browser, site, name) {
   const page = await browser.newPage();
   const errors = [];
@@ -43,9 +59,10 @@ async function open(browser, site, name) {
   page.on('console', (message) => {
     if (message.type() === 'error') errors.push(message.text());
   });
+  const session = await page.createCDPSession();
   await page.goto(`${site}/${name}`, { waitUntil: 'load' });
-  await page.waitForFunction(() => window.kuv && window.kuv.frames > 0);
-  return { page, errors };
+  while (!await page.evaluate(() => window.kuv && window.kuv.frames > 0)) await web.sleep(50);
+  return { page, session, errors };
 }
 
 // applygen's title after its fade-in, and the menu under it.
@@ -63,8 +80,7 @@ async function title(browser, site) {
 
 // A courier's application typed into the page; the page offers it under its final name.
 async function application(browser, site) {
-  const { page, errors } = await open(browser, site, 'applygen.html');
-  const session = await page.createCDPSession();
+  const { page, session, errors } = await open(browser, site, 'applygen.html');
   const downloads = path.join(scratch, 'downloads');
   fs.mkdirSync(downloads);
   await session.send('Browser.setDownloadBehavior',
@@ -102,11 +118,10 @@ async function application(browser, site) {
 
 // newsview's news, then the art of the month under the marquee; a key ends it with the farewell.
 async function newsview(browser, site) {
-  const { page, errors } = await open(browser, site, 'newsview.html');
-  const session = await page.createCDPSession();
+  const { page, session, errors } = await open(browser, site, 'newsview.html');
+  // The news take about 100 seconds; then the art shows with the marquee under it.
   await web.advanceVirtualTime(session, 150000);
-  await expectScreenAsHeadless(page, 'newsview');
-  const keyAt = Math.ceil(await page.evaluate(() => window.kuv.shownAt));
+  const keyAt = await sameScreenInHeadlessRun(page, 'newsview');
   await page.keyboard.press('Space');
   for (let budget = 0; budget < 120000 && !await page.evaluate(() => window.kuv.finished);
        budget += 20000) {
@@ -120,8 +135,7 @@ async function newsview(browser, site) {
 
 // While applygen waits at its menu nothing runs on the page: no script, no timer, no frame.
 async function idle(browser, site) {
-  const { page, errors } = await open(browser, site, 'applygen.html');
-  const session = await page.createCDPSession();
+  const { page, session, errors } = await open(browser, site, 'applygen.html');
   await session.send('Performance.enable');
   const metrics = async () => Object.fromEntries(
     (await session.send('Performance.getMetrics')).metrics.map((m) => [m.name, m.value]));
