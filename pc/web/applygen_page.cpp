@@ -10,8 +10,9 @@
 namespace {
 
 std::string Application() {
-  const ShortString& name = ApplicationFate.renaming == Renaming::Done ? ApplicationFate.finalName
-                                                                        : ApplicationFate.workingName;
+  const ShortString& name = ApplicationFate.renaming == Renaming::Done
+                                ? ApplicationFate.finalName
+                                : ApplicationFate.workingName;
   if (!ApplicationFate.created || !pc::FileExists(View(name))) return {};
   return pc::ResolveDosName(View(name));
 }

@@ -13,22 +13,14 @@ struct PressWords {
   uint16_t plain, shift, ctrl, alt;
 };
 constexpr PressWords Presses[] = {
-    {"Enter", 0x1C0D, 0x1C0D, 0x1C0A, 0x1C00},
-    {"NumpadEnter", 0x1C0D, 0x1C0D, 0x1C0A, 0x1C00},
-    {"Escape", 0x011B, 0x011B, 0x011B, 0x0100},
-    {"Backspace", 0x0E08, 0x0E08, 0x0E7F, 0x0E00},
-    {"Tab", 0x0F09, 0x0F00, 0x9400, 0xA500},
-    {"ArrowUp", 0x4800, 0x4800, 0x8D00, 0x9800},
-    {"ArrowDown", 0x5000, 0x5000, 0x9100, 0xA000},
-    {"ArrowLeft", 0x4B00, 0x4B00, 0x7300, 0x9B00},
-    {"ArrowRight", 0x4D00, 0x4D00, 0x7400, 0x9D00},
-    {"Home", 0x4700, 0x4700, 0x7700, 0x9700},
-    {"End", 0x4F00, 0x4F00, 0x7500, 0x9F00},
-    {"PageUp", 0x4900, 0x4900, 0x8400, 0x9900},
-    {"PageDown", 0x5100, 0x5100, 0x7600, 0xA100},
-    {"Insert", 0x5200, 0x5200, 0x9200, 0xA200},
-    {"Delete", 0x5300, 0x5300, 0x9300, 0xA300},
-    {"F11", 0x8500, 0x8700, 0x8900, 0x8B00},
+    {"Enter", 0x1C0D, 0x1C0D, 0x1C0A, 0x1C00},      {"NumpadEnter", 0x1C0D, 0x1C0D, 0x1C0A, 0x1C00},
+    {"Escape", 0x011B, 0x011B, 0x011B, 0x0100},     {"Backspace", 0x0E08, 0x0E08, 0x0E7F, 0x0E00},
+    {"Tab", 0x0F09, 0x0F00, 0x9400, 0xA500},        {"ArrowUp", 0x4800, 0x4800, 0x8D00, 0x9800},
+    {"ArrowDown", 0x5000, 0x5000, 0x9100, 0xA000},  {"ArrowLeft", 0x4B00, 0x4B00, 0x7300, 0x9B00},
+    {"ArrowRight", 0x4D00, 0x4D00, 0x7400, 0x9D00}, {"Home", 0x4700, 0x4700, 0x7700, 0x9700},
+    {"End", 0x4F00, 0x4F00, 0x7500, 0x9F00},        {"PageUp", 0x4900, 0x4900, 0x8400, 0x9900},
+    {"PageDown", 0x5100, 0x5100, 0x7600, 0xA100},   {"Insert", 0x5200, 0x5200, 0x9200, 0xA200},
+    {"Delete", 0x5300, 0x5300, 0x9300, 0xA300},     {"F11", 0x8500, 0x8700, 0x8900, 0x8B00},
     {"F12", 0x8600, 0x8800, 0x8A00, 0x8C00},
 };
 
@@ -37,9 +29,9 @@ struct KeypadKey {
   std::string_view keypad, key;
 };
 constexpr KeypadKey KeypadKeys[] = {
-    {"Numpad8", "ArrowUp"}, {"Numpad2", "ArrowDown"}, {"Numpad4", "ArrowLeft"},
-    {"Numpad6", "ArrowRight"}, {"Numpad7", "Home"},   {"Numpad1", "End"},
-    {"Numpad9", "PageUp"},  {"Numpad3", "PageDown"},  {"Numpad0", "Insert"},
+    {"Numpad8", "ArrowUp"},      {"Numpad2", "ArrowDown"}, {"Numpad4", "ArrowLeft"},
+    {"Numpad6", "ArrowRight"},   {"Numpad7", "Home"},      {"Numpad1", "End"},
+    {"Numpad9", "PageUp"},       {"Numpad3", "PageDown"},  {"Numpad0", "Insert"},
     {"NumpadDecimal", "Delete"},
 };
 
@@ -94,10 +86,9 @@ uint16_t KeyWordOfBrowserKey(const char* code, const char* text, int modifiers) 
   if (key.size() >= 2 && key.size() <= 3 && key[0] == 'F' && key[1] >= '1' && key[1] <= '9') {
     int n = key.size() == 2 ? key[1] - '1' : key == "F10" ? 9 : -1;
     if (n >= 0) {
-      PressWords words{key, static_cast<uint16_t>((0x3B + n) << 8),
-                       static_cast<uint16_t>((0x54 + n) << 8),
-                       static_cast<uint16_t>((0x5E + n) << 8),
-                       static_cast<uint16_t>((0x68 + n) << 8)};
+      PressWords words{
+          key, static_cast<uint16_t>((0x3B + n) << 8), static_cast<uint16_t>((0x54 + n) << 8),
+          static_cast<uint16_t>((0x5E + n) << 8), static_cast<uint16_t>((0x68 + n) << 8)};
       return Pick(words, modifiers);
     }
   }
