@@ -11,8 +11,8 @@ namespace {
 
 std::string Application() {
   const kuv::ShortString& name = ApplicationFate.renaming == Renaming::Done
-                                ? ApplicationFate.finalName
-                                : ApplicationFate.workingName;
+                                     ? ApplicationFate.finalName
+                                     : ApplicationFate.workingName;
   if (!ApplicationFate.created || !pc::FileExists(kuv::View(name))) return {};
   return pc::ResolveDosName(kuv::View(name));
 }
