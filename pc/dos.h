@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace pc {
 
@@ -62,5 +63,7 @@ std::string ProgramPath(std::string_view path);
 // Runs the program at path with the command tail split on blanks into arguments, never through a
 // shell, and waits for it. What it prints goes to the emulated screen at the cursor.
 int Execute(std::string_view path, std::string_view tail);
+// A command tail's arguments: its words between blanks.
+std::vector<std::string> TailWords(std::string_view tail);
 
 }  // namespace pc

@@ -1,0 +1,127 @@
+// Execute as the Linux host does it: the program is a process of its own, its output shown on the
+// emulated screen as it comes, and a break ends it with everything it started.
+#include <fcntl.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <vector>
+
+#include "dos.h"
+#include "machine.h"
+#include "machine_internal.h"
+
+extern char** environ;
+
+namespace pc {
+
+namespace {
+
+constexpr int ChildGraceMilliseconds = 500;
+
+// Shows what the child has printed so far; false at the end of its output.
+bool ShowChildOutput(int output) {
+  char buffer[512];
+  for (;;) {
+    ssize_t n = read(output, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && errno == EAGAIN) return true;
+    if (n <= 0) return false;
+    // A Linux child ends its lines with LF alone; DOS output moves to column 1 as well.
+    for (ssize_t k = 0; k < n; ++k) {
+      if (buffer[k] == '\n') TeletypeWrite('\r');
+      TeletypeWrite(static_cast<uint8_t>(buffer[k]));
+    }
+  }
+}
+
+bool Readable(int descriptor, int milliseconds) {
+  pollfd p{descriptor, POLLIN, 0};
+  return poll(&p, 1, milliseconds) > 0;
+}
+
+// Ends the child and whatever it started (its process group): asked first, then forced. The group
+// is killed before the child is reaped, so that its number cannot belong to another by then.
+void StopChild(pid_t pid, int exited) {
+  kill(-pid, SIGTERM);
+  Readable(exited, ChildGraceMilliseconds);
+  kill(-pid, SIGKILL);
+}
+
+// Shows the child's output until it has ended, or until a break ends it; true after a break.
+bool WaitForChild(pid_t pid, int output, int exited) {
+  bool printing = true;
+  for (;;) {
+    if (printing) printing = ShowChildOutput(output);
+    if (!printing && Readable(exited, 0)) return false;
+    internal::ServiceTimer();
+    if (BreakRequested()) {
+      StopChild(pid, exited);
+      return true;
+    }
+    internal::Sleep(Forever, printing ? output : exited);
+  }
+}
+
+}  // namespace
+
+int Execute(std::string_view path, std::string_view tail) {
+  std::string program(path);
+  if (program.empty()) return FileNotFound;
+  std::vector<std::string> words = TailWords(tail);
+  words.insert(words.begin(), program);
+  std::vector<char*> argv;
+  for (auto& w : words) argv.push_back(w.data());
+  argv.push_back(nullptr);
+
+  int out[2];
+  if (pipe2(out, O_CLOEXEC | O_NONBLOCK) != 0) return TooManyOpenFiles;
+  // The child's end blocks as a pipe normally does.
+  fcntl(out[1], F_SETFL, 0);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+  posix_spawn_file_actions_adddup2(&actions, out[1], 2);
+  // A group of its own, so that a break ends everything the child started.
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+  posix_spawnattr_setpgroup(&attributes, 0);
+  CurrentHost().ChildStarting();
+  pid_t pid;
+  std::string host = ProgramPath(program);
+  int spawned = posix_spawn(&pid, host.c_str(), &actions, &attributes, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  posix_spawnattr_destroy(&attributes);
+  close(out[1]);
+  if (spawned != 0) {
+    close(out[0]);
+    CurrentHost().ChildEnded();
+    return DosErrorFromErrno(spawned, false);
+  }
+  // Readable once the child has ended: the wait for it takes input and breaks meanwhile.
+  int result = DosOk;
+  bool broken = false;
+  int exited = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
+  if (exited < 0) {
+    result = DosErrorFromErrno(errno, false);
+    kill(-pid, SIGKILL);
+  } else {
+    broken = WaitForChild(pid, out[0], exited);
+    close(exited);
+  }
+  close(out[0]);
+  int status;
+  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  CurrentHost().ChildEnded();
+  if (broken) internal::EndOnBreak();
+  return result;
+}
+
+}  // namespace pc

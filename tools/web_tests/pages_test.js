@@ -1,0 +1,177 @@
+// The release pack's pages in headless Chromium, as a visitor uses them:
+//   node pages_test.js <case> --site DIR --screenshot TOOL --art FILE --golden FILE
+// The screens are compared dot for dot with the screenshot tool's PNG of the same headless run.
+'use strict';
+const assert = require('assert');
+const { execFileSync } = require('child_process');
+const fs = require('fs');
+const os = require('os');
+const path = require('path');
+const web = require('./browser');
+
+const options = {};
+for (let i = 3; i + 1 < process.argv.length; i += 2) {
+  options[process.argv[i].replace(/^--/, '')] = path.resolve(process.argv[i + 1]);
+}
+const scratch = fs.mkdtempSync(path.join(os.tmpdir(), 'kuv-web-'));
+
+// The screenshot tool's PNG of the program's headless run at ms, run where the month's art is.
+function screenshot(program, ms, keys = []) {
+  fs.copyFileSync(options.art, path.join(scratch, '1194aotm.kuv'));
+  const out = path.join(scratch, `${program}-${ms}.png`);
+  const args = ['run', program, String(ms), out];
+  for (const key of keys) args.push('--key', key);
+  execFileSync(options.screenshot, args, { cwd: scratch });
+  return web.readPng(out);
+}
+
+async function shownAt(page) { return Math.ceil(await page.evaluate(() => window.kuv.shownAt)); }
+
+// The canvas equals the headless screen at the moment the page's picture shows.
+async function expectScreenAsHeadless(page, program, keys = []) {
+  const at = await shownAt(page);
+  const png = screenshot(program, at, keys);
+  const dots = await web.canvasDots(page);
+  assert.strictEqual(png.width * png.height * 3, dots.length, 'the canvas is 720x400');
+  const differs = web.difference(dots, png);
+  assert.strictEqual(differs, null,
+    `${program} at ${at} ms: ${JSON.stringify(differs)} dots differ from the screenshot`);
+}
+
+// The moment within the second before the page's picture at which the headless run shows that
+// same picture dot for dot. A long run on the page falls behind the headless one by a little:
+// the browser ends a wait on a whole millisecond, and the program's waits that count from the
+// moment they start add that up.
+async function sameScreenInHeadlessRun(page, program) {
+  const dots = await web.canvasDots(page);
+  const at = await shownAt(page);
+  for (let ms = at; ms > at - 1000; ms -= 10) {
+    if (web.difference(dots, screenshot(program, ms)) === null) return ms;
+  }
+  assert.fail(`no moment of the headless ${program} before ${at} ms shows the page's screen`);
+}
+
+// The page with its first picture drawn.
+async function open(browser, site, name) {
+  const page = await browser.newPage();
+  const errors = [];
+  page.on('pageerror', (error) => errors.push(error.message));
+  page.on('console', (message) => {
+    if (message.type() === 'error') errors.push(message.text());
+  });
+  const session = await page.createCDPSession();
+  await page.goto(`${site}/${name}`, { waitUntil: 'load' });
+  while (!await page.evaluate(() => window.kuv && window.kuv.frames > 0)) await web.sleep(50);
+  return { page, session, errors };
+}
+
+// applygen's title after its fade-in, and the menu under it.
+async function title(browser, site) {
+  const { page, errors } = await open(browser, site, 'applygen.html');
+  await web.sleep(4000);
+  await expectScreenAsHeadless(page, 'applygen');
+  const box = await page.$eval('#screen', (canvas) => {
+    const r = canvas.getBoundingClientRect();
+    return { width: r.width, height: r.height };
+  });
+  assert.ok(Math.abs(box.width / box.height - 4 / 3) < 0.01, `shown at ${JSON.stringify(box)}`);
+  assert.deepStrictEqual(errors, []);
+}
+
+// A courier's application typed into the page; the page offers it under its final name.
+async function application(browser, site) {
+  const { page, session, errors } = await open(browser, site, 'applygen.html');
+  const downloads = path.join(scratch, 'downloads');
+  fs.mkdirSync(downloads);
+  await session.send('Browser.setDownloadBehavior',
+    { behavior: 'allow', downloadPath: downloads, eventsEnabled: true });
+  await web.sleep(3000);
+  for (let i = 0; i < 5; ++i) await page.keyboard.press('ArrowRight');
+  await page.keyboard.press('Enter');
+  for (const answer of ['yes', '20 hours', '14400', '3', 'daily', 'Abcdefg', 'John Smith',
+                        '555-1234', 'The Board', 'none', 'ACiD']) {
+    await page.keyboard.type(answer);
+    await page.keyboard.press('Enter');
+  }
+  // The questions' effects and the end image take minutes of the program's time.
+  for (let budget = 0; budget < 600000 && !await page.evaluate(() => window.kuv.finished);
+       budget += 60000) {
+    await web.advanceVirtualTime(session, 60000);
+  }
+  assert.ok(await page.evaluate(() => window.kuv.finished), 'applygen has not ended');
+  assert.strictEqual(await page.$eval('#status', (e) => e.textContent), 'applygen has ended.');
+  const offer = await page.$eval('#offer', (e) => ({ hidden: e.hidden, text: e.textContent }));
+  assert.ok(!offer.hidden, 'no download is offered');
+  assert.match(offer.text, /Send that file to us: call .* applications area\./);
+  assert.ok(await page.$eval('#again', (e) => !e.closest('[hidden]')), 'no Run again');
+  const done = new Promise((resolve) => session.on('Browser.downloadProgress', (event) => {
+    if (event.state === 'completed') resolve();
+  }));
+  // The page's clock stands still now, and with it the animation frames a real click waits for.
+  await page.$eval('#download', (link) => link.click());
+  await done;
+  assert.deepStrictEqual(fs.readdirSync(downloads), ['Abcdcour.kuv']);
+  assert.ok(fs.readFileSync(path.join(downloads, 'Abcdcour.kuv')).equals(
+    fs.readFileSync(options.golden)), 'the download is not the golden application');
+  assert.deepStrictEqual(errors, []);
+}
+
+// newsview's news, then the art of the month under the marquee; a key ends it with the farewell.
+async function newsview(browser, site) {
+  const { page, session, errors } = await open(browser, site, 'newsview.html');
+  // The news take about 100 seconds; then the art shows with the marquee under it.
+  await web.advanceVirtualTime(session, 150000);
+  const keyAt = await sameScreenInHeadlessRun(page, 'newsview');
+  await page.keyboard.press('Space');
+  for (let budget = 0; budget < 120000 && !await page.evaluate(() => window.kuv.finished);
+       budget += 20000) {
+    await web.advanceVirtualTime(session, 20000);
+  }
+  assert.ok(await page.evaluate(() => window.kuv.finished), 'newsview has not ended');
+  assert.strictEqual(await page.$eval('#status', (e) => e.textContent), 'newsview has ended.');
+  await expectScreenAsHeadless(page, 'newsview', [`Space@${keyAt}`]);
+  assert.deepStrictEqual(errors, []);
+}
+
+// While applygen waits at its menu nothing runs on the page: no script, no timer, no frame.
+async function idle(browser, site) {
+  const { page, session, errors } = await open(browser, site, 'applygen.html');
+  await session.send('Performance.enable');
+  const metrics = async () => Object.fromEntries(
+    (await session.send('Performance.getMetrics')).metrics.map((m) => [m.name, m.value]));
+  // During the fade-in the program runs: the counters see it.
+  const start = await metrics();
+  await web.sleep(1000);
+  const fading = await metrics();
+  assert.ok(fading.ScriptDuration - start.ScriptDuration > 0.001, 'the counters see no script');
+  await web.sleep(3000);
+  const frames = await page.evaluate(() => window.kuv.frames);
+  const before = await metrics();
+  await web.sleep(3000);
+  const after = await metrics();
+  const script = after.ScriptDuration - before.ScriptDuration;
+  const tasks = after.TaskDuration - before.TaskDuration;
+  assert.ok(script < 0.001, `${script * 1000} ms of script while waiting`);
+  assert.ok(tasks < 0.01, `${tasks * 1000} ms of tasks while waiting`);
+  assert.strictEqual(await page.evaluate(() => window.kuv.frames), frames, 'frames drawn');
+  assert.deepStrictEqual(errors, []);
+}
+
+const Cases = { title, application, newsview, idle };
+
+(async () => {
+  const test = Cases[process.argv[2]];
+  if (!test) throw new Error(`no case "${process.argv[2]}": ${Object.keys(Cases).join(', ')}`);
+  const server = await web.serve(options.site);
+  const browser = await web.launch();
+  try {
+    await test(browser, `http://127.0.0.1:${server.address().port}`);
+  } finally {
+    await browser.close();
+    server.close();
+    fs.rmSync(scratch, { recursive: true, force: true });
+  }
+})().catch((error) => {
+  console.error(error.message);
+  process.exitCode = 1;
+});
