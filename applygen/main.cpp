@@ -22,7 +22,7 @@ constexpr pc::CommandOption Options[] = {
 };
 constexpr pc::CommandLine Usage = {
     "applygen", "The KuV application generator: answer a role's questions, get a .kuv file.", "", 0,
-    Options};
+    Options, true};
 
 std::string CurrentFolder() {
   char folder[PATH_MAX];
@@ -43,6 +43,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   status = pc::RunOnUserHost(ApplygenProgram);
-  std::fputs(ApplicationNotice(CurrentFolder()).c_str(), stdout);
+  // A door's standard output is the caller's: the folder is the sysop's to know.
+  std::fputs(ApplicationNotice(CurrentFolder()).c_str(), pc::RunsAsDoor() ? stderr : stdout);
   return status;
 }

@@ -17,7 +17,8 @@ constexpr pc::CommandLine Usage = {
     "the program.",
     "[ART-FILE]",
     1,
-    {}};
+    {},
+    true};
 
 }  // namespace
 

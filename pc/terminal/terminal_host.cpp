@@ -22,6 +22,7 @@
 #include "colour.h"
 #include "frame_encoder.h"
 #include "key_decoder.h"
+#include "palette_sequences.h"
 #include "screen_frame.h"
 #include "startup_replies.h"
 #include "terminfo.h"
@@ -198,6 +199,7 @@ class TerminalHost : public Host {
   bool caught_[NSIG] = {};
   ColourDepth depth_ = ColourDepth::Ansi16;
   FrameEncoder encoder_{ColourDepth::Ansi16};
+  PaletteSender palette_;
   KeyDecoder decoder_;
   TerminalFrame frame_;
   std::string output_;
@@ -234,7 +236,9 @@ bool TerminalHost::Open(std::string& problem) {
   TerminalTraits traits{EnvironmentText("COLORTERM"), EnvironmentText("TERM"),
                         EnvironmentText("TERM_PROGRAM"), terminfo.rgb, terminfo.colours};
   depth_ = ChooseColourDepth(traits);
-  encoder_ = FrameEncoder(depth_, terminfo.bce);
+  // In 16 colours the terminal's palette shows the screen's colours, where it takes that.
+  if (depth_ == ColourDepth::Ansi16) palette_ = PaletteSender(PaletteControlFor(traits.term));
+  encoder_ = FrameEncoder({depth_, terminfo.bce, palette_.Control() != PaletteControl::None});
   decoder_ = KeyDecoder(std::move(terminfo.keys));
   FatalTermios = saved_;
   PrepareFatalRestore();
@@ -293,7 +297,8 @@ void TerminalHost::PrepareFatalRestore() {
   sigfillset(&all);
   sigprocmask(SIG_BLOCK, &all, &before);
   // CAN first: it ends any escape sequence a frame cut short has left open.
-  std::string bytes = "\x18\x1b[?2026l\x1b[0m" + savedCursorStyle_ + "\x1b[?25h";
+  std::string bytes = "\x18\x1b[?2026l\x1b[0m" + savedCursorStyle_ + "\x1b[?25h" +
+                      std::string(palette_.ResetBytes());
   FatalLength = std::min(bytes.size(), sizeof FatalBytes);
   std::memcpy(FatalBytes, bytes.data(), FatalLength);
   sigprocmask(SIG_SETMASK, &before, nullptr);
@@ -325,7 +330,8 @@ void TerminalHost::AskCursorStyle() {
 }
 
 std::string TerminalHost::RestoreBytes() const {
-  std::string bytes = "\x1b[?2026l\x1b[0m" + savedCursorStyle_ + "\x1b[?25h";
+  std::string bytes = "\x1b[?2026l\x1b[0m" + savedCursorStyle_ + "\x1b[?25h" +
+                      std::string(palette_.ResetBytes());
   if (framed_) {
     char position[CursorPositionSize];
     bytes.append(position, FormatCursorPosition(position, std::clamp(CursorColumn(), 0, 79),
@@ -339,6 +345,7 @@ bool TerminalHost::CheckSize() {
   if (ioctl(tty_, TIOCGWINSZ, &size) != 0) return !tooSmall_;
   tooSmall_ = size.ws_col < TerminalColumns || size.ws_row < TerminalRows;
   encoder_.Invalidate();
+  palette_.Invalidate();
   if (tooSmall_) ShowSizeMessage();
   return !tooSmall_;
 }
@@ -518,8 +525,9 @@ void TerminalHost::Present() {
   // The screen left behind at the end shows its blinking characters.
   ShownScreen screen = CaptureScreen(finishing_ ? SteadyFrame : frame);
   blinks_ = screen.blinks;
-  TerminalFrameOf(screen, frame_);
+  TerminalFrameOf(screen, frame_, palette_.Control() != PaletteControl::None);
   std::string bytes;
+  palette_.Update(screen, bytes);
   encoder_.Encode(frame_, bytes);
   if (bellDue_) bytes += '\a';
   bellDue_ = false;
