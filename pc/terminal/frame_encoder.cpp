@@ -1,6 +1,7 @@
 #include "frame_encoder.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "cp437.h"
 
@@ -19,6 +20,19 @@ constexpr uint8_t FullBlock = 0xDB;
 constexpr uint32_t BbsResetForeground = 7;
 constexpr uint32_t BbsResetBackground = 0;
 constexpr uint32_t Bright = 8;
+
+// The codes a BBS terminal takes as controls, not glyphs, go as a look-alike glyph; the blanks 0
+// and 255 go as spaces, for a NUL may be dropped on the way and 255 is telnet's IAC.
+constexpr std::pair<uint8_t, uint8_t> BbsSubstitutes[] = {
+    {0, ' '},     {7, 0xF9},  {8, 0xDB},  {9, 'o'},    {10, 0xDB},
+    {12, 0x0B},   {13, 0x0E}, {27, 0x11}, {255, ' '},
+};
+
+uint8_t BbsCharacter(uint8_t character) {
+  for (auto [code, substitute] : BbsSubstitutes)
+    if (code == character) return substitute;
+  return character;
+}
 
 void AppendNumber(std::string& out, int n) { out += std::to_string(n); }
 
@@ -43,7 +57,7 @@ FrameEncoder::SentCell FrameEncoder::ToSent(const TerminalCell& cell) const {
 
 void FrameEncoder::AppendCharacter(std::string& out, uint8_t character) const {
   if (form_.ansiBbs) {
-    out += static_cast<char>(character);
+    out += static_cast<char>(BbsCharacter(character));
   } else {
     AppendCp437(out, character);
   }
