@@ -21,8 +21,9 @@ constexpr pc::CommandOption Options[] = {
      &ApplyDir},
 };
 constexpr pc::CommandLine Usage = {
-    "applygen", "The KuV application generator: answer a role's questions, get a .kuv file.", "", 0,
-    Options, true};
+    "applygen", "The KuV application generator: answer a role's questions, get a .kuv file.",
+    "",         0,
+    Options,    true};
 
 std::string CurrentFolder() {
   char folder[PATH_MAX];

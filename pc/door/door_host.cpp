@@ -356,7 +356,8 @@ int RunAsDoor(void (*program)(), const std::optional<std::string>& dropFilePath)
     std::string problem;
     if (!LoadDropFile(*dropFilePath, file, problem)) {
       std::fprintf(stderr, "%s\n", problem.c_str());
-      TellCaller("This door cannot start: the board gave it a bad drop file. Please tell the sysop.");
+      TellCaller(
+          "This door cannot start: the board gave it a bad drop file. Please tell the sysop.");
       return 1;
     }
     if (file.emulation == AsciiEmulation) {

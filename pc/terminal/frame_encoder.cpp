@@ -24,8 +24,8 @@ constexpr uint32_t Bright = 8;
 // The codes a BBS terminal takes as controls, not glyphs, go as a look-alike glyph; the blanks 0
 // and 255 go as spaces, for a NUL may be dropped on the way and 255 is telnet's IAC.
 constexpr std::pair<uint8_t, uint8_t> BbsSubstitutes[] = {
-    {0, ' '},     {7, 0xF9},  {8, 0xDB},  {9, 'o'},    {10, 0xDB},
-    {12, 0x0B},   {13, 0x0E}, {27, 0x11}, {255, ' '},
+    {0, ' '},   {7, 0xF9},  {8, 0xDB},  {9, 'o'},   {10, 0xDB},
+    {12, 0x0B}, {13, 0x0E}, {27, 0x11}, {255, ' '},
 };
 
 uint8_t BbsCharacter(uint8_t character) {

@@ -330,8 +330,8 @@ void TerminalHost::AskCursorStyle() {
 }
 
 std::string TerminalHost::RestoreBytes() const {
-  std::string bytes = "\x1b[?2026l\x1b[0m" + savedCursorStyle_ + "\x1b[?25h" +
-                      std::string(palette_.ResetBytes());
+  std::string bytes =
+      "\x1b[?2026l\x1b[0m" + savedCursorStyle_ + "\x1b[?25h" + std::string(palette_.ResetBytes());
   if (framed_) {
     char position[CursorPositionSize];
     bytes.append(position, FormatCursorPosition(position, std::clamp(CursorColumn(), 0, 79),

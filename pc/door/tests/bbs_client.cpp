@@ -200,7 +200,8 @@ DoorCall::DoorCall(const std::vector<std::string>& arguments, const std::filesys
     if (chdir(folder.c_str()) != 0) _exit(126);
     unsetenv("KUV_HOST");
     std::vector<char*> argv;
-    for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+    for (const std::string& argument : arguments)
+      argv.push_back(const_cast<char*>(argument.c_str()));
     argv.push_back(nullptr);
     execv(argv[0], argv.data());
     _exit(127);

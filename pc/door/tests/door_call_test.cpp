@@ -43,7 +43,9 @@ std::string CourierKeys() {
   return keys;
 }
 
-std::string Golden(const char* name) { return Contents(std::filesystem::path(KUV_TEST_DATA) / name); }
+std::string Golden(const char* name) {
+  return Contents(std::filesystem::path(KUV_TEST_DATA) / name);
+}
 
 class Door : public ::testing::Test {
  protected:
@@ -75,7 +77,8 @@ TEST_F(Door, ApplygensTitleShowsCellForCellAndItsFadeThroughThePalette) {
   EXPECT_TRUE(folder_.Empty());
 }
 
-TEST_F(Door, NewsviewsFirstScreenShowsCellForCell) {
+// newsview's news reach the caller, and a hangup in them ends it as a break.
+TEST_F(Door, NewsviewsNewsReachTheCallerAndAHangupEndsThem) {
   std::filesystem::copy_file(KUV_ART_FILE, folder_.Path() / "1194aotm.kuv");
   DoorCall call({KUV_NEWSVIEW, "--door"}, folder_.Path());
   ASSERT_TRUE(call.WaitForText(5, "Welcome", 20000)) << call.screen.RowText(5);
@@ -107,9 +110,8 @@ TEST_F(Door, AHangupMidQuestionKeepsEveryAnsweredRecord) {
   call.Type("\r");
   ASSERT_TRUE(call.WaitForText(11, "drawing ansi?", 30000)) << call.screen.RowText(11);
   call.Type("3 years\r\n");
-  ASSERT_TRUE(call.WaitForText(12, "Now I Must Clear My Screen", 20000))
-      << call.screen.RowText(12);
-  ASSERT_TRUE(call.WaitForText(11, "a month?", 30000)) << call.screen.RowText(11);
+  ASSERT_TRUE(call.WaitForText(12, "Now I Must Clear My Screen", 20000)) << call.screen.RowText(12);
+  ASSERT_TRUE(call.WaitForText(9, "can produce a month?", 30000)) << call.screen.RowText(9);
   call.Type("1");
   call.HangUp();
   EXPECT_EQ(call.Finish(30000), 255) << call.Errors();
@@ -119,7 +121,8 @@ TEST_F(Door, AHangupMidQuestionKeepsEveryAnsweredRecord) {
 
 // Two callers applying at once, each in a folder of its own, each get their file.
 TEST_F(Door, TwoCallersAtOnceGetTwoFiles) {
-  for (const char* node : {"node1", "node2"}) std::filesystem::create_directory(folder_.Path() / node);
+  for (const char* node : {"node1", "node2"})
+    std::filesystem::create_directory(folder_.Path() / node);
   DoorCall first({KUV_APPLYGEN, "--door", "--apply-dir", "node1"}, folder_.Path());
   DoorCall second({KUV_APPLYGEN, "--door", "--apply-dir", "node2"}, folder_.Path());
   for (DoorCall* call : {&first, &second}) {

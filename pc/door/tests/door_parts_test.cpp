@@ -22,8 +22,8 @@ std::string Lines(std::initializer_list<const char*> lines, const char* end = "\
 }
 
 TEST(DropFile, GoodFilesAreReadAndBadOnesSayWhichLineAndWhy) {
-  const std::string good = Lines({"2", "5", "38400", "Mystic BBS 1.12", "17", "John Smith",
-                                  "Johnny", "20", "45", "1", "3"});
+  const std::string good = Lines(
+      {"2", "5", "38400", "Mystic BBS 1.12", "17", "John Smith", "Johnny", "20", "45", "1", "3"});
   struct Case {
     std::string text;
     std::string problem;  // empty for a good file
@@ -49,7 +49,10 @@ TEST(DropFile, GoodFilesAreReadAndBadOnesSayWhichLineAndWhy) {
        "line 11 (node number) is \"\", which is not a number"},
       {Lines({"2", "5", "99999999999999999999", "x", "17", "a", "b", "20", "45", "1", "3"}),
        "line 3 (baud rate) is 99999999999999999999, and it must be 0 or more"},
-      {Lines({"2", "5", "38400", "x", "17", "a", "b", "20", "4\x1b" "5", "1", "3"}),
+      {Lines({"2", "5", "38400", "x", "17", "a", "b", "20",
+              "4\x1b"
+              "5",
+              "1", "3"}),
        "line 9 (time left in minutes) is \"4?5\", which is not a number"},
   };
   for (const Case& c : cases) {
@@ -91,9 +94,18 @@ TEST(WireInput, TelnetAndEnterAndCp437BecomeKeys) {
       {{"a\r", Bytes("\0"), "b"}, {0x1E61, 0x1C0D, 0x3062}},
       {{"a\r\nb\r\r"}, {0x1E61, 0x1C0D, 0x3062, 0x1C0D, 0x1C0D}},
       {{"a\nb"}, {0x1E61, 0x1C0D, 0x3062}},
-      {{"\xff\xfb\x01" "a\xff\xfd"}, {0x1E61}},
-      {{Bytes("\xff\xfa\x18\x00xterm\xff\xf0" "b"), "\xff\xf1" "c"}, {0x3062, 0x2E63}},
-      {{"\xff\xfa\x18\xff", "\xff\x01\xff\xf0" "b"}, {0x3062}},
+      {{"\xff\xfb\x01"
+        "a\xff\xfd"},
+       {0x1E61}},
+      {{Bytes("\xff\xfa\x18\x00xterm\xff\xf0"
+              "b"),
+        "\xff\xf1"
+        "c"},
+       {0x3062, 0x2E63}},
+      {{"\xff\xfa\x18\xff",
+        "\xff\x01\xff\xf0"
+        "b"},
+       {0x3062}},
       {{"\x82\xff\xff"}, {0x82, 0xFF}},
       {{"\x1b[A\x1b[D\x1b", "[C"}, {0x4800, 0x4B00, 0x4D00}},
   };
@@ -117,12 +129,17 @@ TEST(PaletteSequences, TheTerminalNamedDecidesTheSequence) {
     const char* term;
     PaletteControl control;
   } cases[] = {
-      {"linux", PaletteControl::LinuxConsole}, {"xterm", PaletteControl::Osc4},
-      {"xterm-16color", PaletteControl::Osc4}, {"rxvt-unicode", PaletteControl::Osc4},
-      {"syncterm", PaletteControl::Osc4},      {"screen", PaletteControl::None},
+      {"linux", PaletteControl::LinuxConsole},
+      {"xterm", PaletteControl::Osc4},
+      {"xterm-16color", PaletteControl::Osc4},
+      {"rxvt-unicode", PaletteControl::Osc4},
+      {"syncterm", PaletteControl::Osc4},
+      {"screen", PaletteControl::None},
       {"screen.xterm-256color", PaletteControl::None},
-      {"tmux-256color", PaletteControl::None}, {"vt100", PaletteControl::None},
-      {"dumb", PaletteControl::None},          {"", PaletteControl::None},
+      {"tmux-256color", PaletteControl::None},
+      {"vt100", PaletteControl::None},
+      {"dumb", PaletteControl::None},
+      {"", PaletteControl::None},
   };
   for (const Case& c : cases) EXPECT_EQ(PaletteControlFor(c.term), c.control) << c.term;
 }
@@ -177,8 +194,7 @@ TEST(BbsFrames, ABbsTerminalDrawsEveryColourPairAndGlyph) {
     }
     // The screen moved up three rows, as text scrolls.
     if (round == 3) {
-      std::copy(frame.cells.begin() + 3 * TerminalColumns, frame.cells.end(),
-                frame.cells.begin());
+      std::copy(frame.cells.begin() + 3 * TerminalColumns, frame.cells.end(), frame.cells.begin());
     }
     std::string bytes;
     encoder.Encode(frame, bytes);
