@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "../door_caller.h"
 #include "../machine.h"
 #include "../screen_capture.h"
 #include "../terminal/frame_encoder.h"
@@ -317,6 +318,7 @@ int RunAsDoor(void (*program)(), const std::optional<std::string>& dropFilePath)
       return 1;
     }
     timeAllowed = file.minutesLeft * Milliseconds(60'000);
+    DoorNode = file.node;
     DoorDropFile = std::move(file);
   }
   DoorHost host(timeAllowed);

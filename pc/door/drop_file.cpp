@@ -33,7 +33,7 @@ constexpr DropLine DropLines[] = {
     {"security level", &DropFile::securityLevel, nullptr, 0, LONG_MAX},
     {"time left in minutes", &DropFile::minutesLeft, nullptr, 0, LONG_MAX},
     {"emulation", &DropFile::emulation, nullptr, 0, 4},
-    {"node number", &DropFile::node, nullptr, 0, LONG_MAX},
+    {"node number", &DropFile::node, nullptr, 0, MaxDoorNode},
 };
 constexpr size_t DropLineCount = std::size(DropLines);
 // Far more than any drop file: a larger file is some other file.

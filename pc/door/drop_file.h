@@ -20,6 +20,8 @@ struct DropFile {
   long node = 0;
 };
 inline constexpr long AsciiEmulation = 0;
+// The programs put the node into 8.3 file names: it has at most 7 digits.
+inline constexpr long MaxDoorNode = 9'999'999;
 
 // Reads the text of a drop file; false with a sentence saying which line is wrong and how, when
 // it is not one. Lines may end in CR LF or LF; lines after the eleventh are the board's own.
