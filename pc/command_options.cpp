@@ -1,6 +1,7 @@
 #include "command_options.h"
 
 #include <cstdio>
+#include <filesystem>
 
 namespace pc {
 
@@ -106,6 +107,13 @@ int ReadCommandLine(const CommandLine& line, std::span<char* const> arguments,
     if (operands.size() == line.operandLimit)
       return Refuse(line, "unexpected argument '" + std::string(arguments[i]) + "'");
     operands.emplace_back(arguments[i]);
+  }
+  // The drop file is named from the folder the program starts in, which the program may leave
+  // for another (applygen's --apply-dir).
+  if (DropFileOption && !DropFileOption->empty()) {
+    std::error_code error;
+    std::filesystem::path absolute = std::filesystem::absolute(*DropFileOption, error);
+    if (!error) DropFileOption = absolute.string();
   }
   return Run;
 }

@@ -203,9 +203,9 @@ TEST(NodeNames, TheNumberTakesTheStemsLastCharactersWhereThereIsNoRoom) {
     long number;
     const char* numbered;
   } cases[] = {
-      {"ANSIAPP.KUV", 1, "ANSIAPP1.KUV"},   {"ANSIAPP.KUV", 12, "ANSIAP12.KUV"},
-      {"VGARIPAP.KUV", 3, "VGARIPA3.KUV"},  {"Abcdcour.kuv", 999, "Abcdc999.kuv"},
-      {"Abcour.kuv", 2, "Abcour2.kuv"},     {"DiSTAPP.KuV", 9999999, "D9999999.KuV"},
+      {"ANSIAPP.KUV", 1, "ANSIAPP1.KUV"},  {"ANSIAPP.KUV", 12, "ANSIAP12.KUV"},
+      {"VGARIPAP.KUV", 3, "VGARIPA3.KUV"}, {"Abcdcour.kuv", 999, "Abcdc999.kuv"},
+      {"Abcour.kuv", 2, "Abcour2.kuv"},    {"DiSTAPP.KuV", 9999999, "D9999999.KuV"},
   };
   for (const Case& c : cases) EXPECT_EQ(View(NumberedName(c.name, c.number)), c.numbered);
 }

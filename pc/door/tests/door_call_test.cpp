@@ -2,10 +2,13 @@
 // caller's side.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "bbs_client.h"
 #include "flow.h"
@@ -119,20 +122,32 @@ TEST_F(Door, AHangupMidQuestionKeepsEveryAnsweredRecord) {
             "Length of time drawing ansi:   3 years\r\n\r\n");
 }
 
-// Two callers applying at once, each in a folder of its own, each get their file.
+// Two callers on two nodes applying at once into one folder, under the same alias and role,
+// each get a file of their own: the one who renames second gets a numbered name.
 TEST_F(Door, TwoCallersAtOnceGetTwoFiles) {
-  for (const char* node : {"node1", "node2"})
-    std::filesystem::create_directory(folder_.Path() / node);
-  DoorCall first({KUV_APPLYGEN, "--door", "--apply-dir", "node1"}, folder_.Path());
-  DoorCall second({KUV_APPLYGEN, "--door", "--apply-dir", "node2"}, folder_.Path());
-  for (DoorCall* call : {&first, &second}) {
+  std::filesystem::create_directory(folder_.Path() / "apps");
+  std::vector<std::unique_ptr<DoorCall>> calls;
+  for (int node : {1, 2}) {
+    std::string dropFile = "node" + std::to_string(node) + ".sys";
+    std::ofstream(folder_.Path() / dropFile) << "2\r\n5\r\n38400\r\nTest BBS\r\n1\r\nJohn Smith\r\n"
+                                                "Johnny\r\n20\r\n60\r\n1\r\n"
+                                             << node << "\r\n";
+    calls.push_back(std::make_unique<DoorCall>(
+        std::vector<std::string>{KUV_APPLYGEN, "--dropfile", dropFile, "--apply-dir", "apps"},
+        folder_.Path()));
+  }
+  for (auto& call : calls) {
     ASSERT_TRUE(call->WaitForText(21, "KuV ANSI  ARTIST", 20000)) << call->screen.RowText(21);
     call->Type(CourierKeys());
   }
-  EXPECT_EQ(first.Finish(300000), 0) << first.Errors();
-  EXPECT_EQ(second.Finish(300000), 0) << second.Errors();
-  for (const char* node : {"node1", "node2"})
-    EXPECT_EQ(Contents(folder_.Path() / node / "Abcdcour.kuv"), Golden("role6.kuv")) << node;
+  for (auto& call : calls) EXPECT_EQ(call->Finish(300000), 0) << call->Errors();
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder_.Path() / "apps"))
+    names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"Abcdcou1.kuv", "Abcdcour.kuv"}));
+  for (const std::string& name : names)
+    EXPECT_EQ(Contents(folder_.Path() / "apps" / name), Golden("role6.kuv")) << name;
 }
 
 // The time left in the drop file ends the run as a break does; a bad drop file ends it before it
