@@ -15,6 +15,7 @@
 #include "headless/headless_host.h"
 #include "headless/temporary_folder.h"
 #include "machine.h"
+#include "newsview.h"
 
 namespace pc {
 namespace {
@@ -80,10 +81,44 @@ TEST_F(Door, ApplygensTitleShowsCellForCellAndItsFadeThroughThePalette) {
   EXPECT_TRUE(folder_.Empty());
 }
 
-// newsview's news reach the caller, and a hangup in them ends it as a break.
-TEST_F(Door, NewsviewsNewsReachTheCallerAndAHangupEndsThem) {
+bool Blank(const ShownScreen& screen) {
+  return std::all_of(screen.cells.begin(), screen.cells.end(),
+                     [](const ShownCell& cell) { return cell.character == ' '; });
+}
+
+bool Dark(const ShownScreen& screen) {
+  return std::all_of(screen.dac.begin(), screen.dac.end(), [](uint8_t c) { return c == 0; });
+}
+
+// newsview's face once it has faded in, before the speech starts to change it: the cells' first
+// change while the face shows lit ends the headless run (the face is drawn in the dark), and the
+// screen before it is the face.
+ShownScreen NewsviewsFace() {
+  struct FaceSeen {};
+  HeadlessHost host;
+  ShownScreen face;
+  host.onAdvance = [&](Nanoseconds, Nanoseconds) {
+    ShownScreen now = CaptureScreen(SteadyFrame);
+    if (!Blank(face) && !Dark(face) && now.cells != face.cells) throw FaceSeen{};
+    face = now;
+  };
+  try {
+    host.Run(NewsviewProgram);
+  } catch (const FaceSeen&) {
+  }
+  return face;
+}
+
+// newsview's face after its fade-in, as the caller's terminal draws it, is the emulated screen
+// cell for cell; its news reach the caller, and a hangup in them ends it as a break.
+TEST_F(Door, NewsviewsFaceShowsCellForCellAndAHangupEndsIt) {
+  ShownScreen face = NewsviewsFace();
+  ASSERT_FALSE(Blank(face));
+  ASSERT_FALSE(Dark(face));
   std::filesystem::copy_file(KUV_ART_FILE, folder_.Path() / "1194aotm.kuv");
   DoorCall call({KUV_NEWSVIEW, "--door"}, folder_.Path());
+  bool same = call.WaitFor([&] { return test::Differences(call.screen, face).empty(); }, 20000);
+  EXPECT_TRUE(same) << test::Differences(call.screen, face);
   ASSERT_TRUE(call.WaitForText(5, "Welcome", 20000)) << call.screen.RowText(5);
   call.HangUp();
   EXPECT_EQ(call.Finish(30000), 255) << call.Errors();
