@@ -256,6 +256,8 @@ bool DoorCall::WaitForText(int row, std::string_view text, int ms) {
   return WaitFor([&] { return screen.RowText(row).find(text) != std::string::npos; }, ms);
 }
 
+void DoorCall::Signal(int signal) { kill(pid_, signal); }
+
 void DoorCall::HangUp() {
   if (socket_ >= 0) close(socket_);
   socket_ = -1;
@@ -269,7 +271,7 @@ int DoorCall::Finish(int ms) {
     int status = 0;
     if (waitpid(pid_, &status, WNOHANG) == pid_) {
       pid_ = -1;
-      return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+      return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     }
   }
   return -1;

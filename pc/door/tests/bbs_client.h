@@ -79,7 +79,9 @@ class DoorCall {
   bool WaitForText(int row, std::string_view text, int ms);
   // Closes the caller's end, as a lost connection does.
   void HangUp();
-  // Takes in the rest and waits for the door to end; its exit code, or -1 after ms.
+  void Signal(int signal);
+  // Takes in the rest and waits for the door to end; its exit code, 128 and the signal for a door
+  // a signal ended, or -1 after ms.
   int Finish(int ms);
   // What the door wrote on its standard error.
   std::string Errors() const;

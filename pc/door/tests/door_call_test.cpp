@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -88,6 +89,19 @@ bool Blank(const ShownScreen& screen) {
 
 bool Dark(const ShownScreen& screen) {
   return std::all_of(screen.dac.begin(), screen.dac.end(), [](uint8_t c) { return c == 0; });
+}
+
+// A signal that ends the door gives the caller's terminal back first: its own palette, wrap and
+// blink, and the door still dies of the signal.
+TEST_F(Door, AnEndingSignalGivesTheCallersTerminalBack) {
+  DoorCall call({KUV_APPLYGEN, "--door"}, folder_.Path());
+  ASSERT_TRUE(call.WaitForText(21, "KuV ANSI  ARTIST", 20000)) << call.screen.RowText(21);
+  ASSERT_FALSE(call.screen.paletteReset);
+  call.Signal(SIGUSR1);
+  EXPECT_EQ(call.Finish(30000), 128 + SIGUSR1) << call.Errors();
+  EXPECT_TRUE(call.screen.paletteReset);
+  EXPECT_TRUE(call.screen.autowrap);
+  EXPECT_FALSE(call.screen.ice);
 }
 
 // newsview's face once it has faded in, before the speech starts to change it: the cells' first
