@@ -3,8 +3,10 @@
 #include <string_view>
 
 #include "application_notice.h"
+#include "caller.h"
 #include "checked_file.h"
 #include "console.h"
+#include "node_names.h"
 #include "question_steps.h"
 #include "questionnaire.h"
 #include "questionnaire_tables.h"
@@ -29,17 +31,19 @@ constexpr Step ApplicantSteps[] = {
 
 struct Rename {
   std::string_view suffix;       // follows the alias prefix in the final name
-  std::string_view commandTail;  // the final name follows it
+  std::string_view workingName;  // as the rename command names it
 };
 
 // The distribution site's file was created as "DiSTAPP.KuV"; the command interpreter matches
 // names without regard to case, so this names the same file.
 constexpr Rename Renames[RoleCount] = {
-    {"ansi.kuv", "/C REN ANSIAPP.KUV "},  {"code.kuv", "/C REN CODEAPP.KUV "},
-    {"VGRI.kuv", "/C REN VGARIPAP.KUV "}, {"comp.kuv", "/C REN COMPAPP.KUV "},
-    {"dist.kuv", "/C REN DISTAPP.KUV "},  {"cour.kuv", "/C REN COURIAPP.KUV "},
-    {"sket.kuv", "/C REN SKETCAPP.KUV "},
+    {"ansi.kuv", "ANSIAPP.KUV"},  {"code.kuv", "CODEAPP.KUV"}, {"VGRI.kuv", "VGARIPAP.KUV"},
+    {"comp.kuv", "COMPAPP.KUV"},  {"dist.kuv", "DISTAPP.KUV"}, {"cour.kuv", "COURIAPP.KUV"},
+    {"sket.kuv", "SKETCAPP.KUV"},
 };
+// The numbered names a door tries when the final name is taken, as the earlier applications'
+// extensions go.
+constexpr int LastNumberedName = 999;
 
 // Only these reach the command line: nothing the interpreter could read as a separator, a
 // switch, a wildcard or a redirection.
@@ -59,6 +63,22 @@ void KeepAliasPrefix(const ShortString& alias) {
 
 void ResetAliasPrefix() { AliasPrefix = {}; }
 
+// Runs the rename command, which never replaces a file; the interpreter reports nothing to the
+// program, so the files tell what it did.
+Renaming RenameTo(std::string_view from, std::string_view to) {
+  bool taken = FileExists(to);
+  ShortString tail = MakeShortString("/C REN ");
+  Append(tail, from);
+  Append(tail, ' ');
+  Append(tail, to);
+  ShortString comspec = GetEnvVar("COMSPEC");
+  int error = RunCommand(View(comspec), View(tail));
+  if (!FileExists(View(ApplicationFate.workingName)) && FileExists(to)) return Renaming::Done;
+  if (error != DosOk) return Renaming::NoInterpreter;
+  // A name taken meanwhile, by a caller on another node, is taken too.
+  return taken || FileExists(to) ? Renaming::NameTaken : Renaming::Refused;
+}
+
 void RenameApplicationFile(int role) {
   if (role < 1 || role > RoleCount) return;
   const Rename& rename = Renames[role - 1];
@@ -71,18 +91,17 @@ void RenameApplicationFile(int role) {
       return;
     }
   }
-  bool taken = FileExists(View(finalName));
-  ShortString tail = MakeShortString(rename.commandTail);
-  Append(tail, View(finalName));
-  ShortString comspec = GetEnvVar("COMSPEC");
-  // The interpreter reports nothing to the program; the files tell what it did.
-  int error = RunCommand(View(comspec), View(tail));
-  std::string_view workingName = View(ApplicationFate.workingName);
-  if (!FileExists(workingName) && FileExists(View(finalName))) {
-    ApplicationFate.renaming = Renaming::Done;
-  } else if (error != DosOk) {
-    ApplicationFate.renaming = Renaming::NoInterpreter;
-  } else {
-    ApplicationFate.renaming = taken ? Renaming::NameTaken : Renaming::Refused;
+  ShortString from = NodeWorkingName(rename.workingName);
+  ApplicationFate.renaming = RenameTo(View(from), View(finalName));
+  // Callers on other nodes apply into the same folder: a door's application takes the first free
+  // numbered name instead. Another caller may take that name between the look and the rename:
+  // the next number is tried then.
+  for (int number = 1; CallerNode() > 0 && number <= LastNumberedName &&
+                       ApplicationFate.renaming == Renaming::NameTaken;
+       ++number) {
+    ShortString numbered = NumberedName(View(finalName), number);
+    if (FileExists(View(numbered))) continue;
+    ApplicationFate.renaming = RenameTo(View(from), View(numbered));
+    if (ApplicationFate.renaming != Renaming::NameTaken) ApplicationFate.finalName = numbered;
   }
 }

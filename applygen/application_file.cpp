@@ -3,6 +3,7 @@
 #include "application_notice.h"
 #include "checked_file.h"
 #include "exit_steps.h"
+#include "node_names.h"
 #include "questionnaire.h"
 
 using namespace kuv;
@@ -45,9 +46,10 @@ void CreateApplicationFile(std::string_view name) {
   if (!Opened) AddExitStep(CloseOnExit);
   CloseQuietly(ApplicationFile);
   ApplicationFate = {};
-  ApplicationFate.workingName = MakeShortString(name);
-  KeepEarlierApplication(name);
-  Create(ApplicationFile, name);
+  ApplicationFate.workingName = NodeWorkingName(name);
+  std::string_view workingName = View(ApplicationFate.workingName);
+  KeepEarlierApplication(workingName);
+  Create(ApplicationFile, workingName);
   ApplicationFate.created = true;
   Opened = true;
 }

@@ -4,7 +4,8 @@
 
 #include "short_string.h"
 
-// Creates the file in the current directory. A file already of that name (in any case) is kept
+// Creates the file in the current directory; in a door, under the name with the caller's node in
+// it (NodeWorkingName). A file already of that name (in any case) is kept
 // under a numbered extension, never emptied. A failure ends the program with the run-time error
 // of its DOS code.
 void CreateApplicationFile(std::string_view name);

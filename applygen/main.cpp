@@ -22,8 +22,9 @@ constexpr CommandOption Options[] = {
      &ApplyDir},
 };
 constexpr CommandLine Usage = {
-    "applygen", "The KuV application generator: answer a role's questions, get a .kuv file.", "", 0,
-    Options};
+    "applygen", "The KuV application generator: answer a role's questions, get a .kuv file.",
+    "",         0,
+    Options,    true};
 
 std::string CurrentFolder() {
   char folder[PATH_MAX];
@@ -44,6 +45,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   status = RunOnUserHost(ApplygenProgram);
-  std::fputs(ApplicationNotice(CurrentFolder()).c_str(), stdout);
+  // A door's standard output is the caller's: the folder is the sysop's to know.
+  std::fputs(ApplicationNotice(CurrentFolder()).c_str(), RunsAsDoor() ? stderr : stdout);
   return status;
 }

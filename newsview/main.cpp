@@ -18,7 +18,8 @@ constexpr CommandLine Usage = {
     "the program.",
     "[ART-FILE]",
     1,
-    {}};
+    {},
+    true};
 
 }  // namespace
 

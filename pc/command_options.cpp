@@ -1,10 +1,19 @@
 #include "command_options.h"
 
 #include <cstdio>
+#include <filesystem>
 
 namespace pc {
 
+std::optional<std::string> DoorOption;
+std::optional<std::string> DropFileOption;
+
 namespace {
+
+constexpr CommandOption HostOptionTable[] = {
+    {"--door", "", "run as a BBS door on standard input and output", &DoorOption},
+    {"--dropfile", "PATH", "as --door, the caller from the DOOR32.SYS file PATH", &DropFileOption},
+};
 
 constexpr int Run = -1;
 constexpr int UsageError = 2;
@@ -26,10 +35,12 @@ void PrintHelp(const CommandLine& line) {
   if (!line.operands.empty()) usage += " " + std::string(line.operands);
   std::printf("%s\n%.*s\n\nOptions:\n", usage.c_str(), static_cast<int>(line.summary.size()),
               line.summary.data());
-  for (const CommandOption& option : line.options) {
-    std::string left(option.name);
-    if (!option.valueName.empty()) left += " " + std::string(option.valueName);
-    PrintHelpLine(left, option.help);
+  for (auto options : {line.options, line.hostOptions ? HostOptions : decltype(HostOptions){}}) {
+    for (const CommandOption& option : options) {
+      std::string left(option.name);
+      if (!option.valueName.empty()) left += " " + std::string(option.valueName);
+      PrintHelpLine(left, option.help);
+    }
   }
   PrintHelpLine("--help", "show this help and exit");
   PrintHelpLine("--version", "show the version and exit");
@@ -38,10 +49,16 @@ void PrintHelp(const CommandLine& line) {
 const CommandOption* FindOption(const CommandLine& line, std::string_view name) {
   for (const CommandOption& option : line.options)
     if (option.name == name) return &option;
+  if (line.hostOptions) {
+    for (const CommandOption& option : HostOptions)
+      if (option.name == name) return &option;
+  }
   return nullptr;
 }
 
 }  // namespace
+
+const std::span<const CommandOption> HostOptions = HostOptionTable;
 
 std::string_view PackVersion() { return KUV_VERSION; }
 
@@ -90,6 +107,13 @@ int ReadCommandLine(const CommandLine& line, std::span<char* const> arguments,
     if (operands.size() == line.operandLimit)
       return Refuse(line, "unexpected argument '" + std::string(arguments[i]) + "'");
     operands.emplace_back(arguments[i]);
+  }
+  // The drop file is named from the folder the program starts in, which the program may leave
+  // for another (applygen's --apply-dir).
+  if (DropFileOption && !DropFileOption->empty()) {
+    std::error_code error;
+    std::filesystem::path absolute = std::filesystem::absolute(*DropFileOption, error);
+    if (!error) DropFileOption = absolute.string();
   }
   return Run;
 }

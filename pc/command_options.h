@@ -23,7 +23,13 @@ struct CommandLine {
   std::string_view operands;  // the operands' synopsis, such as "[ART-FILE]"; empty for none
   size_t operandLimit;        // how many operands it takes at most
   std::span<const CommandOption> options;
+  bool hostOptions = false;  // takes HostOptions too: the programs that run on a host
 };
+
+// The options that choose the host a program runs on, and where they are set.
+extern std::optional<std::string> DoorOption;      // --door
+extern std::optional<std::string> DropFileOption;  // --dropfile PATH
+extern const std::span<const CommandOption> HostOptions;
 
 // The version of the release pack the programs come from.
 std::string_view PackVersion();

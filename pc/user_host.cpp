@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "command_options.h"
+#include "door/door_host.h"
 #include "terminal/terminal_host.h"
 #include "window/window_module.h"
 
@@ -32,6 +34,9 @@ std::string Printable(std::string_view text) {
   return shown;
 }
 
+// --door and --dropfile, or KUV_HOST=door, make the program a BBS door.
+bool DoorWanted() { return DoorOption || DropFileOption || Variable("KUV_HOST") == "door"; }
+
 // KUV_HOST names the host; without it, a window where there is no terminal but a display.
 bool WindowWanted() {
   std::string_view asked = Variable("KUV_HOST");
@@ -39,7 +44,7 @@ bool WindowWanted() {
   if (asked == "terminal") return false;
   if (!asked.empty()) {
     std::fprintf(stderr,
-                 "Unknown KUV_HOST \"%s\" (terminal or window); choosing the host itself.\n",
+                 "Unknown KUV_HOST \"%s\" (terminal, window or door); choosing the host itself.\n",
                  Printable(asked).c_str());
   }
   return !TerminalThere() && (!Variable("DISPLAY").empty() || !Variable("WAYLAND_DISPLAY").empty());
@@ -77,7 +82,10 @@ std::string NoDisplay() {
 
 }  // namespace
 
+bool RunsAsDoor() { return DoorWanted(); }
+
 int RunOnUserHost(void (*program)()) {
+  if (DoorWanted()) return RunAsDoor(program, DropFileOption);
   if (WindowWanted()) {
     std::string why;
     if (WindowEntry runInWindow = OpenWindowModule(why)) {

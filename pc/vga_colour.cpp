@@ -77,6 +77,14 @@ void PortOut(uint16_t port, uint8_t value) {
   }
 }
 
+uint8_t EntryOfTextColour(int colour) { return TextPaletteRegisters[colour & 15]; }
+
+int TextColourOfEntry(uint8_t entry) {
+  for (int colour = 0; colour < 16; ++colour)
+    if (TextPaletteRegisters[colour] == entry) return colour;
+  return -1;
+}
+
 CellColours ColoursOf(uint8_t attribute, bool blinkVisible) {
   uint8_t foreground;
   uint8_t background;

@@ -26,6 +26,10 @@ struct CellColours {
   uint8_t background;
 };
 CellColours ColoursOf(uint8_t attribute, bool blinkVisible);
+// The DAC entry that text colour 0-15 reads, and back: the text colour that reads an entry, or -1
+// for an entry no text colour reads.
+uint8_t EntryOfTextColour(int colour);
+int TextColourOfEntry(uint8_t entry);
 // A 6-bit DAC component as the 8-bit value a display shows.
 constexpr uint8_t EightBit(uint8_t component) {
   return static_cast<uint8_t>((component << 2) | (component >> 4));

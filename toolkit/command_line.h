@@ -10,5 +10,6 @@ using pc::CommandLine;
 using pc::CommandOption;
 using pc::ReadCommandLine;
 using pc::RunOnUserHost;
+using pc::RunsAsDoor;
 
 }  // namespace kuv

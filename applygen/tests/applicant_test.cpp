@@ -5,7 +5,9 @@
 
 #include "../application_file.h"
 #include "../application_notice.h"
+#include "../node_names.h"
 #include "../questionnaire.h"
+#include "door_caller.h"
 #include "question_screen.h"
 
 using namespace kuv;
@@ -193,6 +195,52 @@ TEST_F(ApplicantTest, InterpreterThatRenamesNothingIsToldApart) {
   EXPECT_EQ(ApplicationNotice("/apps"),
             "Your application is kept as COMPAPP.KUV in /apps: the command interpreter did not "
             "rename it to Abcdcomp.kuv.\n");
+}
+
+TEST(NodeNames, TheNumberTakesTheStemsLastCharactersWhereThereIsNoRoom) {
+  struct Case {
+    const char* name;
+    long number;
+    const char* numbered;
+  } cases[] = {
+      {"ANSIAPP.KUV", 1, "ANSIAPP1.KUV"},  {"ANSIAPP.KUV", 12, "ANSIAP12.KUV"},
+      {"VGARIPAP.KUV", 3, "VGARIPA3.KUV"}, {"Abcdcour.kuv", 999, "Abcdc999.kuv"},
+      {"Abcour.kuv", 2, "Abcour2.kuv"},    {"DiSTAPP.KuV", 9999999, "D9999999.KuV"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(View(NumberedName(c.name, c.number)), c.numbered);
+}
+
+// In a door, the caller's node is in the working name, and a taken final name gives the first
+// free numbered one, also when another node takes that one between the look and the rename.
+TEST_F(ApplicantTest, ADoorsApplicationTakesAFreeNumberedNameAndOverwritesNothing) {
+  struct NodeScope {
+    explicit NodeScope(long node) { pc::DoorNode = node; }
+    ~NodeScope() { pc::DoorNode = 0; }
+  } node(12);
+  // The interpreter of a board where a caller on another node takes Abcdans2.kuv just before
+  // this caller's rename to it.
+  std::string script = (recorderDir_ / "interpreter").string();
+  std::ofstream(script) << "#!/bin/sh\n[ \"$4\" = Abcdans2.kuv ] && [ ! -e Abcdans2.kuv ] && "
+                           "printf node3 > Abcdans2.kuv\nexec "
+                        << ShippedInterpreter << " \"$@\"\n";
+  chmod(script.c_str(), 0755);
+  setenv("COMSPEC", script.c_str(), 1);
+  std::ofstream("Abcdansi.kuv") << "node1";
+  std::ofstream("ABCDANS1.KUV") << "node2";
+  EXPECT_EQ(Apply(1, "ANSIAPP.KUV", "Abcdefg").exitCode, 0);
+  EXPECT_EQ(Names(), (std::vector<std::string>{"ABCDANS1.KUV", "Abcdans2.kuv", "Abcdans3.kuv",
+                                               "Abcdansi.kuv"}));
+  EXPECT_EQ(FileContent("Abcdansi.kuv"), "node1");
+  EXPECT_EQ(FileContent("ABCDANS1.KUV"), "node2");
+  EXPECT_EQ(FileContent("Abcdans2.kuv"), "node3");
+  EXPECT_NE(FileContent("Abcdans3.kuv").find("Abcdefg"), std::string::npos);
+  EXPECT_EQ(ApplicationNotice("/apps"), "Your application is Abcdans3.kuv in /apps.\n");
+  // A rename that could not happen leaves the file under the node's own working name.
+  EXPECT_EQ(Apply(1, "ANSIAPP.KUV", "A.bc").exitCode, 0);
+  EXPECT_TRUE(std::filesystem::exists("ANSIAP12.KUV"));
+  EXPECT_EQ(ApplicationNotice("/apps"),
+            "Your application is kept as ANSIAP12.KUV in /apps: the first four characters of "
+            "the alias can't be used in a file name.\n");
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "frame_encoder.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "../cp437.h"
 
@@ -15,6 +16,24 @@ constexpr std::string_view EndUpdate = "\x1b[?2026l";
 bool IsBlank(uint8_t character) { return character == 0 || character == ' ' || character == 255; }
 constexpr uint8_t FullBlock = 0xDB;
 
+// The pen SGR 0 leaves on a BBS terminal, and the palette indices from which colours are bright.
+constexpr uint32_t BbsResetForeground = 7;
+constexpr uint32_t BbsResetBackground = 0;
+constexpr uint32_t Bright = 8;
+
+// The codes a BBS terminal takes as controls, not glyphs, go as a look-alike glyph; the blanks 0
+// and 255 go as spaces, for a NUL may be dropped on the way and 255 is telnet's IAC.
+constexpr std::pair<uint8_t, uint8_t> BbsSubstitutes[] = {
+    {0, ' '},   {7, 0xF9},  {8, 0xDB},  {9, 'o'},   {10, 0xDB},
+    {12, 0x0B}, {13, 0x0E}, {27, 0x11}, {255, ' '},
+};
+
+uint8_t BbsCharacter(uint8_t character) {
+  for (auto [code, substitute] : BbsSubstitutes)
+    if (code == character) return substitute;
+  return character;
+}
+
 void AppendNumber(std::string& out, int n) { out += std::to_string(n); }
 
 void AppendForward(std::string& out, int count) {
@@ -25,12 +44,23 @@ void AppendForward(std::string& out, int count) {
 
 }  // namespace
 
+uint32_t FrameEncoder::ColourOf(Rgb colour) const {
+  return form_.colourNumbers ? colour : TerminalColour(form_.depth, colour);
+}
+
 FrameEncoder::SentCell FrameEncoder::ToSent(const TerminalCell& cell) const {
-  SentCell sent{cell.character, TerminalColour(depth_, cell.foreground),
-                TerminalColour(depth_, cell.background)};
+  SentCell sent{cell.character, ColourOf(cell.foreground), ColourOf(cell.background)};
   if (IsBlank(cell.character)) sent.foreground = NoColour;
   if (cell.character == FullBlock) sent.background = NoColour;
   return sent;
+}
+
+void FrameEncoder::AppendCharacter(std::string& out, uint8_t character) const {
+  if (form_.ansiBbs) {
+    out += static_cast<char>(BbsCharacter(character));
+  } else {
+    AppendCp437(out, character);
+  }
 }
 
 bool FrameEncoder::MatchesPen(const SentCell& cell) const {
@@ -58,7 +88,7 @@ void FrameEncoder::MoveTo(int column, int row, std::string& out) {
       }
       if (rewrite) {
         for (int c = column_; c < column; ++c) {
-          AppendCp437(candidate, sent_[row * TerminalColumns + c].character);
+          AppendCharacter(candidate, sent_[row * TerminalColumns + c].character);
         }
       } else {
         AppendForward(candidate, gap);
@@ -80,18 +110,53 @@ void FrameEncoder::MoveTo(int column, int row, std::string& out) {
   row_ = row;
 }
 
+// Bold and blink go off only with everything else (ANSI.SYS knows no 22 or 25): a pen that loses
+// either starts again from 0, the terminal's light grey on black.
+void FrameEncoder::SetBbsPen(uint32_t foreground, uint32_t background, std::string& out) {
+  bool known = penForeground_ != NoColour && penBackground_ != NoColour;
+  uint32_t fromForeground = known ? penForeground_ : BbsResetForeground;
+  uint32_t fromBackground = known ? penBackground_ : BbsResetBackground;
+  if (foreground == NoColour) foreground = fromForeground;
+  if (background == NoColour) background = fromBackground;
+  std::string parameters;
+  auto add = [&parameters](uint32_t value) {
+    if (!parameters.empty()) parameters += ';';
+    parameters += std::to_string(value);
+  };
+  if (!known || (fromForeground >= Bright && foreground < Bright) ||
+      (fromBackground >= Bright && background < Bright)) {
+    add(0);
+    fromForeground = BbsResetForeground;
+    fromBackground = BbsResetBackground;
+  }
+  if (foreground >= Bright && fromForeground < Bright) add(1);
+  if (background >= Bright && fromBackground < Bright) add(5);
+  if (foreground % Bright != fromForeground % Bright) add(30 + foreground % Bright);
+  if (background % Bright != fromBackground % Bright) add(40 + background % Bright);
+  penForeground_ = foreground;
+  penBackground_ = background;
+  if (parameters.empty()) return;
+  out += "\x1b[";
+  out += parameters;
+  out += 'm';
+}
+
 void FrameEncoder::SetPen(const SentCell& cell, std::string& out) {
+  if (form_.ansiBbs) {
+    if (!MatchesPen(cell)) SetBbsPen(cell.foreground, cell.background, out);
+    return;
+  }
   bool foreground = cell.foreground != NoColour && cell.foreground != penForeground_;
   bool background = cell.background != NoColour && cell.background != penBackground_;
   if (!foreground && !background) return;
   out += "\x1b[";
   if (foreground) {
-    AppendColourParameters(out, depth_, cell.foreground, false);
+    AppendColourParameters(out, form_.depth, cell.foreground, false);
     penForeground_ = cell.foreground;
   }
   if (background) {
     if (foreground) out += ';';
-    AppendColourParameters(out, depth_, cell.background, true);
+    AppendColourParameters(out, form_.depth, cell.background, true);
     penBackground_ = cell.background;
   }
   out += 'm';
@@ -106,7 +171,7 @@ int FrameEncoder::MatchingCells(int row, int sentRow) const {
 }
 
 FrameEncoder::SentCell FrameEncoder::BlankFor(int firstRow, int rows) const {
-  if (!backgroundErase_) return UnknownCell;
+  if (!form_.backgroundErase) return UnknownCell;
   // The background most of the rows' cells want; a handful of colours is all a screen has.
   struct Count {
     uint32_t colour;
@@ -114,7 +179,7 @@ FrameEncoder::SentCell FrameEncoder::BlankFor(int firstRow, int rows) const {
   };
   std::array<Count, 16> counts{};
   size_t used = 0;
-  Count best{TerminalColour(depth_, 0), 0};
+  Count best{ColourOf(0), 0};
   const SentCell* first = wanted_.data() + firstRow * TerminalColumns;
   for (const SentCell* cell = first; cell < first + rows * TerminalColumns; ++cell) {
     if (cell->background == NoColour) continue;
@@ -179,6 +244,7 @@ bool FrameEncoder::FindScroll(Scroll& scroll) const {
       for (int bottom = top + count; bottom < TerminalRows; ++bottom) {
         int firstIn = bottom - count + 1;
         bool band = top > 0 || bottom < TerminalRows - 1;
+        if (band && form_.ansiBbs) continue;
         int gain = won[firstIn] - won[top] - (keeps[bottom + 1] - keeps[firstIn]) -
                    (band ? BandScrollCost : ScreenScrollCost);
         if (gain > bestGain) {
@@ -239,13 +305,17 @@ void FrameEncoder::SendScroll(const Scroll& scroll, std::string& out) {
 
 void FrameEncoder::Encode(const TerminalFrame& frame, std::string& out) {
   size_t start = out.size();
-  out += BeginUpdate;
+  if (!form_.ansiBbs) out += BeginUpdate;
   size_t empty = out.size();
   for (size_t i = 0; i < wanted_.size(); ++i) wanted_[i] = ToSent(frame.cells[i]);
   Scroll scroll{};
   if (!valid_) {
     out += "\x1b[0m";
     penForeground_ = penBackground_ = NoColour;
+    if (form_.ansiBbs) {
+      penForeground_ = BbsResetForeground;
+      penBackground_ = BbsResetBackground;
+    }
     // Without background erase a cleared screen still has to be painted: every cell differs from
     // what is remembered.
     SentCell blank = BlankFor(0, TerminalRows);
@@ -268,14 +338,14 @@ void FrameEncoder::Encode(const TerminalFrame& frame, std::string& out) {
       if (cell == sent_[index]) continue;
       MoveTo(column, row, out);
       SetPen(cell, out);
-      AppendCp437(out, cell.character);
+      AppendCharacter(out, cell.character);
       sent_[index] = cell;
       // After the last column the terminal may wait to wrap: the position is not known.
       column_ = column + 1 < TerminalColumns ? column + 1 : Unknown;
     }
   }
   if (frame.cursorVisible) MoveTo(frame.cursorColumn, frame.cursorRow, out);
-  if (frame.cursorStyle != cursorStyle_) {
+  if (frame.cursorStyle != cursorStyle_ && !form_.ansiBbs) {
     out += "\x1b[";
     AppendNumber(out, frame.cursorStyle);
     out += " q";
@@ -289,7 +359,7 @@ void FrameEncoder::Encode(const TerminalFrame& frame, std::string& out) {
     out.resize(start);
     return;
   }
-  out += EndUpdate;
+  if (!form_.ansiBbs) out += EndUpdate;
 }
 
 }  // namespace pc

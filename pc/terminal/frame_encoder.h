@@ -13,6 +13,7 @@ inline constexpr int TerminalRows = 25;
 
 struct TerminalCell {
   uint8_t character = ' ';  // CP437
+  // RGB, or the terminal's palette index 0-15 where the frame form takes colour numbers.
   Rgb foreground = 0;
   Rgb background = 0;
 };
@@ -26,12 +27,26 @@ struct TerminalFrame {
   int cursorStyle = 0;  // the DECSCUSR number
 };
 
+// What the terminal takes, and so how a frame is put into bytes.
+struct FrameForm {
+  ColourDepth depth = ColourDepth::Ansi16;
+  // The terminal fills what it erases or scrolls in with the pen's background (terminfo's bce): a
+  // cleared screen or a row scrolled in is then known without being painted.
+  bool backgroundErase = false;
+  // The cells hold palette indices 0-15, sent as they are: the terminal's palette entries show the
+  // screen's own colours (see palette_sequences.h), so no nearest colour is picked.
+  bool colourNumbers = false;
+  // ANSI-BBS, as BBS terminals take it: CP437 bytes rather than UTF-8; bright foregrounds as bold
+  // and bright backgrounds as blink, which the iCE-colour mode shows as bright; no
+  // synchronized-update marks, cursor styles or scrolling margins, which those terminals lack.
+  bool ansiBbs = false;
+};
+
 class FrameEncoder {
  public:
-  // With backgroundErase the terminal fills what it erases or scrolls in with the pen's background
-  // (terminfo's bce): a cleared screen or a row scrolled in is then known without being painted.
+  explicit FrameEncoder(const FrameForm& form) : form_(form) {}
   explicit FrameEncoder(ColourDepth depth, bool backgroundErase = false)
-      : depth_(depth), backgroundErase_(backgroundErase) {}
+      : FrameEncoder(FrameForm{depth, backgroundErase}) {}
 
   // Appends what turns the frame last sent into this one: nothing at all when nothing changed,
   // otherwise the changes inside synchronized-update marks. Where the new frame is the old one
@@ -65,7 +80,10 @@ class FrameEncoder {
     int count;
   };
 
+  uint32_t ColourOf(Rgb colour) const;
   SentCell ToSent(const TerminalCell& cell) const;
+  void AppendCharacter(std::string& out, uint8_t character) const;
+  void SetBbsPen(uint32_t foreground, uint32_t background, std::string& out);
   bool MatchesPen(const SentCell& cell) const;
   void MoveTo(int column, int row, std::string& out);
   void SetPen(const SentCell& cell, std::string& out);
@@ -75,8 +93,7 @@ class FrameEncoder {
   bool FindScroll(Scroll& scroll) const;
   void SendScroll(const Scroll& scroll, std::string& out);
 
-  ColourDepth depth_;
-  bool backgroundErase_;
+  FrameForm form_;
   bool valid_ = false;
   SentCells sent_{};
   SentCells wanted_{};  // the frame being encoded, as it is to be sent

@@ -1,5 +1,9 @@
 #include "screen_frame.h"
 
+#include <algorithm>
+
+#include "palette_sequences.h"
+
 namespace pc {
 
 namespace {
@@ -16,7 +20,12 @@ int CursorStyleOf(uint16_t shape) {
   return start < BlockStartLines ? BlinkingBlock : BlinkingUnderline;
 }
 
-void TerminalFrameOf(const ShownScreen& screen, TerminalFrame& frame) {
+void TerminalFrameOf(const ShownScreen& screen, TerminalFrame& frame, bool colourNumbers) {
+  // Every entry a cell reads is some text colour's, through the attribute controller.
+  auto colour = [&](uint8_t entry) -> Rgb {
+    if (!colourNumbers) return screen.Colour(entry);
+    return static_cast<Rgb>(PaletteIndexOf(std::max(TextColourOfEntry(entry), 0)));
+  };
   for (int row = 0; row < TerminalRows; ++row) {
     for (int column = 0; column < TerminalColumns; ++column) {
       TerminalCell& cell = frame.cells[row * TerminalColumns + column];
@@ -25,7 +34,7 @@ void TerminalFrameOf(const ShownScreen& screen, TerminalFrame& frame) {
         continue;
       }
       const ShownCell& shown = screen.cells[row * screen.columns + column];
-      cell = {shown.character, screen.Colour(shown.foreground), screen.Colour(shown.background)};
+      cell = {shown.character, colour(shown.foreground), colour(shown.background)};
     }
   }
   frame.cursorVisible = screen.cursorOn;

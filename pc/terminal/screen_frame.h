@@ -14,6 +14,8 @@ int CursorStyleOf(uint16_t shape);
 // The terminal's frame of a captured screen. In the 40-column modes the 40 cells of a row take
 // the first 40 terminal columns and the rest stay black. The terminal blinks its own cursor, so
 // the cursor is on whenever the BIOS cursor is, in whichever phase the screen was captured.
-void TerminalFrameOf(const ShownScreen& screen, TerminalFrame& frame);
+// With colourNumbers the cells' colours are the palette indices of the text colours that read
+// their DAC entries (PaletteIndexOf), for a terminal whose palette shows the DAC's colours.
+void TerminalFrameOf(const ShownScreen& screen, TerminalFrame& frame, bool colourNumbers = false);
 
 }  // namespace pc

@@ -22,6 +22,7 @@
 #include "colour.h"
 #include "frame_encoder.h"
 #include "key_decoder.h"
+#include "palette_sequences.h"
 #include "screen_frame.h"
 #include "startup_replies.h"
 #include "terminal_signals.h"
@@ -125,6 +126,7 @@ class TerminalHost : public Host {
   std::string savedCursorStyle_{DefaultCursorStyle};
   ColourDepth depth_ = ColourDepth::Ansi16;
   FrameEncoder encoder_{ColourDepth::Ansi16};
+  PaletteSender palette_;
   KeyDecoder decoder_;
   TerminalFrame frame_;
   TtyWriter writer_;
@@ -162,7 +164,9 @@ bool TerminalHost::Open(std::string& problem) {
   TerminalTraits traits{EnvironmentText("COLORTERM"), EnvironmentText("TERM"),
                         EnvironmentText("TERM_PROGRAM"), terminfo.rgb, terminfo.colours};
   depth_ = ChooseColourDepth(traits);
-  encoder_ = FrameEncoder(depth_, terminfo.bce);
+  // In 16 colours the terminal's palette shows the screen's colours, where it takes that.
+  if (depth_ == ColourDepth::Ansi16) palette_ = PaletteSender(PaletteControlFor(traits.term));
+  encoder_ = FrameEncoder({depth_, terminfo.bce, palette_.Control() != PaletteControl::None});
   decoder_ = KeyDecoder(std::move(terminfo.keys));
   UpdateFatalRestore();
   CatchSignals();
@@ -184,7 +188,9 @@ void TerminalHost::EnterRawMode() {
 
 void TerminalHost::UpdateFatalRestore() {
   // CAN first: it ends any escape sequence a frame cut short has left open.
-  PrepareFatalRestore(tty_, saved_, "\x18\x1b[?2026l\x1b[0m" + savedCursorStyle_ + "\x1b[?25h");
+  PrepareFatalRestore(tty_, &saved_,
+                      "\x18\x1b[?2026l\x1b[0m" + savedCursorStyle_ + "\x1b[?25h" +
+                          std::string(palette_.ResetBytes()));
 }
 
 void TerminalHost::AskCursorStyle() {
@@ -213,7 +219,8 @@ void TerminalHost::AskCursorStyle() {
 }
 
 std::string TerminalHost::RestoreBytes() const {
-  std::string bytes = "\x1b[?2026l\x1b[0m" + savedCursorStyle_ + "\x1b[?25h";
+  std::string bytes =
+      "\x1b[?2026l\x1b[0m" + savedCursorStyle_ + "\x1b[?25h" + std::string(palette_.ResetBytes());
   if (framed_) {
     char position[CursorPositionSize];
     bytes.append(position, FormatCursorPosition(position, std::clamp(CursorColumn(), 0, 79),
@@ -227,6 +234,7 @@ bool TerminalHost::CheckSize() {
   if (ioctl(tty_, TIOCGWINSZ, &size) != 0) return !tooSmall_;
   tooSmall_ = size.ws_col < TerminalColumns || size.ws_row < TerminalRows;
   encoder_.Invalidate();
+  palette_.Invalidate();
   if (tooSmall_) ShowSizeMessage();
   return !tooSmall_;
 }
@@ -366,8 +374,9 @@ void TerminalHost::Present() {
   ShownScreen screen = CaptureScreen(finishing_ ? SteadyFrame : frame);
   // The terminal blinks its own cursor.
   nextChange_ = screen.NextChange(CursorBlinker::Display);
-  TerminalFrameOf(screen, frame_);
+  TerminalFrameOf(screen, frame_, palette_.Control() != PaletteControl::None);
   std::string bytes;
+  palette_.Update(screen, bytes);
   encoder_.Encode(frame_, bytes);
   if (bellDue_) bytes += '\a';
   bellDue_ = false;

@@ -27,6 +27,7 @@ bool Caught[NSIG] = {};
 // Prepared before they are needed, so that a fatal signal can give the terminal back with write(2).
 int FatalTerminal = -1;
 termios FatalTermios;
+bool FatalModes = false;
 char FatalBytes[128];
 size_t FatalLength = 0;
 volatile sig_atomic_t FatalColumn = 0;
@@ -49,7 +50,7 @@ void RestoreAndRaise(int signal) {
     ssize_t written = write(FatalTerminal, FatalBytes, FatalLength);
     written = write(FatalTerminal, end, length);
     (void)written;
-    tcsetattr(FatalTerminal, TCSANOW, &FatalTermios);
+    if (FatalModes) tcsetattr(FatalTerminal, TCSANOW, &FatalTermios);
   }
   // The handler was reset on entry and the signal is blocked until it returns: the process then
   // ends as the signal would have ended it.
@@ -116,11 +117,12 @@ int TakeNotedSignal() {
 }
 
 // The signals are held off while the bytes change, so that a handler never writes half of them.
-void PrepareFatalRestore(int terminal, const termios& modes, std::string_view bytes) {
+void PrepareFatalRestore(int terminal, const termios* modes, std::string_view bytes) {
   sigset_t all, before;
   sigfillset(&all);
   sigprocmask(SIG_BLOCK, &all, &before);
-  FatalTermios = modes;
+  FatalModes = modes != nullptr;
+  if (FatalModes) FatalTermios = *modes;
   FatalLength = std::min(bytes.size(), sizeof FatalBytes);
   std::memcpy(FatalBytes, bytes.data(), FatalLength);
   FatalTerminal = terminal;

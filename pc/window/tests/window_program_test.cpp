@@ -146,7 +146,7 @@ TEST(WindowProgram, UnknownHostNameGetsAWarning) {
   Ended ended = RunWithoutTerminal(std::chrono::milliseconds(10'000));
   std::string firstLine = ended.errors.substr(0, ended.errors.find('\n') + 1);
   EXPECT_EQ(firstLine,
-            "Unknown KUV_HOST \"vga?[2J\" (terminal or window); choosing the host itself.\n");
+            "Unknown KUV_HOST \"vga?[2J\" (terminal, window or door); choosing the host itself.\n");
 }
 
 }  // namespace

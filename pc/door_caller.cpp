@@ -1,0 +1,7 @@
+#include "door_caller.h"
+
+namespace pc {
+
+long DoorNode = 0;
+
+}  // namespace pc

@@ -1,0 +1,10 @@
+// The caller a program runs for when a BBS runs it as a door.
+#pragma once
+
+namespace kuv {
+
+// The board's node the caller is on, from the board's drop file; 0 outside a door or without a
+// drop file.
+long CallerNode();
+
+}  // namespace kuv
