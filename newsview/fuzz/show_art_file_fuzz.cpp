@@ -72,7 +72,7 @@ size_t LinesOf(const uint8_t* data, size_t size) {
 
 // The program's steps up to its art file.
 void ShowArt() {
-  InitConsole();
+  kuv::InitConsole();
   InitAnsiRenderer();
   InstallTickTimer();
   ShowArtFile();
