@@ -70,12 +70,20 @@ int DosErrorFromErrno(int error, bool writing) {
 namespace {
 
 // The entry of directory dir whose name equals part without regard to case, else part itself.
+// Where names differ only in case (Linux keeps both, DOS could not), an entry spelt exactly as
+// part is the one taken; failing that, the last of the others the directory lists. An exact name
+// is found with one lstat, without reading the directory, as nearly every name a program opens
+// is spelt as it is on disk.
 std::string MatchEntry(const std::string& dir, const std::string& part) {
   if (part == "." || part == "..") return part;
+  std::string entryPath = dir.empty() || dir.back() == '/' ? dir + part : dir + '/' + part;
+  struct stat st;
+  if (lstat(entryPath.c_str(), &st) == 0) return part;
   DIR* d = opendir(dir.empty() ? "." : dir.c_str());
   if (d == nullptr) return part;
   std::string found = part;
   while (dirent* entry = readdir(d)) {
+    // Still looked for: a folder may be listed where its entries cannot be looked up.
     if (std::string_view(entry->d_name) == part) {
       found = part;
       break;

@@ -17,6 +17,8 @@ int Columns = 80;
 int CursorX = 0;
 int CursorY = 0;
 uint16_t Shape = UnderlineCursor;
+// The rows a scroll moves, on their way.
+uint8_t ScrollBuffer[VideoMemoryBytes];
 
 }  // namespace
 
@@ -63,15 +65,27 @@ void ScrollUp(int lines, uint8_t blankAttribute, int top, int left, int bottom, 
   int height = bottom - top + 1;
   if (lines <= 0 || lines > height) lines = height;
   size_t width = static_cast<size_t>(right - left + 1) * 2;
-  for (int row = top; row + lines <= bottom; ++row)
-    std::memmove(CellAt(left, row), CellAt(left, row + lines), width);
-  for (int row = bottom - lines + 1; row <= bottom; ++row) {
-    uint8_t* cell = CellAt(left, row);
-    for (size_t i = 0; i < width; i += 2) {
-      cell[i] = ' ';
-      cell[i + 1] = blankAttribute;
-    }
+  // Under a sanitizer a move copies byte by byte and a copy checks both ranges on every call, so
+  // the rows go in as few copies as can be: the window's rows are one run of memory when they are
+  // the screen's whole width, and two rows of a narrower window never overlap. A run overlaps
+  // itself where it moves by fewer rows than it has, so it goes through a buffer.
+  int moved = height - lines;
+  if (moved > 0 && width == static_cast<size_t>(Columns) * 2) {
+    size_t bytes = width * static_cast<size_t>(moved);
+    std::memcpy(ScrollBuffer, CellAt(left, top + lines), bytes);
+    std::memcpy(CellAt(left, top), ScrollBuffer, bytes);
+  } else {
+    for (int row = top; row < top + moved; ++row)
+      std::memcpy(CellAt(left, row), CellAt(left, row + lines), width);
   }
+  // One blank cell doubles to a blank row, which the other freed rows copy.
+  uint8_t* blankRow = CellAt(left, bottom - lines + 1);
+  blankRow[0] = ' ';
+  blankRow[1] = blankAttribute;
+  for (size_t filled = 2; filled < width; filled *= 2)
+    std::memcpy(blankRow + filled, blankRow, std::min(filled, width - filled));
+  for (int row = bottom - lines + 2; row <= bottom; ++row)
+    std::memcpy(CellAt(left, row), blankRow, width);
 }
 
 void TeletypeWrite(uint8_t character) {

@@ -1,5 +1,6 @@
 // Feeds arbitrary bytes to RenderAnsiLine, a line at a time, on the headless PC: no crash, no
-// hang, the cursor on the screen and nothing written past the screen's cells.
+// hang, the cursor on the screen and nothing written past the screen's cells. Its options cap
+// inputs at 2048 bytes, eight of the longest lines a file can give.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>

@@ -24,8 +24,8 @@ inline const VideoMemoryImage TextBlanks = BlankVideoMemory(7);
 inline const VideoMemoryImage GraphicsBlanks = BlankVideoMemory(0);
 
 inline bool ScreenInvariantsHold() {
-  if (CursorColumn() < 1 || CursorColumn() > pc::ScreenColumns() || CursorRow() < 1 ||
-      CursorRow() > pc::ScreenRows)
+  if (kuv::CursorColumn() < 1 || kuv::CursorColumn() > pc::ScreenColumns() || kuv::CursorRow() < 1 ||
+      kuv::CursorRow() > pc::ScreenRows)
     return false;
   // One memcmp, not a loop: the loop's instrumented compares cost the fuzzer most of its time.
   const uint8_t* blank = (pc::IsGraphicsMode() ? GraphicsBlanks : TextBlanks).data();

@@ -1,6 +1,8 @@
 // A whole art file as newsview reads it from the current folder: through the line cutter and the
 // renderer, a line a tick. The screen's invariants hold after every line, the file is read to its
-// end (or its Ctrl-Z) in one tick a line, and reading it never fails.
+// end (or its Ctrl-Z) in one tick a line, and reading it never fails. Its options cap inputs at
+// 1024 bytes: eight of the reader's 128-byte reads and four of its longest lines, every way a line
+// can meet the end of a read.
 #include <fcntl.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -45,13 +47,16 @@ void MakeArtFolder() {
   if (ArtFolder < 0 || FuzzerFolder < 0) std::abort();
 }
 
-// Open for the fuzzer's life: an input is two system calls.
+// Open for the fuzzer's life: an input is one system call, two when it is shorter than the one
+// before (the cut frees the pages the next longer input would have to take again).
 void WriteArtFile(const uint8_t* data, size_t size) {
   static const int File =
       openat(ArtFolder, ArtFileName, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  static size_t FileSize = 0;
   if (File < 0 || pwrite(File, data, size, 0) != static_cast<ssize_t>(size) ||
-      ftruncate(File, static_cast<off_t>(size)) != 0)
+      (size < FileSize && ftruncate(File, static_cast<off_t>(size)) != 0))
     std::abort();
+  FileSize = size;
 }
 
 // The lines the reader makes of the file: each ends at a CR (an LF straight after it is part of
@@ -72,7 +77,7 @@ size_t LinesOf(const uint8_t* data, size_t size) {
 
 // The program's steps up to its art file.
 void ShowArt() {
-  InitConsole();
+  kuv::InitConsole();
   InitAnsiRenderer();
   InstallTickTimer();
   ShowArtFile();

@@ -56,6 +56,37 @@ TEST_F(DosFiles, NamesMatchExistingFilesWithoutRegardToCase) {
   EXPECT_EQ(CloseFile(file), FileNotOpen);
 }
 
+// Linux may hold names that differ only in case: the one spelt exactly is taken, found without
+// reading the folder, and a name spelt otherwise still finds its entry, also under an absolute
+// path whose parts are partly exact.
+TEST_F(DosFiles, ExactNamesWinOverNamesDifferingInCase) {
+  fs::create_directory("Art");
+  std::ofstream("Art/Logo.ans") << "mixed";
+  std::ofstream("Art/LOGO.ANS") << "upper";
+  std::ofstream("Art/Only.Ans") << "only";
+  std::string here = fs::current_path().string();
+  struct Case {
+    std::string name, resolved;
+  } cases[] = {
+      {"Art\\Logo.ans", "Art/Logo.ans"},
+      {"Art\\LOGO.ANS", "Art/LOGO.ANS"},
+      {"ART\\Logo.ans", "Art/Logo.ans"},
+      {"Art\\only.ans", "Art/Only.Ans"},
+      {here + "/ART/ONLY.ANS", here + "/Art/Only.Ans"},
+      {here + "/Art/Logo.ans", here + "/Art/Logo.ans"},
+      {"Art\\Missing.ans", "Art/Missing.ans"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ResolveDosName(c.name), c.resolved) << c.name;
+
+  char buffer[8];
+  size_t got = 0;
+  DosFile file;
+  ASSERT_EQ(OpenFileForReading("Art\\LOGO.ANS", file), DosOk);
+  ASSERT_EQ(ReadFile(file, buffer, sizeof buffer, got), DosOk);
+  EXPECT_EQ(std::string(buffer, got), "upper");
+  EXPECT_EQ(CloseFile(file), DosOk);
+}
+
 TEST_F(DosFiles, FailuresCarryDosErrorCodes) {
   fs::create_directory("adir");
   DosFile file;

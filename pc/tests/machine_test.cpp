@@ -280,6 +280,10 @@ TEST(Video, ScrollUpMovesTheWindowAndBlanksTheRowsItFrees) {
       {0, 3, 10, 6, 12, "ccccc|d   d|e   e|f   f|g   g|hhhhh"},    // 0 lines blanks the window
       {9, 3, 10, 6, 12, "ccccc|d   d|e   e|f   f|g   g|hhhhh"},    // so do more than it has
       {1, 5, 11, 40, 200, "ccccc|ddddd|eeeee|ffggg|gghhh|hhiii"},  // clipped to the screen
+      // The screen's whole width, where the rows are one run of memory that moves over itself.
+      {1, 3, 0, 6, 79, "ccccc|eeeee|fffff|ggggg|     |hhhhh"},
+      {2, 3, 0, 6, 79, "ccccc|fffff|ggggg|     |     |hhhhh"},
+      {1, 0, 0, 24, 79, "ddddd|eeeee|fffff|ggggg|hhhhh|iiiii"},
   };
   for (const Case& c : cases) {
     static const Case* current;
@@ -294,8 +298,11 @@ TEST(Video, ScrollUpMovesTheWindowAndBlanksTheRowsItFrees) {
       std::string picture;
       for (int row = 2; row <= 7; ++row) picture += (row > 2 ? "|" : "") + RowText(row, 9, 5);
       EXPECT_EQ(picture, k.picture) << k.lines << " lines from row " << k.top;
+      // A whole-width window moves whole rows: each row stays one character end to end.
+      for (int row = 0; k.left == 0 && row < ScreenRows; ++row)
+        EXPECT_EQ(RowText(row, 0, 80), std::string(80, RowText(row, 0, 1)[0])) << "row " << row;
       EXPECT_EQ(CellAt(12, 6)[1], k.bottom == 6 ? 0x1F : 0x07);
-      EXPECT_EQ(CellAt(9, 6)[1], 0x07);
+      EXPECT_EQ(CellAt(9, 6)[1], k.bottom == 6 && k.left <= 9 ? 0x1F : 0x07);
     });
   }
   HeadlessHost host;
