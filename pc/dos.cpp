@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <utility>
 #include <vector>
 
 namespace pc {
@@ -146,6 +147,7 @@ int CreateFile(std::string_view name, DosFile& file) {
     return AccessDenied;
   }
   file.descriptor = fd;
+  file.forWriting = true;
   return DosOk;
 }
 
@@ -155,13 +157,14 @@ int OpenFileForReading(std::string_view name, DosFile& file) {
   std::string path = ResolveDosName(name);
   int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
   if (fd < 0) return OpenError(path, false);
+  // A regular file's reads never wait, so the descriptor may stay non-blocking.
   struct stat st;
-  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) ||
-      fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     close(fd);
     return AccessDenied;
   }
   file.descriptor = fd;
+  file.forWriting = false;
   return DosOk;
 }
 
@@ -196,7 +199,8 @@ int CloseFile(DosFile& file) {
   int fd = file.descriptor;
   file.descriptor = -1;
   // A full disk may only show when the data reaches it.
-  if (fsync(fd) != 0 && errno != EINVAL && errno != EROFS) {
+  if (std::exchange(file.forWriting, false) && fsync(fd) != 0 && errno != EINVAL &&
+      errno != EROFS) {
     int error = errno;
     close(fd);
     return DosErrorFromErrno(error, true);
