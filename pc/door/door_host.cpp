@@ -5,7 +5,6 @@
 
 #include <csignal>
 #include <cstdio>
-#include <exception>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -41,7 +40,7 @@ class DoorHost : public StreamHost {
 
   void Open();
   // Leaves the last frame with the caller and gives the terminal back; safe to repeat.
-  void Close();
+  void Close() override;
 
  private:
   void Decode(std::string_view bytes, Nanoseconds now, std::vector<KeyEvent>& events) override;
@@ -137,15 +136,7 @@ int RunAsDoor(void (*program)(), const std::optional<std::string>& dropFilePath)
   }
   DoorHost host(timeAllowed);
   host.Open();
-  try {
-    ProgramResult result = RunProgram(host, program);
-    host.Close();
-    return result.exitCode;
-  } catch (const std::exception& error) {
-    host.Close();
-    std::fprintf(stderr, "The program stopped on an internal error: %s\n", error.what());
-    return 1;
-  }
+  return RunThenClose(host, program);
 }
 
 }  // namespace pc

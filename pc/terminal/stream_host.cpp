@@ -5,8 +5,11 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
+#include <exception>
 
 #include "../machine.h"
+#include "../program.h"
 #include "terminal_signals.h"
 
 namespace pc {
@@ -208,6 +211,18 @@ void StreamHost::AppendCursorPosition(std::string& bytes) const {
   bytes.append(position,
                FormatCursorPosition(position, std::clamp(CursorColumn(), 0, TerminalColumns - 1),
                                     std::clamp(CursorRow(), 0, TerminalRows - 1)));
+}
+
+int RunThenClose(StreamHost& host, void (*program)()) {
+  try {
+    ProgramResult result = RunProgram(host, program);
+    host.Close();
+    return result.exitCode;
+  } catch (const std::exception& error) {
+    host.Close();
+    std::fprintf(stderr, "The program stopped on an internal error: %s\n", error.what());
+    return 1;
+  }
 }
 
 }  // namespace pc

@@ -36,6 +36,8 @@ class StreamHost : public Host {
   void ChildEnded() override { signal(SIGPIPE, SIG_IGN); }
   // What came before is handed over now, a break too.
   void PoweredOn() override;
+  // Leaves the program's last frame with the other end and gives it back; safe to repeat.
+  virtual void Close() = 0;
 
  protected:
   StreamHost(FrameEncoder encoder, PaletteSender palette);
@@ -106,5 +108,9 @@ class StreamHost : public Host {
   std::deque<uint16_t> pendingKeys_;
   Nanoseconds lastPoll_;
 };
+
+// Runs the program on the host, which is open, and closes it however the program ends; returns
+// the exit code.
+int RunThenClose(StreamHost& host, void (*program)());
 
 }  // namespace pc

@@ -13,7 +13,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <exception>
 #include <string>
 #include <vector>
 
@@ -50,7 +49,7 @@ class TerminalHost : public StreamHost {
   // Waits until the terminal is at least 80x25; false when the user stops instead.
   bool WaitForSize();
   // Leaves the program's last frame on the screen and gives the terminal back; safe to repeat.
-  void Close();
+  void Close() override;
 
   // Nothing is drawn while the terminal is given back (suspended, or at the end).
   void Present() override {
@@ -254,15 +253,7 @@ int RunOnTerminal(void (*program)()) {
     std::fputs("^C\n", stderr);
     return 255;
   }
-  try {
-    ProgramResult result = RunProgram(host, program);
-    host.Close();
-    return result.exitCode;
-  } catch (const std::exception& error) {
-    host.Close();
-    std::fprintf(stderr, "The program stopped on an internal error: %s\n", error.what());
-    return 1;
-  }
+  return RunThenClose(host, program);
 }
 
 }  // namespace pc
