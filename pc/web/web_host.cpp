@@ -61,33 +61,11 @@ void WebHost::Poll() {
   }
 }
 
-Nanoseconds WebHost::NextAnimationMoment(Nanoseconds now) {
-  int64_t next = CaptureScreen(FrameAt(now)).NextChange();
-  return next == NoFrame ? Forever : FrameStart(next);
-}
-
 void WebHost::WaitForEvent(Nanoseconds until) {
   Nanoseconds now = Now();
   if (until <= now) return;
   // Rounded up, so that the wait does not end before its moment.
   kuv_web_wait(until == Forever ? -1.0 : std::ceil(static_cast<double>(until - now) / 1e6));
-}
-
-void WebHost::WaitForInput(Nanoseconds until) {
-  inputArrived_ = false;
-  for (;;) {
-    Poll();
-    if (inputArrived_) return;
-    Nanoseconds now = Now();
-    if (now >= until) return;
-    Nanoseconds animation = NextAnimationMoment(now);
-    if (animation <= now) {
-      Present();
-      continue;
-    }
-    WaitForEvent(std::min(until, animation));
-    if (Now() >= animation) Present();
-  }
 }
 
 void WebHost::Present() {

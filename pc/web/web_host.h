@@ -6,19 +6,17 @@
 #include <string>
 #include <vector>
 
-#include "host.h"
+#include "picture_host.h"
 #include "screen_capture.h"
 #include "vga_picture.h"
 
 namespace pc {
 
-class WebHost : public Host {
+class WebHost : public PictureHost {
  public:
   WebHost();
 
   Nanoseconds Now() override;
-  // Shows the screen's blinking meanwhile, at the moments it changes.
-  void WaitForInput(Nanoseconds until) override;
   void Poll() override;
   void Present() override;
 
@@ -27,9 +25,8 @@ class WebHost : public Host {
 
  private:
   void Take(int kind, int modifiers, const char* code, const char* text);
-  Nanoseconds NextAnimationMoment(Nanoseconds now);
   // Returns to the browser until an event or the moment.
-  void WaitForEvent(Nanoseconds until);
+  void WaitForEvent(Nanoseconds until) override;
 
   double epoch_;
   Nanoseconds last_ = 0;
@@ -37,8 +34,6 @@ class WebHost : public Host {
   Picture picture_;
   std::vector<uint8_t> dots_;  // the picture as the canvas takes it: R, G, B, A
   bool everShown_ = false;
-  // A key word or a break has been pushed into the machine since the wait began.
-  bool inputArrived_ = false;
 };
 
 // Runs the program on the page and reports its end to the page; offered is the file the page

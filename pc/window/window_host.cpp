@@ -180,11 +180,6 @@ void WindowHost::Poll() {
   if (exposed_ && everShown_) Draw(true);
 }
 
-Nanoseconds WindowHost::NextAnimationMoment(Nanoseconds now) const {
-  int64_t next = CaptureScreen(FrameAt(now)).NextChange();
-  return next == NoFrame ? Forever : FrameStart(next);
-}
-
 void WindowHost::WaitForEvent(Nanoseconds until) {
   Nanoseconds now = Now();
   if (until <= now) return;
@@ -199,23 +194,6 @@ void WindowHost::WaitForEvent(Nanoseconds until) {
   int timeout = until == Forever ? -1 : static_cast<int>(std::min<Nanoseconds>(ms, 1'000'000));
   // The event stays in the queue for Poll to take.
   SDL_WaitEventTimeout(nullptr, timeout);
-}
-
-void WindowHost::WaitForInput(Nanoseconds until) {
-  inputArrived_ = false;
-  for (;;) {
-    Poll();
-    if (inputArrived_) return;
-    Nanoseconds now = Now();
-    if (now >= until) return;
-    Nanoseconds animation = NextAnimationMoment(now);
-    if (animation <= now) {
-      Present();
-      continue;
-    }
-    WaitForEvent(std::min(until, animation));
-    if (Now() >= animation) Present();
-  }
 }
 
 void WindowHost::Present() {

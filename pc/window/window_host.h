@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "host.h"
+#include "picture_host.h"
 #include "speaker.h"
 #include "vga_picture.h"
 
@@ -18,7 +18,7 @@ namespace pc {
 // when no window opened on a display.
 int RunInWindow(void (*program)());
 
-class WindowHost : public Host {
+class WindowHost : public PictureHost {
  public:
   // Opens the window; SDL's video must have been started. Throws std::runtime_error on failure.
   WindowHost();
@@ -27,8 +27,6 @@ class WindowHost : public Host {
   WindowHost& operator=(const WindowHost&) = delete;
 
   Nanoseconds Now() override;
-  // Shows the screen's blinking meanwhile, at the moments it changes.
-  void WaitForInput(Nanoseconds until) override;
   void Poll() override;
   void Present() override;
   void Bell() override;
@@ -51,8 +49,7 @@ class WindowHost : public Host {
   void Take(const SDL_Event& event);
   bool TakeKeyThatFits();
   void Draw(bool show);
-  Nanoseconds NextAnimationMoment(Nanoseconds now) const;
-  void WaitForEvent(Nanoseconds until);
+  void WaitForEvent(Nanoseconds until) override;
 
   std::chrono::steady_clock::time_point epoch_;
   SDL_Window* window_ = nullptr;
@@ -72,8 +69,6 @@ class WindowHost : public Host {
   bool programEnded_ = false;
   // A press taken as a key word with Ctrl or Alt: the text SDL may send for it is not typed.
   bool swallowText_ = false;
-  // A key word or a break has been pushed into the machine since the wait began.
-  bool inputArrived_ = false;
 };
 
 }  // namespace pc
