@@ -56,18 +56,8 @@ struct ArtPhase : PtyRun {
 
 // No line is too long to stop: a break is seen while the rest of the line is skipped.
 TEST(NewsviewOnPty, ABreakEndsTheArtHoweverLongItsLine) {
-  enum class Way { Key, Signal, HangUp };
-  struct Case {
-    const char* name;
-    Way way;
-    int signal;
-  };
-  const Case cases[] = {{"Ctrl-C", Way::Key, 0},
-                        {"SIGTERM", Way::Signal, SIGTERM},
-                        {"SIGHUP", Way::Signal, SIGHUP},
-                        {"closed terminal", Way::HangUp, 0}};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
+  for (auto [name, way] : pc::test::StopWays) {
+    SCOPED_TRACE(name);
     pc::TemporaryFolder folder;
     // 64 GiB of zeros without a line end, taking no room on the disk.
     std::ofstream(folder.Path() / "1194aotm.kuv").close();
@@ -76,11 +66,9 @@ TEST(NewsviewOnPty, ABreakEndsTheArtHoweverLongItsLine) {
     // Under way: it has given the terminal its first frame.
     ASSERT_TRUE(run.PumpUntil([&] { return run.WasRaw(); }));
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    if (c.way == Way::Key) run.Type("\x03");
-    if (c.way == Way::Signal) run.Signal(c.signal);
-    if (c.way == Way::HangUp) run.HangUp();
+    run.StopBy(way);
     EXPECT_EQ(run.Finish(2000), 255);
-    if (c.way != Way::HangUp) {
+    if (way != pc::test::StopWay::ClosedTerminal) {
       EXPECT_TRUE(pc::test::ShowsBreak(run.vt));
       EXPECT_TRUE(run.ModesRestored());
     }

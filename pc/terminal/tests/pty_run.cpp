@@ -111,6 +111,23 @@ void PtyRun::HangUp() {
 
 void PtyRun::Signal(int signal) { kill(pid_, signal); }
 
+void PtyRun::StopBy(StopWay way) {
+  switch (way) {
+    case StopWay::CtrlC:
+      Type("\x03");
+      break;
+    case StopWay::Sigterm:
+      Signal(SIGTERM);
+      break;
+    case StopWay::Sighup:
+      Signal(SIGHUP);
+      break;
+    case StopWay::ClosedTerminal:
+      HangUp();
+      break;
+  }
+}
+
 int PtyRun::Finish(int milliseconds) {
   auto until = Clock::now() + std::chrono::milliseconds(milliseconds);
   int status = 0;

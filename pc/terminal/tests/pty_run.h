@@ -14,6 +14,15 @@
 
 namespace pc::test {
 
+// The ways a user stops a running program; all but the closed terminal leave it the terminal to
+// give back.
+enum class StopWay { CtrlC, Sigterm, Sighup, ClosedTerminal };
+inline constexpr std::pair<const char*, StopWay> StopWays[] = {
+    {"Ctrl-C", StopWay::CtrlC},
+    {"SIGTERM", StopWay::Sigterm},
+    {"SIGHUP", StopWay::Sighup},
+    {"closed terminal", StopWay::ClosedTerminal}};
+
 class PtyRun {
  public:
   // What the program is started with besides its command line.
@@ -38,6 +47,7 @@ class PtyRun {
   void Signal(int signal);
   // Closes the terminal, as when its window is closed.
   void HangUp();
+  void StopBy(StopWay way);
   // Reads until the terminal closes; the exit code, or -1 when the program did not end normally
   // or still ran after the time (it is then killed).
   int Finish(int milliseconds = 10000);

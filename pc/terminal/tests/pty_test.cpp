@@ -207,18 +207,8 @@ TEST(TerminalHostOnPty, AMegabytePasteArrivesWholeInOrderAndInLittleMemory) {
 
 // A command that would run for an hour, and everything it started, ends with the program.
 TEST(TerminalHostOnPty, ABreakWhileACommandRunsEndsItAndTheProgram) {
-  enum class Way { Key, Signal, HangUp };
-  struct Case {
-    const char* name;
-    Way way;
-    int signal;
-  };
-  const Case cases[] = {{"Ctrl-C", Way::Key, 0},
-                        {"SIGTERM", Way::Signal, SIGTERM},
-                        {"SIGHUP", Way::Signal, SIGHUP},
-                        {"closed terminal", Way::HangUp, 0}};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
+  for (auto [name, way] : test::StopWays) {
+    SCOPED_TRACE(name);
     TemporaryFolder folder;
     std::string script = (folder.Path() / "hangs").string();
     std::string sleeper = (folder.Path() / "sleeper").string();
@@ -231,11 +221,9 @@ TEST(TerminalHostOnPty, ABreakWhileACommandRunsEndsItAndTheProgram) {
         if (run.vt.RowText(row).find("started") != std::string::npos) return true;
       return false;
     }));
-    if (c.way == Way::Key) run.Type("\x03");
-    if (c.way == Way::Signal) run.Signal(c.signal);
-    if (c.way == Way::HangUp) run.HangUp();
+    run.StopBy(way);
     EXPECT_EQ(run.Finish(5000), 255);
-    if (c.way != Way::HangUp) {
+    if (way != test::StopWay::ClosedTerminal) {
       EXPECT_TRUE(ShowsBreak(run.vt));
       EXPECT_TRUE(run.ModesRestored());
       EXPECT_TRUE(run.vt.CursorVisible());
