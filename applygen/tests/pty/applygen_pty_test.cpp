@@ -67,6 +67,37 @@ TEST_F(ApplygenOnPty, SigquitOnTheMenuGivesTheTerminalBack) {
   EXPECT_TRUE(run.vt.CursorVisible());
 }
 
+// In 16 colours a fade is a fade where the terminal takes palette changes: the title fades in
+// through OSC 4, and the palette is reset as the terminal is given back. Elsewhere the nearest of
+// the 16 colours stands in, and no palette sequence is sent.
+TEST_F(ApplygenOnPty, InSixteenColoursTheFadesGoThroughThePaletteWhereTheTerminalTakesIt) {
+  struct Case {
+    const char* term;
+    bool takesPalette;
+  };
+  for (const Case& c : {Case{"xterm", true}, Case{"screen", false}}) {
+    SCOPED_TRACE(c.term);
+    PtyRun run({KUV_PROGRAM}, {folder_.Path().string(), {{"TERM", c.term}, {"COLORTERM", ""}}, {}});
+    std::string sent;
+    run.onOutput = [&](std::string_view bytes) { sent += bytes; };
+    ASSERT_TRUE(run.WaitForText(21, "KuV ANSI  ARTIST", 10000));
+    size_t menuShown = sent.size();
+    run.Type("\x1b");
+    EXPECT_EQ(run.Finish(30000), 0);
+    EXPECT_EQ(sent.find("\x1b[38;2"), std::string::npos) << "16 colours, not 24-bit";
+    if (c.takesPalette) {
+      size_t firstEntry = sent.find("\x1b]4;");
+      ASSERT_NE(firstEntry, std::string::npos);
+      EXPECT_LT(firstEntry, menuShown) << "the title's fade-in";
+      size_t reset = sent.rfind("\x1b]104");
+      ASSERT_NE(reset, std::string::npos);
+      EXPECT_GT(reset, sent.rfind("\x1b]4;")) << "the palette is reset after the last fade";
+    } else {
+      EXPECT_EQ(sent.find("\x1b]4;"), std::string::npos);
+    }
+  }
+}
+
 // Far more than the keyboard buffer holds, pasted at once: no key is lost, the Enter after it
 // included. The record is cut to 255 characters, as any.
 TEST_F(ApplygenOnPty, ATenThousandCharacterPasteLosesNoKey) {
