@@ -1,20 +1,10 @@
 #include "application_notice.h"
 
+#include "../toolkit/command_line.h"
+
 using namespace kuv;
 
 ApplicationNames ApplicationFate;
-
-namespace {
-
-// A folder name may hold anything; no control character of it reaches the terminal.
-std::string Printable(std::string_view text) {
-  std::string printable(text);
-  for (char& c : printable)
-    if (static_cast<unsigned char>(c) < 32 || c == 127) c = '?';
-  return printable;
-}
-
-}  // namespace
 
 std::string ApplicationNotice(std::string_view folder) {
   const ApplicationNames& names = ApplicationFate;

@@ -3,7 +3,6 @@
 #include <dlfcn.h>
 #include <unistd.h>
 
-#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -11,6 +10,8 @@
 
 #include "command_options.h"
 #include "door/door_host.h"
+#include "dos.h"
+#include "printable.h"
 #include "terminal/terminal_host.h"
 #include "window/window_module.h"
 
@@ -24,15 +25,6 @@ std::string_view Variable(const char* name) {
 }
 
 bool TerminalThere() { return isatty(STDIN_FILENO) && isatty(STDOUT_FILENO); }
-
-// A value from outside, safe to print: control bytes become '?'.
-std::string Printable(std::string_view text) {
-  std::string shown(text);
-  for (char& c : shown) {
-    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
-  }
-  return shown;
-}
 
 // --door and --dropfile, or KUV_HOST=door, make the program a BBS door.
 bool DoorWanted() { return DoorOption || DropFileOption || Variable("KUV_HOST") == "door"; }
@@ -52,14 +44,7 @@ bool WindowWanted() {
 
 // The window host's module beside the program; the display's libraries are loaded with it.
 WindowEntry OpenWindowModule(std::string& why) {
-  char self[PATH_MAX];
-  ssize_t length = readlink("/proc/self/exe", self, sizeof self);
-  if (length <= 0 || length == sizeof self) {
-    why = "cannot find the program's own folder";
-    return nullptr;
-  }
-  std::string path(self, static_cast<size_t>(length));
-  path = path.substr(0, path.rfind('/') + 1) + WindowModuleFile;
+  std::string path = ProgramFolder() + "/" + WindowModuleFile;
   if (access(path.c_str(), F_OK) != 0) {
     why = std::string("there is no window host (") + WindowModuleFile + ") beside the program";
     return nullptr;

@@ -2,12 +2,15 @@
 #pragma once
 
 #include "../pc/command_options.h"
+#include "../pc/printable.h"
 #include "../pc/user_host.h"
 
 namespace kuv {
 
 using pc::CommandLine;
 using pc::CommandOption;
+// A folder name may hold anything; no control character of it reaches the terminal.
+using pc::Printable;
 using pc::ReadCommandLine;
 using pc::RunOnUserHost;
 using pc::RunsAsDoor;

@@ -10,6 +10,8 @@
 #include <iterator>
 #include <vector>
 
+#include "../printable.h"
+
 namespace pc {
 
 namespace {
@@ -38,15 +40,6 @@ constexpr DropLine DropLines[] = {
 constexpr size_t DropLineCount = std::size(DropLines);
 // Far more than any drop file: a larger file is some other file.
 constexpr size_t LargestDropFile = 64 * 1024;
-
-// A text from the file, safe to print: control bytes become '?'.
-std::string Shown(std::string_view text) {
-  std::string shown(text);
-  for (char& c : shown) {
-    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
-  }
-  return shown;
-}
 
 std::vector<std::string_view> SplitLines(std::string_view text) {
   std::vector<std::string_view> lines;
@@ -88,11 +81,12 @@ bool ReadDropFile(std::string_view text, DropFile& file, std::string& problem) {
     auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), number);
     if (value.empty() || value.front() == '-' || end != value.data() + value.size() ||
         error == std::errc::invalid_argument) {
-      problem = where + " is \"" + Shown(value) + "\", which is not a number";
+      problem = where + " is \"" + Printable(value) + "\", which is not a number";
       return false;
     }
     if (error == std::errc::result_out_of_range || number < line.least || number > line.most) {
-      problem = where + " is " + Shown(value) + ", and it must be " + std::to_string(line.least) +
+      problem = where + " is " + Printable(value) + ", and it must be " +
+                std::to_string(line.least) +
                 (line.most == LONG_MAX ? " or more" : " to " + std::to_string(line.most));
       return false;
     }
@@ -103,7 +97,7 @@ bool ReadDropFile(std::string_view text, DropFile& file, std::string& problem) {
 }
 
 bool LoadDropFile(const std::string& path, DropFile& file, std::string& problem) {
-  std::string named = "The drop file " + Shown(path);
+  std::string named = "The drop file " + Printable(path);
   struct stat status {};
   if (stat(path.c_str(), &status) != 0) {
     problem = named + " cannot be read: " + std::strerror(errno) + ".";
