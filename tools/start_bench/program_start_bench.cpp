@@ -2,12 +2,7 @@
 // measures the time from fork and exec to the first byte and to the first frame, and the memory
 // resident (VmRSS) once the start screen is up and the program waits.
 #include <benchmark/benchmark.h>
-#include <poll.h>
-#include <pty.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
-#include <utmp.h>
+#include <sys/types.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -15,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "virtual_terminal.h"
+#include "pty_run.h"
 
 namespace {
 
@@ -53,53 +48,21 @@ struct Start {
 // screen is up and the program waits), answering the terminal's queries meanwhile.
 Start StartOnce(const std::string& program, std::chrono::milliseconds settle) {
   Start start;
-  winsize size{25, 80, 0, 0};
-  int master = -1;
-  int slave = -1;
-  if (openpty(&master, &slave, nullptr, nullptr, &size) != 0) return start;
   auto forked = Clock::now();
-  pid_t pid = fork();
-  if (pid == 0) {
-    close(master);
-    login_tty(slave);
-    if (chdir(PackDir().c_str()) != 0) _exit(126);
-    setenv("TERM", "xterm-256color", 1);
-    setenv("COLORTERM", "truecolor", 1);
-    unsetenv("KUV_HOST");
-    execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  close(slave);
-  pc::test::VirtualTerminal vt;
+  pc::test::PtyRun run({program}, {PackDir(), {{"KUV_HOST", "terminal"}}, {}});
   std::string seen;
-  auto lastOutput = Clock::now();
-  auto giveUp = forked + std::chrono::seconds(10);
-  while (Clock::now() < giveUp) {
-    pollfd p{master, POLLIN, 0};
-    if (poll(&p, 1, 5) == 1) {
-      char buffer[8192];
-      ssize_t n = read(master, buffer, sizeof buffer);
-      if (n <= 0) break;
-      auto now = Clock::now();
-      lastOutput = now;
-      if (start.firstByte < 0) start.firstByte = Milliseconds(now - forked);
-      std::string_view bytes(buffer, static_cast<size_t>(n));
-      if (start.firstFrame < 0) {
-        seen.append(bytes);
-        if (seen.find(FrameStart) != std::string::npos)
-          start.firstFrame = Milliseconds(now - forked);
-      }
-      vt.Feed(bytes);
-      std::string answers = vt.TakeAnswers();
-      if (!answers.empty() && write(master, answers.data(), answers.size()) < 0) break;
-    } else if (start.firstFrame >= 0 && Clock::now() - lastOutput >= settle) {
-      start.resident = ResidentKilobytes(pid);
-      break;
-    }
-  }
-  kill(pid, SIGKILL);
-  waitpid(pid, nullptr, 0);
-  close(master);
+  auto lastOutput = forked;
+  run.onOutput = [&](std::string_view bytes) {
+    lastOutput = Clock::now();
+    if (start.firstByte < 0) start.firstByte = Milliseconds(lastOutput - forked);
+    if (start.firstFrame >= 0) return;
+    seen.append(bytes);
+    if (seen.find(FrameStart) != std::string::npos)
+      start.firstFrame = Milliseconds(lastOutput - forked);
+  };
+  bool settled = run.PumpUntil(
+      [&] { return start.firstFrame >= 0 && Clock::now() - lastOutput >= settle; }, 10000);
+  if (settled) start.resident = ResidentKilobytes(run.Pid());
   return start;
 }
 
