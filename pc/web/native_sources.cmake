@@ -1,5 +1,5 @@
 # The web build (pc/web/CMakeLists.txt) compiles the same sources as this one, for another
-# machine: once the whole project is read, the sources and include folders of each library it
+# machine: included once the whole project is read, this writes the sources and include folders of each library it
 # takes are written to <build>/web_sources.cmake, absolute, the generated ones among them.
 function(kuv_write_web_sources)
   set(text "set(KUV_VERSION \"${PROJECT_VERSION}\")\n")
@@ -43,4 +43,4 @@ function(kuv_write_web_sources)
   file(COPY_FILE ${CMAKE_BINARY_DIR}/web_sources.cmake.new ${CMAKE_BINARY_DIR}/web_sources.cmake
        ONLY_IF_DIFFERENT)
 endfunction()
-cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL kuv_write_web_sources)
+kuv_write_web_sources()

@@ -14,15 +14,9 @@
 #include "png_file.h"
 #include "screen_sources.h"
 #include "us_keyboard.h"
-#ifdef KUV_HAVE_ANSI
 #include "ansi_source.h"
-#endif
-#ifdef KUV_HAVE_APPLYGEN
 #include "flow.h"
-#endif
-#ifdef KUV_HAVE_NEWSVIEW
 #include "newsview.h"
-#endif
 
 namespace {
 
@@ -97,12 +91,8 @@ std::string ReadWholeFile(const std::string& path) {
 
 using Program = void (*)();
 Program ProgramNamed(const std::string& name) {
-#ifdef KUV_HAVE_APPLYGEN
   if (name == "applygen") return ApplygenProgram;
-#endif
-#ifdef KUV_HAVE_NEWSVIEW
   if (name == "newsview") return NewsviewProgram;
-#endif
   Fail("no program \"" + name + "\" in this build");
 }
 
@@ -143,16 +133,12 @@ int main(int argc, char** argv) {
     screen = ScreenOfArt(argc, argv);
     out = argv[3];
   } else if (mode == "ansi" && argc == 4) {
-#ifdef KUV_HAVE_ANSI
     try {
       screen = screenshot::ScreenOfAnsiFile(argv[2]);
     } catch (const std::runtime_error& error) {
       Fail(error.what());
     }
     out = argv[3];
-#else
-    Fail("no ANSI renderer in this build");
-#endif
   } else if (mode == "run" && argc >= 5) {
     std::vector<screenshot::TimedKey> keys;
     for (const std::string& key : OptionValues(argc, argv, 5, "--key")) {
