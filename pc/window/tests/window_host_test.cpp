@@ -11,6 +11,7 @@
 #include "machine.h"
 #include "png_file.h"
 #include "screen_sources.h"
+#include "temporary_folder.h"
 #include "us_keyboard.h"
 #include "window_box.h"
 #include "xvfb.h"
@@ -81,7 +82,8 @@ TEST_F(WindowHostTest, ShowsTheScreenshotToolsPictureOfTheHeadlessScreen) {
   // the window showed, so that blink and cursor are in the same phase.
   Picture expected;
   RenderScreen(screenshot::ScreenOfRun(PaintTestScreen, FrameStart(frame), {}), expected);
-  std::string png = testing::TempDir() + "window_expected.png";
+  pc::TemporaryFolder folder;
+  std::string png = (folder.Path() / "window_expected.png").string();
   std::string error;
   ASSERT_TRUE(screenshot::WritePng(png, expected, error)) << error;
   ASSERT_TRUE(screenshot::ReadPng(png, expected, error)) << error;

@@ -8,6 +8,8 @@
 #include <string>
 #include <sys/wait.h>
 
+#include "temporary_folder.h"
+
 namespace {
 
 std::string Contents(const std::filesystem::path& path) {
@@ -18,11 +20,10 @@ std::string Contents(const std::filesystem::path& path) {
 }
 
 TEST(ScriptcProgram, RefusesAScriptNamingFileAndLine) {
-  std::filesystem::path dir = std::filesystem::path(testing::TempDir()) / "scriptc_program";
-  std::filesystem::create_directories(dir);
+  pc::TemporaryFolder folder;
+  const std::filesystem::path& dir = folder.Path();
   std::filesystem::path script = dir / "news.txt", table = dir / "News.cpp",
                         errors = dir / "errors.txt";
-  std::filesystem::remove(table);
   std::ofstream(script) << "# news\nfirst\n" << std::string(42, 'x') << "\n";
   std::string command = std::string(KUV_SCRIPTC) + " '" + script.string() + "' '" +
                         table.string() + "' News 2>'" + errors.string() + "'";
