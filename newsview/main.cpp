@@ -1,3 +1,4 @@
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,17 @@ int main(int argc, char** argv) {
   std::vector<std::string> operands;
   int status = ReadCommandLine(Usage, {argv + 1, static_cast<size_t>(argc - 1)}, operands);
   if (status >= 0) return status;
-  ArtFilePath = operands.empty() ? LocateArtFile(ArtFileName, ProgramFolder()) : operands[0];
+  if (operands.empty()) {
+    ArtFilePath = LocateArtFile(ArtFileName, ProgramFolder());
+  } else {
+    // A file the user named is checked before the news plays, not a hundred seconds later.
+    ArtFilePath = operands[0];
+    int error = ReadableError(ArtFilePath);
+    if (error != DosOk) {
+      std::fprintf(stderr, "newsview: cannot read the art file '%s': %s\n",
+                   Printable(ArtFilePath).c_str(), DosErrorName(error));
+      return 2;
+    }
+  }
   return RunOnUserHost(NewsviewProgram);
 }

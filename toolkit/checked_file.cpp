@@ -37,6 +37,13 @@ void CloseQuietly(File& file) {
   if (IsOpen(file)) pc::CloseFile(file);
 }
 
+int ReadableError(std::string_view name) {
+  File file;
+  int error = pc::OpenFileForReading(name, file);
+  if (error == DosOk) pc::CloseFile(file);
+  return error;
+}
+
 bool RenameIfFree(std::string_view from, std::string_view to) {
   int error = pc::RenameFile(from, to);
   if (error == pc::FileAlreadyExists) return false;

@@ -30,6 +30,10 @@ void Close(File& file);
 void CloseQuietly(File& file);
 
 using pc::FileExists;
+// The DOS code that opening the file to read fails with, or DosOk; nothing stays open. For a file
+// the user names, so that a wrong name is told at once, not when the program gets to it.
+int ReadableError(std::string_view name);
+using pc::DosErrorName;
 // The host folder that holds the running program.
 using pc::ProgramFolder;
 // Renames as DOS does, from matched without regard to case, unless the new name is taken: then

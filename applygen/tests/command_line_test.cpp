@@ -55,6 +55,18 @@ TEST(CommandLine, EveryProgramTakesHelpAndVersionAndRefusesWhatItDoesNotKnow) {
   EXPECT_EQ(noFolder.err,
             "applygen: cannot use 'missing' as the application folder: No such file or "
             "directory\n");
+  // An art file named on the command line is checked before the news plays.
+  struct {
+    const char* argument;
+    const char* error;
+  } const artFiles[] = {{"NOPE.ANS", "'NOPE.ANS': file not found"},
+                        {".", "'.': file access denied"}};
+  for (const auto& art : artFiles) {
+    Ran named = RunPacked("newsview", art.argument);
+    EXPECT_EQ(named.status, 2);
+    EXPECT_EQ(named.out, "");
+    EXPECT_EQ(named.err, std::string("newsview: cannot read the art file ") + art.error + "\n");
+  }
   // The interpreter's own command line is not taken for options.
   std::ofstream("old.kuv") << "x";
   EXPECT_EQ(RunPacked("command", "/C REN old.kuv -new.kuv").status, 0);
