@@ -8,7 +8,8 @@
 #include <string>
 
 #include "application_notice.h"
-#include "command_line.h"
+#include "../hosts/user_host.h"
+#include "../toolkit/command_line.h"
 #include "flow.h"
 
 using namespace kuv;
@@ -44,8 +45,8 @@ int main(int argc, char** argv) {
                  ApplyDir->c_str(), std::strerror(errno));
     return 2;
   }
-  status = RunOnUserHost(ApplygenProgram);
+  status = pc::RunOnUserHost(ApplygenProgram);
   // A door's standard output is the caller's: the folder is the sysop's to know.
-  std::fputs(ApplicationNotice(CurrentFolder()).c_str(), RunsAsDoor() ? stderr : stdout);
+  std::fputs(ApplicationNotice(CurrentFolder()).c_str(), pc::RunsAsDoor() ? stderr : stdout);
   return status;
 }

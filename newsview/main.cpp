@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "../toolkit/checked_file.h"
+#include "../hosts/user_host.h"
 #include "../toolkit/command_line.h"
 #include "art_file.h"
 #include "art_location.h"
@@ -40,5 +41,5 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
-  return RunOnUserHost(NewsviewProgram);
+  return pc::RunOnUserHost(NewsviewProgram);
 }

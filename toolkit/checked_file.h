@@ -3,6 +3,7 @@
 // on ends; the exit steps run.
 #pragma once
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 #include "../pc/dos.h"
@@ -30,6 +31,9 @@ void Close(File& file);
 void CloseQuietly(File& file);
 
 using pc::FileExists;
+// The host's path of a file of that name (matched without regard to case): for a main that hands
+// the file on to its host.
+inline std::string HostPath(std::string_view name) { return pc::ResolveDosName(name); }
 // The DOS code that opening the file to read fails with, or DosOk; nothing stays open. For a file
 // the user names, so that a wrong name is told at once, not when the program gets to it.
 int ReadableError(std::string_view name);

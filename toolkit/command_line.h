@@ -1,9 +1,8 @@
-// The programs' command line and the host they run on: what main does before the program runs.
+// The programs' command line: what main reads before the program runs.
 #pragma once
 
-#include "../pc/command_options.h"
-#include "../pc/printable.h"
-#include "../pc/user_host.h"
+#include "../cli/command_options.h"
+#include "../cli/printable.h"
 
 namespace kuv {
 
@@ -12,7 +11,5 @@ using pc::CommandOption;
 // A folder name may hold anything; no control character of it reaches the terminal.
 using pc::Printable;
 using pc::ReadCommandLine;
-using pc::RunOnUserHost;
-using pc::RunsAsDoor;
 
 }  // namespace kuv

@@ -7,7 +7,7 @@
 #include <iterator>
 #include <string>
 
-#include "headless/temporary_folder.h"
+#include "../../testing/temporary_folder.h"
 
 namespace {
 

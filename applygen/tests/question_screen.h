@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "console.h"
-#include "headless/headless_host.h"
-#include "headless/temporary_folder.h"
+#include "../../hosts/headless/headless_host.h"
+#include "../../testing/temporary_folder.h"
 #include "key_words.h"
 
 namespace question_screen {

@@ -8,8 +8,8 @@
 #include <string>
 
 #include "console.h"
-#include "headless/headless_host.h"
-#include "headless/temporary_folder.h"
+#include "../../hosts/headless/headless_host.h"
+#include "../../testing/temporary_folder.h"
 #include "packed_screen.h"
 
 namespace screen_test {

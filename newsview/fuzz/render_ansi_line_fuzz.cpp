@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "../../pc/headless/headless_host.h"
+#include "../../hosts/headless/headless_host.h"
 #include "../../toolkit/console.h"
 #include "../ansi_renderer.h"
 #include "screen_invariants.h"

@@ -13,7 +13,7 @@
 #include <filesystem>
 #include <string>
 
-#include "../../pc/headless/headless_host.h"
+#include "../../hosts/headless/headless_host.h"
 #include "../../toolkit/console.h"
 #include "../ansi_renderer.h"
 #include "../art_file.h"

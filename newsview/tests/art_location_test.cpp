@@ -6,8 +6,8 @@
 #include <fstream>
 #include <string>
 
-#include "../../pc/headless/headless_host.h"
-#include "../../pc/headless/temporary_folder.h"
+#include "../../hosts/headless/headless_host.h"
+#include "../../testing/temporary_folder.h"
 #include "../art_file.h"
 #include "../newsview.h"
 #include "key_words.h"

@@ -5,7 +5,7 @@
 #include <array>
 #include <cstring>
 
-#include "../../pc/headless/headless_host.h"
+#include "../../hosts/headless/headless_host.h"
 #include "../../toolkit/console.h"
 #include "../images.h"
 #include "../tick_timer.h"

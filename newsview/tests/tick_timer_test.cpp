@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "../../pc/headless/headless_host.h"
+#include "../../hosts/headless/headless_host.h"
 
 namespace {
 

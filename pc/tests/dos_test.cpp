@@ -12,8 +12,8 @@
 #include <string>
 #include <thread>
 
-#include "headless/headless_host.h"
-#include "headless/temporary_folder.h"
+#include "../../hosts/headless/headless_host.h"
+#include "../../testing/temporary_folder.h"
 #include "machine.h"
 
 namespace pc {

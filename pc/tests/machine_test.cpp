@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "headless/headless_host.h"
+#include "../../hosts/headless/headless_host.h"
 
 namespace pc {
 namespace {

@@ -4,7 +4,7 @@
 
 #include <functional>
 
-#include "headless/headless_host.h"
+#include "../../hosts/headless/headless_host.h"
 
 namespace pc {
 namespace {

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "../pc/headless/headless_host.h"
+#include "../../hosts/headless/headless_host.h"
 
 namespace {
 

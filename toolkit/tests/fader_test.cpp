@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "../pc/headless/headless_host.h"
+#include "../../hosts/headless/headless_host.h"
 #include "console.h"
 
 using namespace kuv;

@@ -1,7 +1,8 @@
-# The programs see the PC only through the toolkit. For each source of applygen/ and newsview/
-# (their tests and fuzz targets aside) the compiler reports the tree of headers it includes (-H);
-# a header of pc/ may be included only from pc/ or toolkit/, pc/machine.h not at all, and no
-# source of the programs names pc::.
+# The programs see the PC only through the toolkit, and only their mains pick the host. For each
+# source of applygen/ and newsview/ (their tests and fuzz targets aside) the compiler reports the
+# tree of headers it includes (-H); a header of pc/ or hosts/ may be included only from pc/,
+# hosts/ or toolkit/, pc/machine.h not at all, save that a main includes the host chooser. No
+# source of the programs names pc::, save a main naming the host it runs on.
 #   cmake -DSOURCE_DIR=<project> -DCOMPILE_COMMANDS=<build>/compile_commands.json -P <this file>
 file(READ "${COMPILE_COMMANDS}" commands)
 string(JSON count LENGTH "${commands}")
@@ -53,7 +54,10 @@ foreach(i RANGE ${last})
     list(APPEND includers "${header}")
     if(header STREQUAL "pc/machine.h")
       string(APPEND failures "${name}: reaches pc/machine.h through ${includer}\n")
-    elseif(header MATCHES "^pc/" AND NOT includer MATCHES "^(pc|toolkit)/")
+    elseif(includer MATCHES "^(applygen|newsview)/(web_)?main\\.cpp$" AND
+           header MATCHES "^hosts/(user_host|web/web_host)\\.h$")
+      # A main picks its host.
+    elseif(header MATCHES "^(pc|hosts)/" AND NOT includer MATCHES "^(pc|hosts|toolkit)/")
       string(APPEND failures "${name}: ${includer} includes ${header}\n")
     endif()
   endforeach()
@@ -69,6 +73,10 @@ foreach(name IN LISTS sources)
     continue()
   endif()
   file(STRINGS "${SOURCE_DIR}/${name}" uses REGEX "(^|[^A-Za-z0-9_])pc::")
+  if(name MATCHES "/(web_)?main\\.cpp$")
+    list(TRANSFORM uses REPLACE "pc::(RunOnUserHost|RunsAsDoor|RunOnPage)" "")
+    list(FILTER uses INCLUDE REGEX "(^|[^A-Za-z0-9_])pc::")
+  endif()
   if(uses)
     string(APPEND failures "${name}: names pc:: (${uses})\n")
   endif()

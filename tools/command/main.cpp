@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "command_line.h"
-#include "command_options.h"
+#include "../../cli/command_options.h"
 
 namespace {
 

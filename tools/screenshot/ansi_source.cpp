@@ -8,7 +8,7 @@
 #include "ansi_renderer.h"
 #include "art_file.h"
 #include "console.h"
-#include "headless/headless_host.h"
+#include "../../hosts/headless/headless_host.h"
 #include "tick_timer.h"
 
 using namespace kuv;

@@ -1,7 +1,7 @@
 // newsview's art phase alone, on the user's host: the art file of the current folder shown line
 // by line as the program shows it after the news. The pty tests reach that phase through it at
 // once, where the program itself speaks for a minute and more first.
-#include "../../../pc/user_host.h"
+#include "../../../hosts/user_host.h"
 #include "../../../toolkit/console.h"
 #include "../../ansi_renderer.h"
 #include "../../art_file.h"

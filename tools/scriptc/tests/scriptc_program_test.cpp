@@ -8,7 +8,7 @@
 #include <string>
 #include <sys/wait.h>
 
-#include "temporary_folder.h"
+#include "../../../testing/temporary_folder.h"
 
 namespace {
 

@@ -1,0 +1,22 @@
+// applygen on its page: the application it writes is offered for download under the name it has
+// when the program ends.
+#include <string>
+
+#include "application_notice.h"
+#include "../toolkit/checked_file.h"
+#include "flow.h"
+#include "../hosts/web/web_host.h"
+
+namespace {
+
+std::string Application() {
+  const kuv::ShortString& name = ApplicationFate.renaming == Renaming::Done
+                                     ? ApplicationFate.finalName
+                                     : ApplicationFate.workingName;
+  if (!ApplicationFate.created || !kuv::FileExists(kuv::View(name))) return {};
+  return kuv::HostPath(kuv::View(name));
+}
+
+}  // namespace
+
+int main() { pc::RunOnPage(ApplygenProgram, Application); }

@@ -1,0 +1,25 @@
+# The release pack's programs. KUV_PACK_DIR is the pack folder, where the programs find what ships
+# beside them; target programs is what ./run builds to run them.
+set(KUV_PACK_DIR ${CMAKE_BINARY_DIR}/pack)
+file(MAKE_DIRECTORY ${KUV_PACK_DIR})
+add_custom_target(programs)
+
+function(kuv_pack_program target)
+  set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${KUV_PACK_DIR})
+  add_dependencies(programs ${target})
+endfunction()
+
+# A program folder: every source beside the mains is the program's library <name>_lib; main.cpp
+# makes the program in the pack folder, on the host the user has; web_main.cpp is its page's
+# (the web build's).
+function(kuv_program name)
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  list(REMOVE_ITEM sources ${CMAKE_CURRENT_SOURCE_DIR}/main.cpp
+                           ${CMAKE_CURRENT_SOURCE_DIR}/web_main.cpp)
+  add_library(${name}_lib STATIC ${sources})
+  target_include_directories(${name}_lib PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
+  target_link_libraries(${name}_lib PUBLIC toolkit)
+  add_executable(${name} main.cpp)
+  target_link_libraries(${name} PRIVATE ${name}_lib user_host)
+  kuv_pack_program(${name})
+endfunction()

@@ -1,0 +1,142 @@
+#include "door_host.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdio>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "../../pc/door_caller.h"
+#include "../../pc/machine.h"
+#include "../stream/stream_host.h"
+#include "../stream/terminal_signals.h"
+#include "wire_input.h"
+
+namespace pc {
+
+std::optional<DropFile> DoorDropFile;
+
+namespace {
+
+// The caller's terminal made ready: reset colours, bright backgrounds through iCE colour where it
+// has that mode (SyncTERM's CSI ? 33 h; a terminal without it shows them blinking), no automatic
+// wrap (the last cell of the screen would scroll it), no cursor until a frame shows one.
+constexpr std::string_view Greeting = "\x1b[0m\x1b[?33h\x1b[?7l\x1b[?25l";
+// And given back to the board as a terminal starts: its own palette, modes and colours.
+constexpr std::string_view Goodbye = "\x1b[0m\x1b[?33l\x1b[?7h\x1b[?25h";
+
+class DoorHost : public StreamHost {
+ public:
+  explicit DoorHost(Nanoseconds timeAllowed)
+      : StreamHost(FrameEncoder(FrameForm{ColourDepth::Ansi16, true, true, true}),
+                   PaletteSender(PaletteControl::Osc4)) {
+    Connect(STDIN_FILENO, STDOUT_FILENO);
+    timeUp_ = timeAllowed;
+  }
+  ~DoorHost() override { Close(); }
+
+  void Open();
+  // Leaves the last frame with the caller and gives the terminal back; safe to repeat.
+  void Close() override;
+
+ private:
+  void Decode(std::string_view bytes, Nanoseconds now, std::vector<KeyEvent>& events) override;
+  // The job-control signals mean nothing to a door: no shell of the caller's can stop or resize
+  // it.
+  void TakeSignal(int noted) override {
+    if (noted == SIGINT || noted == SIGTERM || noted == SIGHUP) Stop();
+  }
+  // Ctrl-Z suspends nothing here: there is no shell on the caller's side.
+  void Suspend() override {}
+  // A hangup, however it showed, ends the program as on Ctrl-Break.
+  void Waited() override {
+    if (writer_.Lost() && !stopRequested_) Stop();
+  }
+
+  int inputFlags_ = -1;
+  int outputFlags_ = -1;
+  WireInput wire_;
+};
+
+// Both ends are non-blocking while the door runs, and as they were after it: the board may share
+// them.
+int MakeNonBlocking(int descriptor) {
+  int flags = fcntl(descriptor, F_GETFL);
+  if (flags >= 0) fcntl(descriptor, F_SETFL, flags | O_NONBLOCK);
+  return flags;
+}
+
+void DoorHost::Open() {
+  open_ = true;
+  // The caller's hangup as the board passes it on, a polite kill and Ctrl-C at the sysop's console
+  // end the program as Ctrl-Break does; a signal that ends the process gives the caller's terminal
+  // its palette and modes back first (CAN ends an escape sequence a frame cut short).
+  CatchSignals();
+  PrepareFatalRestore(STDOUT_FILENO, nullptr,
+                      "\x18" + std::string(palette_.ResetBytes()) + std::string(Goodbye));
+  inputFlags_ = MakeNonBlocking(STDIN_FILENO);
+  outputFlags_ = MakeNonBlocking(STDOUT_FILENO);
+  writer_.Send(Greeting);
+}
+
+void DoorHost::Decode(std::string_view bytes, Nanoseconds now, std::vector<KeyEvent>& events) {
+  std::string keys;
+  wire_.Filter(bytes, keys);
+  decoder_.Feed(keys, now, events);
+}
+
+void DoorHost::Close() {
+  if (!open_) return;
+  ShowLastFrame();
+  // The board's next screen starts on a new line below the program's cursor, as under DOS.
+  std::string goodbye;
+  palette_.Reset(goodbye);
+  goodbye += Goodbye;
+  AppendCursorPosition(goodbye);
+  goodbye += "\r\n";
+  SendLast(goodbye);
+  ForgetFatalRestore();
+  ReleaseSignals();
+  if (inputFlags_ >= 0) fcntl(STDIN_FILENO, F_SETFL, inputFlags_);
+  if (outputFlags_ >= 0) fcntl(STDOUT_FILENO, F_SETFL, outputFlags_);
+  open_ = false;
+}
+
+// Said to the caller, in plain text, when the door cannot start for them.
+void TellCaller(std::string_view text) {
+  std::string line = std::string(text) + "\r\n";
+  ssize_t written = write(STDOUT_FILENO, line.data(), line.size());
+  (void)written;
+}
+
+}  // namespace
+
+int RunAsDoor(void (*program)(), const std::optional<std::string>& dropFilePath) {
+  Nanoseconds timeAllowed = Forever;
+  if (dropFilePath) {
+    DropFile file;
+    std::string problem;
+    if (!LoadDropFile(*dropFilePath, file, problem)) {
+      std::fprintf(stderr, "%s\n", problem.c_str());
+      TellCaller(
+          "This door cannot start: the board gave it a bad drop file. Please tell the sysop.");
+      return 1;
+    }
+    if (file.emulation == AsciiEmulation) {
+      std::fprintf(stderr, "The caller's terminal has no ANSI (emulation 0 in the drop file).\n");
+      TellCaller("This door draws its screens in ANSI: turn ANSI on and come back.");
+      return 1;
+    }
+    timeAllowed = file.minutesLeft * Milliseconds(60'000);
+    DoorNode = file.node;
+    DoorDropFile = std::move(file);
+  }
+  DoorHost host(timeAllowed);
+  host.Open();
+  return RunThenClose(host, program);
+}
+
+}  // namespace pc

@@ -1,0 +1,219 @@
+// The real programs as doors on a socket pair, with a BBS terminal of the test's own on the
+// caller's side.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "../../../testing/bbs_client.h"
+#include "../../../applygen/flow.h"
+#include "../../headless/headless_host.h"
+#include "../../../testing/temporary_folder.h"
+#include "../../../pc/machine.h"
+#include "../../../newsview/newsview.h"
+
+namespace pc {
+namespace {
+
+using test::DoorCall;
+
+std::string Contents(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// The screen a program shows once it waits for a key the script does not give.
+ShownScreen ScreenWaitingForKey(void (*program)()) {
+  HeadlessHost host;
+  try {
+    host.Run(program);
+  } catch (const KeyStarvation&) {
+  }
+  return CaptureScreen(SteadyFrame);
+}
+
+std::string CourierKeys() {
+  std::string keys;
+  for (int i = 0; i < 5; ++i) keys += "\x1b[C";
+  keys += "\r\n";
+  for (const char* answer : {"yes", "20 hours", "14400", "3", "daily", "Abcdefg", "John Smith",
+                             "555-1234", "The Board", "none", "ACiD"})
+    keys += std::string(answer) + "\r\n";
+  return keys;
+}
+
+std::string Golden(const char* name) {
+  return Contents(std::filesystem::path(KUV_TEST_DATA) / name);
+}
+
+class Door : public ::testing::Test {
+ protected:
+  TemporaryFolder folder_;
+};
+
+// The title screen after its fade-in, as the caller's terminal draws it, is the emulated screen
+// cell for cell, its palette the DAC's colours; the fade came as OSC 4 entries, and the palette
+// is reset when the door ends.
+TEST_F(Door, ApplygensTitleShowsCellForCellAndItsFadeThroughThePalette) {
+  ShownScreen title = ScreenWaitingForKey(ApplygenProgram);
+  DoorCall call({KUV_APPLYGEN, "--door"}, folder_.Path());
+  bool same = call.WaitFor([&] { return test::Differences(call.screen, title).empty(); }, 20000);
+  EXPECT_TRUE(same) << test::Differences(call.screen, title);
+  EXPECT_TRUE(call.screen.ice);
+  EXPECT_FALSE(call.screen.autowrap);
+  EXPECT_TRUE(call.screen.unknownSequences.empty()) << call.screen.unknownSequences[0];
+  // A fade of 64 steps changes entries in many frames, never all of them each time.
+  EXPECT_GT(call.screen.paletteEntriesSet, 16 * 8);
+  EXPECT_FALSE(call.screen.paletteReset);
+  // Only CP437 and ANSI-BBS: no synchronized updates, no alternate screen, no cursor styles.
+  for (const char* foreign : {"\x1b[?2026", "\x1b[?1049", "\x1b[?47", " q"})
+    EXPECT_EQ(call.wire.find(foreign), std::string::npos) << foreign;
+  call.Type("\x1b");
+  EXPECT_EQ(call.Finish(60000), 0) << call.Errors();
+  EXPECT_TRUE(call.screen.paletteReset);
+  EXPECT_TRUE(call.screen.autowrap);
+  EXPECT_FALSE(call.screen.ice);
+  EXPECT_TRUE(folder_.Empty());
+}
+
+bool Blank(const ShownScreen& screen) {
+  return std::all_of(screen.cells.begin(), screen.cells.end(),
+                     [](const ShownCell& cell) { return cell.character == ' '; });
+}
+
+bool Dark(const ShownScreen& screen) {
+  return std::all_of(screen.dac.begin(), screen.dac.end(), [](uint8_t c) { return c == 0; });
+}
+
+// A signal that ends the door gives the caller's terminal back first: its own palette, wrap and
+// blink, and the door still dies of the signal.
+TEST_F(Door, AnEndingSignalGivesTheCallersTerminalBack) {
+  DoorCall call({KUV_APPLYGEN, "--door"}, folder_.Path());
+  ASSERT_TRUE(call.WaitForText(21, "KuV ANSI  ARTIST", 20000)) << call.screen.RowText(21);
+  ASSERT_FALSE(call.screen.paletteReset);
+  call.Signal(SIGUSR1);
+  EXPECT_EQ(call.Finish(30000), 128 + SIGUSR1) << call.Errors();
+  EXPECT_TRUE(call.screen.paletteReset);
+  EXPECT_TRUE(call.screen.autowrap);
+  EXPECT_FALSE(call.screen.ice);
+}
+
+// newsview's face once it has faded in, before the speech starts to change it: the cells' first
+// change while the face shows lit ends the headless run (the face is drawn in the dark), and the
+// screen before it is the face.
+ShownScreen NewsviewsFace() {
+  struct FaceSeen {};
+  HeadlessHost host;
+  ShownScreen face;
+  host.onAdvance = [&](Nanoseconds, Nanoseconds) {
+    ShownScreen now = CaptureScreen(SteadyFrame);
+    if (!Blank(face) && !Dark(face) && now.cells != face.cells) throw FaceSeen{};
+    face = now;
+  };
+  try {
+    host.Run(NewsviewProgram);
+  } catch (const FaceSeen&) {
+  }
+  return face;
+}
+
+// newsview's face after its fade-in, as the caller's terminal draws it, is the emulated screen
+// cell for cell; its news reach the caller, and a hangup in them ends it as a break.
+TEST_F(Door, NewsviewsFaceShowsCellForCellAndAHangupEndsIt) {
+  ShownScreen face = NewsviewsFace();
+  ASSERT_FALSE(Blank(face));
+  ASSERT_FALSE(Dark(face));
+  std::filesystem::copy_file(KUV_ART_FILE, folder_.Path() / "1194aotm.kuv");
+  DoorCall call({KUV_NEWSVIEW, "--door"}, folder_.Path());
+  bool same = call.WaitFor([&] { return test::Differences(call.screen, face).empty(); }, 20000);
+  EXPECT_TRUE(same) << test::Differences(call.screen, face);
+  ASSERT_TRUE(call.WaitForText(5, "Welcome", 20000)) << call.screen.RowText(5);
+  call.HangUp();
+  EXPECT_EQ(call.Finish(30000), 255) << call.Errors();
+}
+
+// The courier's whole application, typed by the caller with telnet's CR LF for Enter, lands in
+// the apply folder with its final name, byte for byte; the notice of it is the sysop's, on
+// standard error.
+TEST_F(Door, ACourierTypedByTheCallerLandsInTheApplyFolder) {
+  std::filesystem::create_directory(folder_.Path() / "apps");
+  DoorCall call({KUV_APPLYGEN, "--door", "--apply-dir", "apps"}, folder_.Path());
+  ASSERT_TRUE(call.WaitForText(21, "KuV ANSI  ARTIST", 20000)) << call.screen.RowText(21);
+  call.Type(CourierKeys());
+  EXPECT_EQ(call.Finish(300000), 0) << call.Errors();
+  EXPECT_EQ(Contents(folder_.Path() / "apps/Abcdcour.kuv"), Golden("role6.kuv"));
+  EXPECT_FALSE(std::filesystem::exists(folder_.Path() / "apps/COURIAPP.KUV"));
+  EXPECT_NE(call.Errors().find("Your application is Abcdcour.kuv"), std::string::npos)
+      << call.Errors();
+  EXPECT_EQ(call.wire.find("Your application is"), std::string::npos);
+}
+
+// A caller who hangs up in the middle of a question breaks the program off through its exit
+// steps: the answered records are all in the file.
+TEST_F(Door, AHangupMidQuestionKeepsEveryAnsweredRecord) {
+  DoorCall call({KUV_APPLYGEN, "--door"}, folder_.Path());
+  ASSERT_TRUE(call.WaitForText(21, "KuV ANSI  ARTIST", 20000)) << call.screen.RowText(21);
+  call.Type("\r");
+  ASSERT_TRUE(call.WaitForText(11, "drawing ansi?", 30000)) << call.screen.RowText(11);
+  call.Type("3 years\r\n");
+  ASSERT_TRUE(call.WaitForText(12, "Now I Must Clear My Screen", 20000)) << call.screen.RowText(12);
+  ASSERT_TRUE(call.WaitForText(9, "can produce a month?", 30000)) << call.screen.RowText(9);
+  call.Type("1");
+  call.HangUp();
+  EXPECT_EQ(call.Finish(30000), 255) << call.Errors();
+  EXPECT_EQ(Contents(folder_.Path() / "ANSIAPP.KUV"),
+            "Length of time drawing ansi:   3 years\r\n\r\n");
+}
+
+// Two callers on two nodes applying at once into one folder, under the same alias and role,
+// each get a file of their own: the one who renames second gets a numbered name.
+TEST_F(Door, TwoCallersAtOnceGetTwoFiles) {
+  std::filesystem::create_directory(folder_.Path() / "apps");
+  std::vector<std::unique_ptr<DoorCall>> calls;
+  for (int node : {1, 2}) {
+    std::string dropFile = "node" + std::to_string(node) + ".sys";
+    std::ofstream(folder_.Path() / dropFile) << "2\r\n5\r\n38400\r\nTest BBS\r\n1\r\nJohn Smith\r\n"
+                                                "Johnny\r\n20\r\n60\r\n1\r\n"
+                                             << node << "\r\n";
+    calls.push_back(std::make_unique<DoorCall>(
+        std::vector<std::string>{KUV_APPLYGEN, "--dropfile", dropFile, "--apply-dir", "apps"},
+        folder_.Path()));
+  }
+  for (auto& call : calls) {
+    ASSERT_TRUE(call->WaitForText(21, "KuV ANSI  ARTIST", 20000)) << call->screen.RowText(21);
+    call->Type(CourierKeys());
+  }
+  for (auto& call : calls) EXPECT_EQ(call->Finish(300000), 0) << call->Errors();
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder_.Path() / "apps"))
+    names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"Abcdcou1.kuv", "Abcdcour.kuv"}));
+  for (const std::string& name : names)
+    EXPECT_EQ(Contents(folder_.Path() / "apps" / name), Golden("role6.kuv")) << name;
+}
+
+// The time left in the drop file ends the run as a break does; a bad drop file ends it before it
+// starts, saying which line is wrong to the sysop and that something is to the caller.
+TEST_F(Door, TheDropFilesTimeEndsTheRunAndABadOneIsRefused) {
+  std::ofstream(folder_.Path() / "door32.sys")
+      << "2\r\n5\r\n38400\r\nTest BBS\r\n1\r\nJohn Smith\r\nJohnny\r\n20\r\n0\r\n1\r\n2\r\n";
+  DoorCall timedOut({KUV_APPLYGEN, "--dropfile", "door32.sys"}, folder_.Path());
+  EXPECT_EQ(timedOut.Finish(30000), 255) << timedOut.Errors();
+  std::ofstream(folder_.Path() / "bad.sys") << "2\r\n5\r\n38400\r\nTest BBS\r\n1\r\n";
+  DoorCall refused({KUV_APPLYGEN, "--door", "--dropfile", "bad.sys"}, folder_.Path());
+  EXPECT_EQ(refused.Finish(30000), 1);
+  EXPECT_NE(refused.Errors().find("bad.sys is not a good DOOR32.SYS file: it has 5 lines"),
+            std::string::npos)
+      << refused.Errors();
+  EXPECT_NE(refused.wire.find("bad drop file"), std::string::npos) << refused.wire;
+}
+
+}  // namespace
+}  // namespace pc

@@ -1,0 +1,222 @@
+// The door's parts: the drop file, the caller's input, the palette sequences and the ANSI-BBS
+// frames as a BBS terminal draws them.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+
+#include "../drop_file.h"
+#include "../wire_input.h"
+#include "../../../testing/bbs_client.h"
+#include "../../stream/frame_encoder.h"
+#include "../../stream/key_decoder.h"
+#include "../../stream/palette_sequences.h"
+
+namespace pc {
+namespace {
+
+std::string Lines(std::initializer_list<const char*> lines, const char* end = "\r\n") {
+  std::string text;
+  for (const char* line : lines) text += std::string(line) + end;
+  return text;
+}
+
+TEST(DropFile, GoodFilesAreReadAndBadOnesSayWhichLineAndWhy) {
+  const std::string good = Lines(
+      {"2", "5", "38400", "Mystic BBS 1.12", "17", "John Smith", "Johnny", "20", "45", "1", "3"});
+  struct Case {
+    std::string text;
+    std::string problem;  // empty for a good file
+  } cases[] = {
+      {good, ""},
+      {Lines({"2", "5", "38400", "Mystic BBS 1.12", "17", "John Smith", "Johnny", "20", "45", "1",
+              "3"},
+             "\n"),
+       ""},
+      {good + "extra line of the board's\r\n", ""},
+      {Lines({"0", "0", "0", "", "0", "Sysop", "", "255", " 9 ", "4", "1"}), ""},
+      {Lines({"2", "5", "38400"}), "it has 3 lines, and a DOOR32.SYS file has 11"},
+      {"", "it has 0 lines"},
+      {Lines({"3", "5", "38400", "x", "17", "a", "b", "20", "45", "1", "3"}),
+       "line 1 (comm type) is 3, and it must be 0 to 2"},
+      {Lines({"2", "5", "38400", "x", "17", "a", "b", "20", "abc", "1", "3"}),
+       "line 9 (time left in minutes) is \"abc\", which is not a number"},
+      {Lines({"2", "5", "38400", "x", "17", "a", "b", "20", "45", "7", "3"}),
+       "line 10 (emulation) is 7, and it must be 0 to 4"},
+      {Lines({"2", "5", "38400", "x", "17", "a", "b", "20", "45", "1", "-2"}),
+       "line 11 (node number) is \"-2\", which is not a number"},
+      {Lines({"2", "5", "38400", "x", "17", "a", "b", "20", "45", "1", ""}),
+       "line 11 (node number) is \"\", which is not a number"},
+      {Lines({"2", "5", "99999999999999999999", "x", "17", "a", "b", "20", "45", "1", "3"}),
+       "line 3 (baud rate) is 99999999999999999999, and it must be 0 or more"},
+      {Lines({"2", "5", "38400", "x", "17", "a", "b", "20",
+              "4\x1b"
+              "5",
+              "1", "3"}),
+       "line 9 (time left in minutes) is \"4?5\", which is not a number"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    DropFile file;
+    std::string problem;
+    bool read = ReadDropFile(c.text, file, problem);
+    EXPECT_EQ(read, c.problem.empty()) << problem;
+    if (!c.problem.empty()) {
+      EXPECT_EQ(problem.rfind(c.problem, 0), 0u) << problem;
+    }
+  }
+  DropFile file;
+  std::string problem;
+  ASSERT_TRUE(ReadDropFile(good, file, problem));
+  EXPECT_EQ(file.commType, 2);
+  EXPECT_EQ(file.software, "Mystic BBS 1.12");
+  EXPECT_EQ(file.realName, "John Smith");
+  EXPECT_EQ(file.alias, "Johnny");
+  EXPECT_EQ(file.minutesLeft, 45);
+  EXPECT_EQ(file.emulation, 1);
+  EXPECT_EQ(file.node, 3);
+}
+
+// Every byte of a literal, NULs included.
+template <size_t N>
+std::string Bytes(const char (&text)[N]) {
+  return std::string(text, N - 1);
+}
+
+// Telnet's commands go, IAC IAC is 255, every form of Enter is one Enter, CP437 characters become
+// their keys.
+TEST(WireInput, TelnetAndEnterAndCp437BecomeKeys) {
+  struct Case {
+    std::vector<std::string> chunks;
+    std::vector<uint16_t> keys;
+  } cases[] = {
+      {{Bytes("a\r\0b")}, {0x1E61, 0x1C0D, 0x3062}},
+      {{"a\r", Bytes("\0"), "b"}, {0x1E61, 0x1C0D, 0x3062}},
+      {{"a\r\nb\r\r"}, {0x1E61, 0x1C0D, 0x3062, 0x1C0D, 0x1C0D}},
+      {{"a\nb"}, {0x1E61, 0x1C0D, 0x3062}},
+      {{"\xff\xfb\x01"
+        "a\xff\xfd"},
+       {0x1E61}},
+      {{Bytes("\xff\xfa\x18\x00xterm\xff\xf0"
+              "b"),
+        "\xff\xf1"
+        "c"},
+       {0x3062, 0x2E63}},
+      {{"\xff\xfa\x18\xff",
+        "\xff\x01\xff\xf0"
+        "b"},
+       {0x3062}},
+      {{"\x82\xff\xff"}, {0x82, 0xFF}},
+      {{"\x1b[A\x1b[D\x1b", "[C"}, {0x4800, 0x4B00, 0x4D00}},
+  };
+  for (const Case& c : cases) {
+    WireInput wire;
+    KeyDecoder decoder;
+    std::vector<KeyEvent> events;
+    for (const std::string& chunk : c.chunks) {
+      std::string keys;
+      wire.Filter(chunk, keys);
+      decoder.Feed(keys, 0, events);
+    }
+    std::vector<uint16_t> got;
+    for (const KeyEvent& event : events) got.push_back(event.keyword);
+    EXPECT_EQ(got, c.keys) << testing::PrintToString(c.chunks);
+  }
+}
+
+TEST(PaletteSequences, TheTerminalNamedDecidesTheSequence) {
+  struct Case {
+    const char* term;
+    PaletteControl control;
+  } cases[] = {
+      {"linux", PaletteControl::LinuxConsole},
+      {"xterm", PaletteControl::Osc4},
+      {"xterm-16color", PaletteControl::Osc4},
+      {"rxvt-unicode", PaletteControl::Osc4},
+      {"syncterm", PaletteControl::Osc4},
+      {"screen", PaletteControl::None},
+      {"screen.xterm-256color", PaletteControl::None},
+      {"tmux-256color", PaletteControl::None},
+      {"vt100", PaletteControl::None},
+      {"dumb", PaletteControl::None},
+      {"", PaletteControl::None},
+  };
+  for (const Case& c : cases) EXPECT_EQ(PaletteControlFor(c.term), c.control) << c.term;
+}
+
+// Only what changed goes, in each terminal's own words, and the reset ends it.
+TEST(PaletteSequences, EntriesGoAsTheyChangeAndTheResetEndsThem) {
+  ShownScreen screen;
+  uint8_t dac[DacBytes];
+  DefaultDac(dac);
+  std::copy(dac, dac + DacBytes, screen.dac.begin());
+  for (auto [control, first, blueChange, reset] :
+       {std::tuple{PaletteControl::Osc4, "\x1b]4;0;rgb:00/00/00\x1b\\",
+                   "\x1b]4;4;rgb:00/00/82\x1b\\", "\x1b]104\x1b\\"},
+        std::tuple{PaletteControl::LinuxConsole, "\x1b]P0000000", "\x1b]P4000082", "\x1b]R"}}) {
+    PaletteSender sender(control);
+    std::string out;
+    sender.Update(screen, out);
+    EXPECT_EQ(out.rfind(first, 0), 0u) << out;
+    out.clear();
+    sender.Update(screen, out);
+    EXPECT_EQ(out, "");
+    ShownScreen faded = screen;
+    faded.dac[1 * 3 + 2] = 32;  // text colour 1, blue, at palette index 4
+    sender.Update(faded, out);
+    EXPECT_EQ(out, blueChange);
+    out.clear();
+    sender.Reset(out);
+    EXPECT_EQ(out, reset);
+    out.clear();
+    sender.Reset(out);
+    EXPECT_EQ(out, "");
+  }
+  std::string none;
+  PaletteSender silent;
+  silent.Update(screen, none);
+  silent.Reset(none);
+  EXPECT_EQ(none, "");
+}
+
+// Every glyph on every pair of the 16 colours, bright backgrounds included, then changes and a
+// scroll: a BBS terminal with iCE colour draws exactly the frames, from CP437 bytes alone.
+TEST(BbsFrames, ABbsTerminalDrawsEveryColourPairAndGlyph) {
+  test::BbsScreen caller;
+  caller.Feed("\x1b[?33h\x1b[?7l");
+  FrameEncoder encoder(FrameForm{ColourDepth::Ansi16, true, true, true});
+  TerminalFrame frame;
+  std::mt19937 random(7);
+  for (int round = 0; round < 4; ++round) {
+    for (int i = 0; i < TerminalColumns * TerminalRows; ++i) {
+      auto pair = static_cast<uint32_t>((i + round * 37) % 256);
+      frame.cells[i] = {static_cast<uint8_t>(random() % 256), pair % 16, pair / 16};
+    }
+    // The screen moved up three rows, as text scrolls.
+    if (round == 3) {
+      std::copy(frame.cells.begin() + 3 * TerminalColumns, frame.cells.end(), frame.cells.begin());
+    }
+    std::string bytes;
+    encoder.Encode(frame, bytes);
+    EXPECT_EQ(bytes.find("\x1b[?2026"), std::string::npos);
+    EXPECT_EQ(bytes.find(" q"), std::string::npos);
+    caller.Feed(bytes);
+    ASSERT_TRUE(caller.unknownSequences.empty()) << caller.unknownSequences[0];
+    for (int i = 0; i < TerminalColumns * TerminalRows; ++i) {
+      const TerminalCell& cell = frame.cells[i];
+      test::BbsScreen::Cell got = caller.At(i % TerminalColumns, i / TerminalColumns);
+      SCOPED_TRACE(testing::Message() << "round " << round << " cell " << i);
+      bool blank = cell.character == 0 || cell.character == ' ' || cell.character == 255;
+      ASSERT_EQ(test::GlyphShownFor(cell.character), got.glyph);
+      if (!blank) {
+        ASSERT_EQ(PaletteIndexOf(got.foreground), static_cast<int>(cell.foreground));
+      }
+      if (test::GlyphShownFor(cell.character) != 0xDB) {
+        ASSERT_EQ(PaletteIndexOf(got.background), static_cast<int>(cell.background));
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace pc

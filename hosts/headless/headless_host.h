@@ -1,0 +1,83 @@
+// A host on a virtual clock, for tests: waits advance the clock exactly, keys come from a script,
+// frames and palette writes are recorded, and a wait for a key that never comes fails the test.
+#pragma once
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <stdexcept>
+#include <vector>
+
+#include "../../pc/host.h"
+#include "../../pc/machine.h"
+
+namespace pc {
+
+// Thrown when the program waits for a key that the script never gives, or still runs when the
+// virtual clock reaches the host's time limit.
+struct KeyStarvation : std::runtime_error {
+  KeyStarvation() : std::runtime_error("the program waits for a key the script never gives") {}
+};
+
+struct ScriptedInput {
+  Nanoseconds at;    // virtual time it arrives; 0 for keys typed ahead
+  uint16_t keyword;  // the key word, unless this is a break
+  bool isBreak = false;
+};
+
+struct RecordedFrame {
+  Nanoseconds at;
+  std::array<uint8_t, 4000> screen;  // the first 80x25 cells of video memory
+  std::array<uint8_t, DacBytes> dac;
+};
+
+struct PaletteWrite {
+  Nanoseconds at;
+  std::array<uint8_t, DacBytes> dac;
+};
+
+class HeadlessHost : public Host {
+ public:
+  // Keys typed before the program starts.
+  void TypeAhead(std::initializer_list<uint16_t> keywords);
+  void TypeAhead(const std::vector<uint16_t>& keywords);
+  void KeyAt(Nanoseconds at, uint16_t keyword);
+  void BreakAt(Nanoseconds at);
+
+  Nanoseconds Now() override { return clock_; }
+  // A wait for input alone that no scripted input can end fails the test: the program waits for a
+  // key that never comes.
+  void WaitForInput(Nanoseconds until) override;
+  // The virtual clock stands still while a child program runs.
+  void WaitForInputOr(int descriptor, Nanoseconds until) override;
+  void Poll() override;
+  void Present() override;
+  void PaletteWritten() override;
+  void Retrace() override;
+  void Bell() override { ++bells; }
+
+  // Runs the program from power-on on this host.
+  ProgramResult Run(void (*program)());
+  // The same for a test's own steps.
+  ProgramResult RunSteps(std::function<void()> steps);
+
+  // Called each time virtual time is about to move on, with the time it moves to.
+  std::function<void(Nanoseconds from, Nanoseconds to)> onAdvance;
+
+  // A program still running at this virtual time waits for something that never comes.
+  Nanoseconds timeLimit = Milliseconds(3'600'000);
+
+  std::vector<RecordedFrame> retraceFrames;  // one per vertical retrace waited for
+  std::vector<PaletteWrite> paletteWrites;
+  int bells = 0;
+  int presents = 0;
+
+ private:
+  // Pushes the scripted input that is due; true when there was some.
+  bool Deliver();
+  void AdvanceTo(Nanoseconds t);
+  Nanoseconds clock_ = 0;
+  std::vector<ScriptedInput> script_;
+  size_t next_ = 0;
+};
+
+}  // namespace pc

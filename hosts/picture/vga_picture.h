@@ -1,0 +1,23 @@
+// The VGA's text picture: a captured screen as the display shows it, 720x400 dots of 9x16 cells.
+// The window host and the screenshot tool both draw with it.
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "../../pc/screen_capture.h"
+
+namespace pc {
+
+inline constexpr int PictureWidth = 720;
+inline constexpr int PictureHeight = 400;
+
+// Dots as 0x00RRGGBB, row-major.
+struct Picture {
+  std::vector<uint32_t> pixels = std::vector<uint32_t>(PictureWidth * PictureHeight);
+  uint32_t At(int x, int y) const { return pixels[y * PictureWidth + x]; }
+};
+
+// Draws the whole picture; the cursor shows where the capture has it shown.
+void RenderScreen(const ShownScreen& screen, Picture& picture);
+
+}  // namespace pc

@@ -1,0 +1,365 @@
+#include "frame_encoder.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "../../pc/cp437.h"
+
+namespace pc {
+
+namespace {
+
+constexpr std::string_view BeginUpdate = "\x1b[?2026h";
+constexpr std::string_view EndUpdate = "\x1b[?2026l";
+
+// Glyphs that show no foreground, and the one that shows no background.
+bool IsBlank(uint8_t character) { return character == 0 || character == ' ' || character == 255; }
+constexpr uint8_t FullBlock = 0xDB;
+
+// The pen SGR 0 leaves on a BBS terminal, and the palette indices from which colours are bright.
+constexpr uint32_t BbsResetForeground = 7;
+constexpr uint32_t BbsResetBackground = 0;
+constexpr uint32_t Bright = 8;
+
+// The codes a BBS terminal takes as controls, not glyphs, go as a look-alike glyph; the blanks 0
+// and 255 go as spaces, for a NUL may be dropped on the way and 255 is telnet's IAC.
+constexpr std::pair<uint8_t, uint8_t> BbsSubstitutes[] = {
+    {0, ' '},   {7, 0xF9},  {8, 0xDB},  {9, 'o'},   {10, 0xDB},
+    {12, 0x0B}, {13, 0x0E}, {27, 0x11}, {255, ' '},
+};
+
+uint8_t BbsCharacter(uint8_t character) {
+  for (auto [code, substitute] : BbsSubstitutes)
+    if (code == character) return substitute;
+  return character;
+}
+
+void AppendNumber(std::string& out, int n) { out += std::to_string(n); }
+
+void AppendForward(std::string& out, int count) {
+  out += "\x1b[";
+  if (count > 1) AppendNumber(out, count);
+  out += 'C';
+}
+
+}  // namespace
+
+uint32_t FrameEncoder::ColourOf(Rgb colour) const {
+  return form_.colourNumbers ? colour : TerminalColour(form_.depth, colour);
+}
+
+FrameEncoder::SentCell FrameEncoder::ToSent(const TerminalCell& cell) const {
+  SentCell sent{cell.character, ColourOf(cell.foreground), ColourOf(cell.background)};
+  if (IsBlank(cell.character)) sent.foreground = NoColour;
+  if (cell.character == FullBlock) sent.background = NoColour;
+  return sent;
+}
+
+void FrameEncoder::AppendCharacter(std::string& out, uint8_t character) const {
+  if (form_.ansiBbs) {
+    out += static_cast<char>(BbsCharacter(character));
+  } else {
+    AppendCp437(out, character);
+  }
+}
+
+bool FrameEncoder::MatchesPen(const SentCell& cell) const {
+  return (cell.foreground == NoColour || cell.foreground == penForeground_) &&
+         (cell.background == NoColour || cell.background == penBackground_);
+}
+
+void FrameEncoder::MoveTo(int column, int row, std::string& out) {
+  if (column == column_ && row == row_) return;
+  std::string best = "\x1b[";
+  AppendNumber(best, row + 1);
+  if (column > 0) {
+    best += ';';
+    AppendNumber(best, column + 1);
+  }
+  best += 'H';
+  if (row_ != Unknown && column_ != Unknown) {
+    std::string candidate;
+    if (row == row_ && column > column_) {
+      // Rewriting up to three cells the pen can draw as they are beats a cursor move.
+      int gap = column - column_;
+      bool rewrite = gap <= 3;
+      for (int c = column_; c < column && rewrite; ++c) {
+        rewrite = MatchesPen(sent_[row * TerminalColumns + c]);
+      }
+      if (rewrite) {
+        for (int c = column_; c < column; ++c) {
+          AppendCharacter(candidate, sent_[row * TerminalColumns + c].character);
+        }
+      } else {
+        AppendForward(candidate, gap);
+      }
+    } else if (row >= row_) {
+      // Raw output: a line feed moves straight down, a carriage return to the row's start.
+      candidate.append(static_cast<size_t>(row - row_), '\n');
+      int from = column_;
+      if (column < column_) {
+        candidate += '\r';
+        from = 0;
+      }
+      if (column > from) AppendForward(candidate, column - from);
+    }
+    if (!candidate.empty() && candidate.size() < best.size()) best = std::move(candidate);
+  }
+  out += best;
+  column_ = column;
+  row_ = row;
+}
+
+// Bold and blink go off only with everything else (ANSI.SYS knows no 22 or 25): a pen that loses
+// either starts again from 0, the terminal's light grey on black.
+void FrameEncoder::SetBbsPen(uint32_t foreground, uint32_t background, std::string& out) {
+  bool known = penForeground_ != NoColour && penBackground_ != NoColour;
+  uint32_t fromForeground = known ? penForeground_ : BbsResetForeground;
+  uint32_t fromBackground = known ? penBackground_ : BbsResetBackground;
+  if (foreground == NoColour) foreground = fromForeground;
+  if (background == NoColour) background = fromBackground;
+  std::string parameters;
+  auto add = [&parameters](uint32_t value) {
+    if (!parameters.empty()) parameters += ';';
+    parameters += std::to_string(value);
+  };
+  if (!known || (fromForeground >= Bright && foreground < Bright) ||
+      (fromBackground >= Bright && background < Bright)) {
+    add(0);
+    fromForeground = BbsResetForeground;
+    fromBackground = BbsResetBackground;
+  }
+  if (foreground >= Bright && fromForeground < Bright) add(1);
+  if (background >= Bright && fromBackground < Bright) add(5);
+  if (foreground % Bright != fromForeground % Bright) add(30 + foreground % Bright);
+  if (background % Bright != fromBackground % Bright) add(40 + background % Bright);
+  penForeground_ = foreground;
+  penBackground_ = background;
+  if (parameters.empty()) return;
+  out += "\x1b[";
+  out += parameters;
+  out += 'm';
+}
+
+void FrameEncoder::SetPen(const SentCell& cell, std::string& out) {
+  if (form_.ansiBbs) {
+    if (!MatchesPen(cell)) SetBbsPen(cell.foreground, cell.background, out);
+    return;
+  }
+  bool foreground = cell.foreground != NoColour && cell.foreground != penForeground_;
+  bool background = cell.background != NoColour && cell.background != penBackground_;
+  if (!foreground && !background) return;
+  out += "\x1b[";
+  if (foreground) {
+    AppendColourParameters(out, form_.depth, cell.foreground, false);
+    penForeground_ = cell.foreground;
+  }
+  if (background) {
+    if (foreground) out += ';';
+    AppendColourParameters(out, form_.depth, cell.background, true);
+    penBackground_ = cell.background;
+  }
+  out += 'm';
+}
+
+int FrameEncoder::MatchingCells(int row, int sentRow) const {
+  const SentCell* wanted = wanted_.data() + row * TerminalColumns;
+  const SentCell* sent = sent_.data() + sentRow * TerminalColumns;
+  int same = 0;
+  for (int column = 0; column < TerminalColumns; ++column) same += wanted[column] == sent[column];
+  return same;
+}
+
+FrameEncoder::SentCell FrameEncoder::BlankFor(int firstRow, int rows) const {
+  if (!form_.backgroundErase) return UnknownCell;
+  // The background most of the rows' cells want; a handful of colours is all a screen has.
+  struct Count {
+    uint32_t colour;
+    int cells;
+  };
+  std::array<Count, 16> counts{};
+  size_t used = 0;
+  Count best{ColourOf(0), 0};
+  const SentCell* first = wanted_.data() + firstRow * TerminalColumns;
+  for (const SentCell* cell = first; cell < first + rows * TerminalColumns; ++cell) {
+    if (cell->background == NoColour) continue;
+    size_t i = 0;
+    while (i < used && counts[i].colour != cell->background) ++i;
+    if (i == counts.size()) continue;
+    if (i == used) counts[used++] = {cell->background, 0};
+    if (++counts[i].cells > best.cells) best = counts[i];
+  }
+  return {' ', NoColour, best.colour};
+}
+
+bool FrameEncoder::FindScroll(Scroll& scroll) const {
+  // The cells each row keeps where nothing moves.
+  std::array<int, TerminalRows> kept{};
+  int changedRows = 0;
+  for (int row = 0; row < TerminalRows; ++row) {
+    kept[row] = MatchingCells(row, row);
+    changedRows += kept[row] < TerminalColumns;
+  }
+  // Moving rows pays only where a row takes another's place and a row comes in.
+  if (changedRows < 2) return false;
+  auto fingerprint = [](const SentCell* cells) {
+    uint64_t hash = 14695981039346656037u;
+    for (int column = 0; column < TerminalColumns; ++column) {
+      for (uint32_t part : {uint32_t{cells[column].character}, cells[column].foreground,
+                            cells[column].background}) {
+        hash = (hash ^ part) * 1099511628211u;
+      }
+    }
+    return hash;
+  };
+  std::array<uint64_t, TerminalRows> wanted{};
+  std::array<uint64_t, TerminalRows> sent{};
+  for (int row = 0; row < TerminalRows; ++row) {
+    wanted[row] = fingerprint(wanted_.data() + row * TerminalColumns);
+    sent[row] = fingerprint(sent_.data() + row * TerminalColumns);
+  }
+  // The cost of the scroll itself, in cells to send: the line feeds and a move; a band also sets
+  // and clears its margins.
+  constexpr int ScreenScrollCost = 8;
+  constexpr int BandScrollCost = 24;
+  int bestGain = 0;
+  for (int count = 1; count < TerminalRows; ++count) {
+    // Only a distance at which some changed row finds its new content is worth weighing.
+    bool found = false;
+    for (int row = 0; row + count < TerminalRows && !found; ++row) {
+      found = kept[row] < TerminalColumns && wanted[row] == sent[row + count];
+    }
+    if (!found) continue;
+    // Sums from the top: what the rows win by taking the row count below, and what they keep.
+    std::array<int, TerminalRows + 1> won{};
+    std::array<int, TerminalRows + 1> keeps{};
+    for (int row = 0; row < TerminalRows; ++row) {
+      int moved = row + count < TerminalRows ? MatchingCells(row, row + count) : 0;
+      won[row + 1] = won[row] + moved - kept[row];
+      keeps[row + 1] = keeps[row] + kept[row];
+    }
+    // The band top..bottom: its rows down to bottom - count take the rows below them, its last
+    // count rows lose what they kept.
+    for (int top = 0; top + count < TerminalRows; ++top) {
+      for (int bottom = top + count; bottom < TerminalRows; ++bottom) {
+        int firstIn = bottom - count + 1;
+        bool band = top > 0 || bottom < TerminalRows - 1;
+        if (band && form_.ansiBbs) continue;
+        int gain = won[firstIn] - won[top] - (keeps[bottom + 1] - keeps[firstIn]) -
+                   (band ? BandScrollCost : ScreenScrollCost);
+        if (gain > bestGain) {
+          bestGain = gain;
+          scroll = {top, bottom, count};
+        }
+      }
+    }
+  }
+  return bestGain > 0;
+}
+
+bool FrameEncoder::ClearPays(const SentCell& blank) const {
+  // Cells a clear would paint against cells it would spoil, and the clear's own few bytes.
+  int gain = -8;
+  for (size_t i = 0; i < wanted_.size(); ++i) {
+    if (wanted_[i] == sent_[i]) {
+      gain -= wanted_[i] != blank;
+    } else {
+      gain += wanted_[i] == blank;
+    }
+  }
+  return gain > 0;
+}
+
+void FrameEncoder::SendScroll(const Scroll& scroll, std::string& out) {
+  bool band = scroll.top > 0 || scroll.bottom < TerminalRows - 1;
+  if (band) {
+    out += "\x1b[";
+    AppendNumber(out, scroll.top + 1);
+    out += ';';
+    AppendNumber(out, scroll.bottom + 1);
+    out += 'r';
+    // Setting the margins moves the cursor home; the next move is made afresh.
+    column_ = row_ = Unknown;
+  }
+  // What comes in is blank in the pen's background where the terminal erases with it, and is
+  // painted afresh where it does not.
+  SentCell blank = BlankFor(scroll.bottom - scroll.count + 1, scroll.count);
+  if (blank != UnknownCell) SetPen(blank, out);
+  // A line feed on the bottom margin moves the rows above it up.
+  MoveTo(column_ == Unknown ? 0 : column_, scroll.bottom, out);
+  out.append(static_cast<size_t>(scroll.count), '\n');
+  if (band) {
+    out += "\x1b[r";
+    column_ = row_ = Unknown;
+  }
+  SentCell* rows = sent_.data();
+  for (int row = scroll.top; row <= scroll.bottom; ++row) {
+    SentCell* to = rows + row * TerminalColumns;
+    if (row + scroll.count <= scroll.bottom) {
+      std::copy_n(to + scroll.count * TerminalColumns, TerminalColumns, to);
+    } else {
+      std::fill_n(to, TerminalColumns, blank);
+    }
+  }
+}
+
+void FrameEncoder::Encode(const TerminalFrame& frame, std::string& out) {
+  size_t start = out.size();
+  if (!form_.ansiBbs) out += BeginUpdate;
+  size_t empty = out.size();
+  for (size_t i = 0; i < wanted_.size(); ++i) wanted_[i] = ToSent(frame.cells[i]);
+  Scroll scroll{};
+  if (!valid_) {
+    out += "\x1b[0m";
+    penForeground_ = penBackground_ = NoColour;
+    if (form_.ansiBbs) {
+      penForeground_ = BbsResetForeground;
+      penBackground_ = BbsResetBackground;
+    }
+    // Without background erase a cleared screen still has to be painted: every cell differs from
+    // what is remembered.
+    SentCell blank = BlankFor(0, TerminalRows);
+    if (blank != UnknownCell) SetPen(blank, out);
+    out += "\x1b[H\x1b[2J";
+    column_ = row_ = 0;
+    sent_.fill(blank);
+    valid_ = true;
+  } else if (FindScroll(scroll)) {
+    SendScroll(scroll, out);
+  } else if (SentCell blank = BlankFor(0, TerminalRows); blank != UnknownCell && ClearPays(blank)) {
+    SetPen(blank, out);
+    out += "\x1b[2J";
+    sent_.fill(blank);
+  }
+  for (int row = 0; row < TerminalRows; ++row) {
+    for (int column = 0; column < TerminalColumns; ++column) {
+      int index = row * TerminalColumns + column;
+      const SentCell& cell = wanted_[index];
+      if (cell == sent_[index]) continue;
+      MoveTo(column, row, out);
+      SetPen(cell, out);
+      AppendCharacter(out, cell.character);
+      sent_[index] = cell;
+      // After the last column the terminal may wait to wrap: the position is not known.
+      column_ = column + 1 < TerminalColumns ? column + 1 : Unknown;
+    }
+  }
+  if (frame.cursorVisible) MoveTo(frame.cursorColumn, frame.cursorRow, out);
+  if (frame.cursorStyle != cursorStyle_ && !form_.ansiBbs) {
+    out += "\x1b[";
+    AppendNumber(out, frame.cursorStyle);
+    out += " q";
+    cursorStyle_ = frame.cursorStyle;
+  }
+  if (static_cast<int>(frame.cursorVisible) != cursorVisible_) {
+    out += frame.cursorVisible ? "\x1b[?25h" : "\x1b[?25l";
+    cursorVisible_ = frame.cursorVisible;
+  }
+  if (out.size() == empty) {
+    out.resize(start);
+    return;
+  }
+  if (!form_.ansiBbs) out += EndUpdate;
+}
+
+}  // namespace pc

@@ -1,0 +1,48 @@
+// The terminal's 16 palette entries set to the screen's text colours: a fade through the DAC then
+// shows as a fade on a terminal of 16 colours, where the nearest of its own colours would not.
+#pragma once
+#include <array>
+#include <string>
+#include <string_view>
+
+#include "../../pc/screen_capture.h"
+#include "colour.h"
+
+namespace pc {
+
+enum class PaletteControl {
+  None,          // neither sequence is known to work: the nearest colours are shown instead
+  Osc4,          // OSC 4 to set an entry and OSC 104 to reset them: xterm's, and BBS terminals'
+  LinuxConsole,  // ESC ] P n rrggbb and ESC ] R
+};
+
+// The sequences the terminal $TERM names takes.
+PaletteControl PaletteControlFor(std::string_view term);
+
+// The palette index a text colour shows at: ANSI's colour order swaps the PC's red and blue.
+int PaletteIndexOf(int textColour);
+
+// Tells the terminal the colours of the screens it is to show, entry by entry as they change.
+class PaletteSender {
+ public:
+  explicit PaletteSender(PaletteControl control = PaletteControl::None) : control_(control) {}
+
+  PaletteControl Control() const { return control_; }
+  // Appends the entries whose colour differs from what the terminal was last told; all of them
+  // the first time.
+  void Update(const ShownScreen& screen, std::string& out);
+  // The terminal's palette is no longer known: the next update sends every entry.
+  void Invalidate() { known_ = false; }
+  // Appends what gives the terminal its own palette back, where it was changed.
+  void Reset(std::string& out);
+  // The bytes that reset the palette, changed or not; empty for None.
+  std::string_view ResetBytes() const;
+
+ private:
+  PaletteControl control_;
+  std::array<Rgb, 16> sent_{};
+  bool known_ = false;    // the terminal has the colours of sent_
+  bool changed_ = false;  // the terminal's palette is not its own
+};
+
+}  // namespace pc

@@ -1,0 +1,116 @@
+// What the hosts over a byte stream share, a terminal and a BBS caller's connection: keys decoded
+// from the input and held until the machine's keyboard has room, the one wait over input, output,
+// signals and time, and frames sent only as fast as the other end takes them.
+#pragma once
+#include <time.h>
+
+#include <csignal>
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "../../pc/host.h"
+#include "../../pc/screen_capture.h"
+#include "frame_encoder.h"
+#include "key_decoder.h"
+#include "palette_sequences.h"
+#include "screen_frame.h"
+#include "tty_writer.h"
+
+namespace pc {
+
+class StreamHost : public Host {
+ public:
+  Nanoseconds Now() override;
+  // Shows the screen's blinking meanwhile, and keeps the output flowing.
+  void WaitForInput(Nanoseconds until) override { WaitForInputOr(-1, until); }
+  void WaitForInputOr(int descriptor, Nanoseconds until) override;
+  void Poll() override;
+  void Present() override;
+  // The bell rings with the next frame, once however often it was asked for since the last.
+  void Bell() override { bellDue_ = true; }
+  // A child inherits ignored signals: let it have SIGPIPE as usual.
+  void ChildStarting() override { signal(SIGPIPE, SIG_DFL); }
+  void ChildEnded() override { signal(SIGPIPE, SIG_IGN); }
+  // What came before is handed over now, a break too.
+  void PoweredOn() override;
+  // Leaves the program's last frame with the other end and gives it back; safe to repeat.
+  virtual void Close() = 0;
+
+ protected:
+  StreamHost(FrameEncoder encoder, PaletteSender palette);
+
+  static timespec Duration(Nanoseconds ns);
+  // Reads from input and writes to output from now on; they may be one descriptor.
+  void Connect(int input, int output);
+  // Waits for input, a signal, room for output or the extra descriptor to be readable until the
+  // deadline, and handles what came: the one wait of the host. True when the extra descriptor is
+  // readable.
+  bool WaitOnce(Nanoseconds deadline, int extra = -1);
+  // The other end has gone: nothing more is read or written.
+  bool HungUp() const { return writer_.Lost(); }
+  void Dispatch(const std::vector<KeyEvent>& events);
+  // Ctrl-C, a signal, a hangup or the end of the time allowed: the program ends as on Ctrl-Break.
+  void Stop();
+  // Ends the program's last frame with its blinking characters shown, where there is a screen.
+  void ShowLastFrame();
+  // Sends the bytes that give the other end back once what waits has gone, however slow it is.
+  void SendLast(std::string_view bytes);
+  // Where the emulated cursor is, as the frames show it.
+  void AppendCursorPosition(std::string& bytes) const;
+
+  // Turns bytes read into keys.
+  virtual void Decode(std::string_view bytes, Nanoseconds now, std::vector<KeyEvent>& events) {
+    decoder_.Feed(bytes, now, events);
+  }
+  virtual void TakeSignal(int noted) = 0;
+  virtual void Suspend() = 0;
+  // No frame can be shown now.
+  virtual bool Hidden() const { return false; }
+  // What came in a wait has been handled; the frames it made due are still to be sent.
+  virtual void Waited() {}
+
+  bool open_ = false;
+  FrameEncoder encoder_;
+  PaletteSender palette_;
+  KeyDecoder decoder_;
+  TtyWriter writer_;
+  Nanoseconds timeUp_ = Forever;  // the end of the time allowed
+  bool framed_ = false;           // the other end shows a frame of the machine's screen
+  bool stopRequested_ = false;
+
+ private:
+  bool TakesInput() const;
+  void TakeInput(bool ready);
+  void TakeSignals();
+  void LoseStream();
+  // Moves waiting keys into the keyboard buffer as far as there is room. Only the machine's own
+  // calls hand keys over: what came before power-on waits for it, since power-on empties the
+  // keyboard.
+  void HandOverInput();
+  // The next moment the screen shows otherwise by itself; Forever while nothing changes or while
+  // a dropped frame waits for the other end to take the last one.
+  Nanoseconds NextScreenChange() const;
+
+  Nanoseconds start_;
+  int input_ = -1;
+  int output_ = -1;
+  TerminalFrame frame_;
+  bool frameDropped_ = false;
+  // The frame after the one shown in which the screen may show otherwise by itself.
+  int64_t nextChange_ = NoFrame;
+  bool finishing_ = false;
+  bool bellDue_ = false;
+  // A key word or a break has been pushed into the machine since the wait began.
+  bool inputArrived_ = false;
+  std::deque<uint16_t> pendingKeys_;
+  Nanoseconds lastPoll_;
+};
+
+// Runs the program on the host, which is open, and closes it however the program ends; returns
+// the exit code.
+int RunThenClose(StreamHost& host, void (*program)());
+
+}  // namespace pc

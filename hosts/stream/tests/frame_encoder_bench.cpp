@@ -1,0 +1,121 @@
+// The bytes and time of sending a fade frame of a busy screen, against a naive full repaint with
+// full colour codes per cell, and of sending one typed letter.
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+#include "../../../pc/cp437.h"
+#include "../../headless/headless_host.h"
+#include "../../../pc/machine.h"
+#include "../frame_encoder.h"
+#include "../screen_frame.h"
+
+namespace {
+
+// Colour runs of about six cells and every kind of glyph, as the art screens have.
+void PaintBusyScreen() {
+  for (int i = 0; i < 80 * 25; ++i) {
+    pc::VideoMemory[i * 2] = static_cast<uint8_t>(0xB0 + (i * 7) % 48);
+    pc::VideoMemory[i * 2 + 1] = static_cast<uint8_t>(((i / 6) * 37) % 128);
+  }
+}
+
+// One step of a fade to black: the first 64 DAC entries at brightness step/64 of the start.
+void SetFadeStep(int step) {
+  uint8_t start[pc::DacBytes];
+  pc::DefaultDac(start);
+  pc::PortOut(pc::DacWriteIndexPort, 0);
+  for (int i = 0; i < 64 * 3; ++i)
+    pc::PortOut(pc::DacDataPort, static_cast<uint8_t>(start[i] * step / 64));
+}
+
+std::string NaiveRepaint(const pc::TerminalFrame& frame) {
+  std::string out = "\x1b[H";
+  for (int row = 0; row < pc::TerminalRows; ++row) {
+    for (int column = 0; column < pc::TerminalColumns; ++column) {
+      const pc::TerminalCell& cell = frame.cells[row * pc::TerminalColumns + column];
+      out += "\x1b[";
+      pc::AppendColourParameters(out, pc::ColourDepth::TrueColour, cell.foreground, false);
+      out += ';';
+      pc::AppendColourParameters(out, pc::ColourDepth::TrueColour, cell.background, true);
+      out += 'm';
+      pc::AppendCp437(out, cell.character);
+    }
+    if (row + 1 < pc::TerminalRows) out += "\r\n";
+  }
+  return out;
+}
+
+// Every fade step of the busy screen, each sent by send; the bytes a frame are the counter.
+template <typename Send>
+void FadeFrames(benchmark::State& state, Send send) {
+  pc::HeadlessHost host;
+  pc::PowerOn(host);
+  PaintBusyScreen();
+  pc::TerminalFrame frame;
+  pc::TerminalFrameOf(pc::CaptureScreen(pc::SteadyFrame), frame);
+  send(frame);
+  int step = 64;
+  size_t total = 0;
+  for (auto _ : state) {
+    step = step == 1 ? 64 : step - 1;
+    SetFadeStep(step);
+    pc::TerminalFrameOf(pc::CaptureScreen(pc::SteadyFrame), frame);
+    total += send(frame);
+  }
+  state.counters["bytes_per_frame"] =
+      static_cast<double>(total) / static_cast<double>(state.iterations());
+}
+
+void BM_FadeFrame(benchmark::State& state) {
+  pc::FrameEncoder encoder(pc::ColourDepth::TrueColour);
+  std::string bytes;
+  FadeFrames(state, [&](const pc::TerminalFrame& frame) {
+    bytes.clear();
+    encoder.Encode(frame, bytes);
+    benchmark::DoNotOptimize(bytes.data());
+    return bytes.size();
+  });
+}
+BENCHMARK(BM_FadeFrame);
+
+void BM_NaiveFullRepaint(benchmark::State& state) {
+  FadeFrames(state, [](const pc::TerminalFrame& frame) {
+    std::string bytes = NaiveRepaint(frame);
+    benchmark::DoNotOptimize(bytes.data());
+    return bytes.size();
+  });
+}
+BENCHMARK(BM_NaiveFullRepaint);
+
+void BM_TypedLetter(benchmark::State& state) {
+  pc::HeadlessHost host;
+  pc::PowerOn(host);
+  PaintBusyScreen();
+  pc::SetCursorPosition(10, 12);
+  pc::FrameEncoder encoder(pc::ColourDepth::TrueColour);
+  pc::TerminalFrame frame;
+  std::string bytes;
+  pc::TerminalFrameOf(pc::CaptureScreen(pc::SteadyFrame), frame);
+  encoder.Encode(frame, bytes);
+  size_t total = 0;
+  uint8_t letter = 'a';
+  for (auto _ : state) {
+    letter = letter == 'z' ? 'a' : static_cast<uint8_t>(letter + 1);
+    uint8_t* cell = pc::CellAt(10, 12);
+    cell[0] = letter;
+    cell[1] = 0x1E;
+    pc::SetCursorPosition(letter % 2 == 0 ? 11 : 10, 12);
+    pc::TerminalFrameOf(pc::CaptureScreen(pc::SteadyFrame), frame);
+    bytes.clear();
+    encoder.Encode(frame, bytes);
+    total += bytes.size();
+  }
+  state.counters["bytes_per_letter"] =
+      static_cast<double>(total) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_TypedLetter);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,249 @@
+#include "../frame_encoder.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+
+#include "../../../pc/cp437.h"
+#include "../../../testing/virtual_terminal.h"
+
+namespace pc {
+namespace {
+
+using test::TextColour;
+using test::VirtualTerminal;
+
+// A busy screen: every code, colour runs of a few cells.
+TerminalFrame BusyFrame() {
+  TerminalFrame frame;
+  for (int i = 0; i < TerminalColumns * TerminalRows; ++i) {
+    frame.cells[i] = {static_cast<uint8_t>(i % 256), TextColour((i / 3) % 16),
+                      TextColour((i / 7) % 8)};
+  }
+  frame.cursorVisible = true;
+  frame.cursorColumn = 10;
+  frame.cursorRow = 5;
+  frame.cursorStyle = 3;
+  return frame;
+}
+
+bool ForegroundShows(uint8_t character) {
+  return character != 0 && character != ' ' && character != 255;
+}
+
+// Every cell's glyph and the colours that show; blanks show no foreground and the full block no
+// background.
+void ExpectShows(const VirtualTerminal& vt, const TerminalFrame& frame, ColourDepth depth) {
+  for (int row = 0; row < TerminalRows; ++row) {
+    for (int column = 0; column < TerminalColumns; ++column) {
+      const TerminalCell& cell = frame.cells[row * TerminalColumns + column];
+      SCOPED_TRACE(testing::Message() << "column " << column << " row " << row);
+      char32_t glyph = cell.character == 0 ? U' ' : Cp437Glyph(cell.character);
+      ASSERT_EQ(vt.Glyph(column, row), glyph);
+      bool foreground = ForegroundShows(cell.character);
+      bool background = cell.character != 0xDB;
+      if (depth == ColourDepth::TrueColour) {
+        if (foreground) {
+          ASSERT_EQ(vt.Foreground(column, row), cell.foreground);
+        }
+        if (background) {
+          ASSERT_EQ(vt.Background(column, row), cell.background);
+        }
+      } else {
+        auto index = [depth](Rgb c) {
+          return depth == ColourDepth::Indexed256 ? Nearest256(c) : Nearest16(c);
+        };
+        if (foreground) {
+          ASSERT_EQ(vt.ForegroundIndex(column, row), index(cell.foreground));
+        }
+        if (background) {
+          ASSERT_EQ(vt.BackgroundIndex(column, row), index(cell.background));
+        }
+      }
+    }
+  }
+  if (frame.cursorVisible) {
+    EXPECT_EQ(vt.CursorColumn(), frame.cursorColumn);
+    EXPECT_EQ(vt.CursorRow(), frame.cursorRow);
+  }
+  EXPECT_EQ(vt.CursorVisible(), frame.cursorVisible);
+}
+
+TEST(FrameEncoder, FramesAndTheirChangesShowExactlyInEveryDepth) {
+  for (ColourDepth depth :
+       {ColourDepth::TrueColour, ColourDepth::Indexed256, ColourDepth::Ansi16}) {
+    SCOPED_TRACE(static_cast<int>(depth));
+    VirtualTerminal vt;
+    FrameEncoder encoder(depth);
+    TerminalFrame frame = BusyFrame();
+    std::string bytes;
+    encoder.Encode(frame, bytes);
+    vt.Feed(bytes);
+    ExpectShows(vt, frame, depth);
+    // Scattered changes of every size exercise each way of moving between changed cells.
+    std::mt19937 random(7);
+    for (int round = 0; round < 30; ++round) {
+      int changes = 1 << (round % 10);
+      for (int i = 0; i < changes; ++i) {
+        TerminalCell& cell = frame.cells[random() % frame.cells.size()];
+        cell = {static_cast<uint8_t>(random() % 256), TextColour(static_cast<int>(random() % 16)),
+                TextColour(static_cast<int>(random() % 8))};
+      }
+      frame.cursorVisible = round % 3 != 0;
+      frame.cursorColumn = static_cast<int>(random() % 80);
+      frame.cursorRow = static_cast<int>(random() % 25);
+      bytes.clear();
+      encoder.Encode(frame, bytes);
+      vt.Feed(bytes);
+      ExpectShows(vt, frame, depth);
+    }
+  }
+}
+
+// Rows of a busy screen moved up by count within top..bottom, new rows coming in at the bottom.
+void MoveUp(TerminalFrame& frame, int top, int bottom, int count, std::mt19937& random) {
+  for (int row = top; row <= bottom; ++row) {
+    for (int column = 0; column < TerminalColumns; ++column) {
+      TerminalCell& cell = frame.cells[row * TerminalColumns + column];
+      if (row + count <= bottom) {
+        cell = frame.cells[(row + count) * TerminalColumns + column];
+      } else if (row % 2 == 0) {
+        // Art rows: blanks on the common background, glyphs in runs of colour.
+        bool blank = random() % 3 == 0;
+        cell = {blank ? uint8_t{' '} : static_cast<uint8_t>(0xB0 + random() % 48),
+                TextColour(static_cast<int>(random() % 16)),
+                blank ? 0 : TextColour(column / 9 % 8)};
+      } else {
+        cell = {' ', TextColour(7), TextColour(row % 8)};  // a blank row in a colour of its own
+      }
+    }
+  }
+}
+
+TEST(FrameEncoder, ScrolledScreensShowExactlyWithAndWithoutBackgroundErase) {
+  struct Move {
+    int top, bottom, count;
+  };
+  // Whole-screen scrolls of one row and more, bands under a fixed title and above a fixed status
+  // line, and a scroll of all but one row.
+  const Move moves[] = {{0, 24, 1}, {0, 24, 1},  {0, 24, 3}, {2, 24, 1},  {0, 23, 1}, {0, 23, 2},
+                        {3, 20, 4}, {0, 24, 12}, {1, 23, 1}, {0, 24, 24}, {5, 6, 1},  {0, 24, 1}};
+  for (bool backgroundErase : {false, true}) {
+    for (ColourDepth depth :
+         {ColourDepth::TrueColour, ColourDepth::Indexed256, ColourDepth::Ansi16}) {
+      SCOPED_TRACE(testing::Message()
+                   << "depth " << static_cast<int>(depth) << " erase " << backgroundErase);
+      VirtualTerminal vt;
+      FrameEncoder encoder(depth, backgroundErase);
+      TerminalFrame frame = BusyFrame();
+      std::string bytes;
+      encoder.Encode(frame, bytes);
+      vt.Feed(bytes);
+      ExpectShows(vt, frame, depth);
+      std::mt19937 random(11);
+      for (const Move& move : moves) {
+        SCOPED_TRACE(testing::Message()
+                     << "rows " << move.top << "-" << move.bottom << " up " << move.count);
+        MoveUp(frame, move.top, move.bottom, move.count, random);
+        // Something else changes at the same time, above and inside the band.
+        frame.cells[random() % frame.cells.size()] = {'x', TextColour(14), TextColour(1)};
+        frame.cursorVisible = move.count % 2 == 1;
+        frame.cursorRow = move.bottom;
+        bytes.clear();
+        encoder.Encode(frame, bytes);
+        vt.Feed(bytes);
+        ExpectShows(vt, frame, depth);
+      }
+    }
+  }
+}
+
+TEST(FrameEncoder, AOneRowScrollSendsTheNewRowNotTheScreen) {
+  for (bool backgroundErase : {false, true}) {
+    FrameEncoder encoder(ColourDepth::TrueColour, backgroundErase);
+    TerminalFrame frame = BusyFrame();
+    frame.cursorVisible = false;
+    std::string whole;
+    encoder.Encode(frame, whole);
+    std::mt19937 random(3);
+    MoveUp(frame, 0, 24, 1, random);
+    std::string scroll;
+    encoder.Encode(frame, scroll);
+    // The new row's cells, each with its own colours, are most of it.
+    EXPECT_LT(scroll.size(), whole.size() / 10) << testing::PrintToString(scroll);
+  }
+}
+
+TEST(FrameEncoder, AClearedScreenIsOneEraseWhereTheTerminalErasesInThePen) {
+  VirtualTerminal vt;
+  FrameEncoder encoder(ColourDepth::TrueColour, true);
+  TerminalFrame frame = BusyFrame();
+  std::string bytes;
+  encoder.Encode(frame, bytes);
+  vt.Feed(bytes);
+  for (TerminalCell& cell : frame.cells) cell = {' ', TextColour(7), TextColour(1)};
+  frame.cells[100] = {'A', TextColour(15), TextColour(1)};
+  bytes.clear();
+  encoder.Encode(frame, bytes);
+  vt.Feed(bytes);
+  ExpectShows(vt, frame, ColourDepth::TrueColour);
+  EXPECT_LT(bytes.size(), 80u) << testing::PrintToString(bytes);
+}
+
+TEST(FrameEncoder, SendsNothingForAnUnchangedFrame) {
+  FrameEncoder encoder(ColourDepth::TrueColour);
+  TerminalFrame frame = BusyFrame();
+  std::string bytes;
+  encoder.Encode(frame, bytes);
+  std::string again;
+  encoder.Encode(frame, again);
+  EXPECT_EQ(again, "");
+}
+
+TEST(FrameEncoder, ATypedLetterIsCheap) {
+  FrameEncoder encoder(ColourDepth::TrueColour);
+  TerminalFrame frame = BusyFrame();
+  std::string bytes;
+  encoder.Encode(frame, bytes);
+  // A letter in new colours at the cursor, which moves on by one.
+  frame.cells[5 * TerminalColumns + 10] = {'x', TextColour(14), TextColour(1)};
+  frame.cursorColumn = 11;
+  bytes.clear();
+  encoder.Encode(frame, bytes);
+  EXPECT_LT(bytes.size(), 64u) << testing::PrintToString(bytes);
+  EXPECT_EQ(bytes.substr(0, 8), "\x1b[?2026h");
+  EXPECT_EQ(bytes.substr(bytes.size() - 8), "\x1b[?2026l");
+}
+
+TEST(FrameEncoder, NoCellByteReachesTheTerminalAsAControlCode) {
+  FrameEncoder encoder(ColourDepth::TrueColour);
+  TerminalFrame frame;
+  for (int i = 0; i < 256; ++i) frame.cells[i] = {static_cast<uint8_t>(i), TextColour(7), 0};
+  std::string bytes;
+  encoder.Encode(frame, bytes);
+  // Only escape sequences, and the line feeds and carriage returns of cursor moves.
+  for (size_t i = 0; i < bytes.size(); ++i) {
+    auto b = static_cast<uint8_t>(bytes[i]);
+    if (b == 0x1B || b == '\n' || b == '\r') continue;
+    EXPECT_TRUE(b >= 0x20 && b != 0x7F) << "byte " << int(b) << " at " << i;
+  }
+}
+
+TEST(FrameEncoder, InvalidateRepaintsEverything) {
+  VirtualTerminal vt;
+  FrameEncoder encoder(ColourDepth::TrueColour);
+  TerminalFrame frame = BusyFrame();
+  std::string bytes;
+  encoder.Encode(frame, bytes);
+  vt.Feed(bytes);
+  vt.Feed("\x1b[H\x1b[2Jgarbage\x1b[?25h");
+  encoder.Invalidate();
+  bytes.clear();
+  encoder.Encode(frame, bytes);
+  vt.Feed(bytes);
+  ExpectShows(vt, frame, ColourDepth::TrueColour);
+}
+
+}  // namespace
+}  // namespace pc

@@ -1,0 +1,37 @@
+// Output to a non-blocking descriptor, a terminal or a socket, that may lag behind the program:
+// what it does not take at once waits, and the writer says so, so that its owner can drop a frame
+// instead of queueing more. It knows nothing of what the bytes mean nor of terminal modes.
+#pragma once
+#include <string>
+#include <string_view>
+
+#include "../../pc/timing.h"
+
+namespace pc {
+
+class TtyWriter {
+ public:
+  explicit TtyWriter(int descriptor = -1) : descriptor_(descriptor) {}
+
+  // Writes the bytes after whatever still waits, as far as the descriptor takes them now.
+  void Send(std::string_view bytes);
+  // Writes what waits, as far as the descriptor takes it now.
+  void Flush();
+  // Waits up to the timeout for everything to be written.
+  void FlushWithin(Nanoseconds timeout);
+  // Forgets what waits.
+  void Discard();
+  // Some bytes wait for the descriptor to take them.
+  bool Pending() const { return !output_.empty(); }
+  // The descriptor has gone (a hangup, a failed write): nothing more is written.
+  bool Lost() const { return lost_; }
+  void Lose() { lost_ = true; }
+
+ private:
+  int descriptor_;
+  std::string output_;
+  size_t sent_ = 0;
+  bool lost_ = false;
+};
+
+}  // namespace pc

@@ -1,0 +1,252 @@
+// Runs the paint program on a pseudo-terminal and reads what it shows through libvterm.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <fstream>
+#include <string>
+#include <thread>
+
+#include "../../../pc/cp437.h"
+#include "../../stream/key_decoder.h"
+#include "../../../testing/temporary_folder.h"
+#include "../../../testing/pty_run.h"
+#include "../../../testing/test_screen.h"
+#include "../../../testing/virtual_terminal.h"
+
+namespace pc {
+namespace {
+
+using test::ShowsBreak;
+using test::TextColour;
+using test::VirtualTerminal;
+
+// The paint program in one of its modes.
+struct PtyRun : test::PtyRun {
+  explicit PtyRun(const char* mode, const Start& start = {})
+      : test::PtyRun({KUV_PAINT_PROGRAM, mode}, start) {}
+  bool WaitUntilPainted() {
+    return PumpUntil([this] { return vt.Glyph(1, 0) == U'\u263A'; });
+  }
+};
+
+// The test screen, in the blink phase where everything shows, from the given row on.
+void ExpectTestScreen(const VirtualTerminal& vt, int firstRow, int lastRow) {
+  for (int row = firstRow; row <= lastRow; ++row) {
+    for (int column = 0; column < 80; ++column) {
+      SCOPED_TRACE(testing::Message() << "column " << column << " row " << row);
+      uint8_t code = test::TestCharacter(column, row);
+      uint8_t attribute = test::TestAttribute(column, row);
+      ASSERT_EQ(vt.Glyph(column, row), code == 0 ? U' ' : Cp437Glyph(code));
+      if (code != 0 && code != ' ' && code != 255) {
+        ASSERT_EQ(vt.Foreground(column, row), TextColour(attribute & 15));
+      }
+      if (code != 0xDB) {
+        ASSERT_EQ(vt.Background(column, row), TextColour((attribute >> 4) & 7));
+      }
+    }
+  }
+}
+
+TEST(TerminalHostOnPty, ShowsTheScreenAndGivesTheTerminalBack) {
+  PtyRun run("keys");
+  int shapeBefore = run.vt.CursorShape();
+  ASSERT_TRUE(run.WaitUntilPainted());
+  run.Type("q");
+  EXPECT_EQ(run.Finish(), 0);
+  EXPECT_TRUE(run.WasRaw());
+  EXPECT_TRUE(run.ModesRestored());
+  EXPECT_FALSE(run.vt.AlternateScreenUsed());
+  ExpectTestScreen(run.vt, 0, 24);
+  EXPECT_TRUE(run.vt.CursorVisible());
+  EXPECT_EQ(run.vt.CursorShape(), shapeBefore);
+  // As DOS left it: a new line below the program's cursor (7, 22), for the shell's prompt.
+  EXPECT_EQ(run.vt.CursorColumn(), 0);
+  EXPECT_EQ(run.vt.CursorRow(), 23);
+}
+
+TEST(TerminalHostOnPty, EndsInTheBrightBlinkPhase) {
+  PtyRun run("blink");
+  EXPECT_EQ(run.Finish(), 0);
+  ExpectTestScreen(run.vt, test::BlinkRow, test::BlinkRow);
+}
+
+TEST(TerminalHostOnPty, BreakAndSignalsEndWithTheTerminalRestored) {
+  struct Case {
+    const char* name;
+    const char* mode;
+    std::string typed;
+    int signal;
+  };
+  const Case cases[] = {{"Ctrl-C", "keys", "\x03", 0},
+                        {"SIGINT", "sleep", "", SIGINT},
+                        {"SIGTERM", "sleep", "", SIGTERM},
+                        {"SIGHUP", "sleep", "", SIGHUP}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PtyRun run(c.mode);
+    ASSERT_TRUE(run.WaitUntilPainted());
+    if (c.signal != 0) run.Signal(c.signal);
+    run.Type(c.typed);
+    EXPECT_EQ(run.Finish(), 255);
+    EXPECT_TRUE(run.ModesRestored());
+    EXPECT_TRUE(ShowsBreak(run.vt));
+    EXPECT_TRUE(run.vt.CursorVisible());
+    EXPECT_FALSE(run.vt.AlternateScreenUsed());
+  }
+}
+
+TEST(TerminalHostOnPty, KeysTypedBeforeTheProgramStartsAreKept) {
+  PtyRun run("keys");
+  // Typed at once: it arrives while the host is still asking the terminal its questions.
+  run.Type("a");
+  ASSERT_TRUE(run.WaitUntilPainted());
+  EXPECT_TRUE(run.WaitForText(24, "1E61 ", 2000)) << run.vt.RowText(24);
+  run.Type("q");
+  EXPECT_EQ(run.Finish(), 0);
+}
+
+TEST(TerminalHostOnPty, KeysArriveAsKeyWords) {
+  PtyRun run("keys");
+  ASSERT_TRUE(run.WaitUntilPainted());
+  // A sequence split across writes, a lone Esc left to time out, UTF-8, Ctrl and Alt letters.
+  run.Type("\x1b[");
+  std::this_thread::sleep_for(std::chrono::milliseconds(15));
+  run.Type("1;5D");
+  run.Type("\x1b");
+  std::this_thread::sleep_for(std::chrono::milliseconds(150));
+  run.Type("\x1bOP\xc3\xa9\x01\x1bx\x7f");
+  std::string expected = "7300 011B 3B00 0082 1E01 2D00 0E08 ";
+  EXPECT_TRUE(run.PumpUntil([&] {
+    return run.vt.RowText(24).substr(0, expected.size()) == expected;
+  })) << run.vt.RowText(24);
+  run.Type("q");
+  EXPECT_EQ(run.Finish(), 0);
+}
+
+// Every other signal that would end the process ends it as that signal, the terminal given back.
+TEST(TerminalHostOnPty, EverySignalThatEndsTheProcessGivesTheTerminalBack) {
+  const int signals[] = {SIGQUIT,   SIGABRT,   SIGALRM,  SIGUSR1,      SIGUSR2, SIGXCPU,
+                         SIGXFSZ,   SIGVTALRM, SIGPROF,  SIGPWR,       SIGSYS,  SIGTRAP,
+                         SIGSTKFLT, SIGIO,     SIGRTMIN, SIGRTMIN + 5, SIGRTMAX};
+  for (int s : signals) {
+    SCOPED_TRACE(strsignal(s));
+    PtyRun run("sleep");
+    ASSERT_TRUE(run.WaitUntilPainted());
+    run.Signal(s);
+    EXPECT_EQ(run.Finish(), -1);
+    EXPECT_EQ(run.EndingSignal(), s);
+    EXPECT_TRUE(run.ModesRestored());
+    EXPECT_TRUE(run.vt.CursorVisible());
+    EXPECT_EQ(run.vt.CursorColumn(), 0);
+  }
+}
+
+// As shells expect of a background job or under nohup.
+TEST(TerminalHostOnPty, ASignalIgnoredFromTheStartStaysIgnored) {
+  const std::vector<int> ignored = {SIGINT, SIGHUP, SIGTERM, SIGQUIT, SIGUSR1, SIGRTMIN};
+  PtyRun run("keys", {{}, {}, ignored});
+  ASSERT_TRUE(run.WaitUntilPainted());
+  for (int s : ignored) run.Signal(s);
+  run.Type("a");
+  ASSERT_TRUE(run.WaitForText(24, "1E61 ", 2000)) << run.vt.RowText(24);
+  run.Type("q");
+  EXPECT_EQ(run.Finish(), 0);
+  EXPECT_TRUE(run.ModesRestored());
+}
+
+TEST(TerminalHostOnPty, AFloodOfBellsRingsOnceAFrame) {
+  PtyRun run("bells");
+  ASSERT_TRUE(run.WaitUntilPainted());
+  run.Type("q");
+  EXPECT_EQ(run.Finish(), 0);
+  EXPECT_EQ(run.vt.Bells(), 1);
+}
+
+// The count and checksum the paint program shows for these bytes as typed keys.
+std::string CountShown(std::string_view bytes) {
+  KeyDecoder decoder;
+  std::vector<KeyEvent> events;
+  decoder.Feed(bytes, 0, events);
+  uint32_t checksum = 2166136261u;
+  for (const KeyEvent& event : events) checksum = (checksum ^ event.keyword) * 16777619u;
+  char text[40];
+  std::snprintf(text, sizeof text, "%zu keys %08X ", events.size(), checksum);
+  return text;
+}
+
+long PeakResidentKilobytes(pid_t pid) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
+  return -1;
+}
+
+// Far more than the keyboard buffer holds: the host leaves what does not fit in the terminal.
+TEST(TerminalHostOnPty, AMegabytePasteArrivesWholeInOrderAndInLittleMemory) {
+  PtyRun run("count");
+  ASSERT_TRUE(run.WaitUntilPainted());
+  std::string small;
+  for (int i = 0; i < 10'000; ++i) small += static_cast<char>(i % 80 == 79 ? '\r' : 'a' + i % 13);
+  run.Type(small);
+  std::string shown = CountShown(small);
+  ASSERT_TRUE(run.WaitForText(24, shown, 10000)) << run.vt.RowText(24);
+  [[maybe_unused]] long peakBefore = PeakResidentKilobytes(run.Pid());
+  std::string paste;
+  for (int i = 0; i < 1'000'000; ++i)
+    paste += static_cast<char>(i % 61 == 60 ? '\r' : '0' + i % 10);
+  run.Type(paste);
+  shown = CountShown(small + paste);
+  EXPECT_TRUE(run.WaitForText(24, shown, 60000)) << run.vt.RowText(24) << " for " << shown;
+#if !defined(__SANITIZE_ADDRESS__)
+  EXPECT_LT(PeakResidentKilobytes(run.Pid()) - peakBefore, 512);
+#endif
+  run.Type("q");
+  EXPECT_EQ(run.Finish(), 0);
+}
+
+// A command that would run for an hour, and everything it started, ends with the program.
+TEST(TerminalHostOnPty, ABreakWhileACommandRunsEndsItAndTheProgram) {
+  for (auto [name, way] : test::StopWays) {
+    SCOPED_TRACE(name);
+    TemporaryFolder folder;
+    std::string script = (folder.Path() / "hangs").string();
+    std::string sleeper = (folder.Path() / "sleeper").string();
+    std::ofstream(script) << "#!/bin/sh\nsleep 3600 &\necho $! > " << sleeper
+                          << "\necho started\nwait\n";
+    std::filesystem::permissions(script, std::filesystem::perms::owner_all);
+    PtyRun run("command", {{}, {{"COMSPEC", script}}, {}});
+    EXPECT_TRUE(run.PumpUntil([&] {
+      for (int row = 0; row < 25; ++row)
+        if (run.vt.RowText(row).find("started") != std::string::npos) return true;
+      return false;
+    }));
+    run.StopBy(way);
+    EXPECT_EQ(run.Finish(5000), 255);
+    if (way != test::StopWay::ClosedTerminal) {
+      EXPECT_TRUE(ShowsBreak(run.vt));
+      EXPECT_TRUE(run.ModesRestored());
+      EXPECT_TRUE(run.vt.CursorVisible());
+    }
+    pid_t pid = 0;
+    std::ifstream(sleeper) >> pid;
+    ASSERT_GT(pid, 0);
+    // Gone, or a zombie that its new parent has yet to reap.
+    std::string state;
+    for (int wait = 0; wait < 100; ++wait) {
+      std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+      std::string skip;
+      state.clear();
+      stat >> skip >> skip >> state;
+      if (state.empty() || state == "Z") break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    EXPECT_TRUE(state.empty() || state == "Z") << state;
+    // Nothing is left behind should the test fail.
+    pid_t group = getpgid(pid);
+    if (group > 0 && group != getpgrp()) kill(-group, SIGKILL);
+  }
+}
+
+}  // namespace
+}  // namespace pc

@@ -1,0 +1,90 @@
+#include "user_host.h"
+
+#include <dlfcn.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "../cli/command_options.h"
+#include "door/door_host.h"
+#include "../pc/dos.h"
+#include "../cli/printable.h"
+#include "terminal/terminal_host.h"
+#include "window/window_module.h"
+
+namespace pc {
+
+namespace {
+
+std::string_view Variable(const char* name) {
+  const char* value = std::getenv(name);
+  return value != nullptr ? value : "";
+}
+
+bool TerminalThere() { return isatty(STDIN_FILENO) && isatty(STDOUT_FILENO); }
+
+// --door and --dropfile, or KUV_HOST=door, make the program a BBS door.
+bool DoorWanted() { return DoorOption || DropFileOption || Variable("KUV_HOST") == "door"; }
+
+// KUV_HOST names the host; without it, a window where there is no terminal but a display.
+bool WindowWanted() {
+  std::string_view asked = Variable("KUV_HOST");
+  if (asked == "window") return true;
+  if (asked == "terminal") return false;
+  if (!asked.empty()) {
+    std::fprintf(stderr,
+                 "Unknown KUV_HOST \"%s\" (terminal, window or door); choosing the host itself.\n",
+                 Printable(asked).c_str());
+  }
+  return !TerminalThere() && (!Variable("DISPLAY").empty() || !Variable("WAYLAND_DISPLAY").empty());
+}
+
+// The window host's module beside the program; the display's libraries are loaded with it.
+WindowEntry OpenWindowModule(std::string& why) {
+  std::string path = ProgramFolder() + "/" + WindowModuleFile;
+  if (access(path.c_str(), F_OK) != 0) {
+    why = std::string("there is no window host (") + WindowModuleFile + ") beside the program";
+    return nullptr;
+  }
+  void* module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+  void* entry = module != nullptr ? dlsym(module, WindowEntryName) : nullptr;
+  if (entry == nullptr) {
+    why = std::string("the window host does not load: ") + dlerror();
+    return nullptr;
+  }
+  return reinterpret_cast<WindowEntry>(entry);
+}
+
+std::string NoDisplay() {
+  std::string_view display = Variable("DISPLAY");
+  if (display.empty()) display = Variable("WAYLAND_DISPLAY");
+  if (display.empty()) return "there is no display for a window";
+  return "cannot open the display " + Printable(display);
+}
+
+}  // namespace
+
+bool RunsAsDoor() { return DoorWanted(); }
+
+int RunOnUserHost(void (*program)()) {
+  if (DoorWanted()) return RunAsDoor(program, DropFileOption);
+  if (WindowWanted()) {
+    std::string why;
+    if (WindowEntry runInWindow = OpenWindowModule(why)) {
+      int code = runInWindow(program);
+      if (code != NoWindow) return code;
+      why = NoDisplay();
+    }
+    if (!TerminalThere()) {
+      std::fprintf(stderr, "%s, and there is no terminal to run on.\n", why.c_str());
+      return 1;
+    }
+    std::fprintf(stderr, "%s; using the terminal.\n", why.c_str());
+  }
+  return RunOnTerminal(program);
+}
+
+}  // namespace pc

@@ -1,0 +1,18 @@
+// newsview on its page: the art file is the one the page fetched, named by its one argument.
+#include <string>
+
+#include "art_file.h"
+#include "art_location.h"
+#include "newsview.h"
+#include "../hosts/web/web_host.h"
+
+namespace {
+
+std::string Nothing() { return {}; }
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  ArtFilePath = argc > 1 ? argv[1] : ArtFileName;
+  pc::RunOnPage(NewsviewProgram, Nothing);
+}

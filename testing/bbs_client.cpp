@@ -1,0 +1,285 @@
+#include "bbs_client.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+#include "../newsview/ansi_renderer.h"
+#include "../toolkit/console.h"
+#include "../hosts/stream/palette_sequences.h"
+
+namespace pc::test {
+
+using kuv::CurrentAttribute;
+using kuv::MakeShortString;
+using kuv::NormalAttribute;
+
+namespace {
+
+constexpr char Esc = '\x1b';
+
+constexpr uint8_t FullBlock = 0xDB;
+
+int64_t Milliseconds() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(
+             std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+HeadlessHost& ClientHost() {
+  static HeadlessHost host;
+  return host;
+}
+
+}  // namespace
+
+uint8_t GlyphShownFor(uint8_t code) {
+  constexpr std::pair<uint8_t, uint8_t> Substitutes[] = {
+      {0, ' '},   {7, 0xF9},  {8, 0xDB},  {9, 'o'},   {10, 0xDB},
+      {12, 0x0B}, {13, 0x0E}, {27, 0x11}, {255, ' '},
+  };
+  for (auto [from, to] : Substitutes)
+    if (from == code) return to;
+  return code;
+}
+
+BbsScreen::BbsScreen() {
+  for (size_t i = 0; i < memory_.size(); i += 2) {
+    memory_[i] = ' ';
+    memory_[i + 1] = 7;
+  }
+}
+
+void BbsScreen::Feed(std::string_view bytes) {
+  PowerOn(ClientHost());
+  std::copy(memory_.begin(), memory_.end(), VideoMemory);
+  SetCursorPosition(column_, row_);
+  // SGR 0 gives the terminal's light grey on black.
+  NormalAttribute = 7;
+  CurrentAttribute = attribute_;
+  BoldOn = bold_;
+  BlinkOn = blink_;
+  pending_ += bytes;
+  size_t at = 0;
+  while (at < pending_.size()) {
+    if (pending_[at] != Esc) {
+      Character(static_cast<uint8_t>(pending_[at++]));
+      continue;
+    }
+    if (at + 1 >= pending_.size()) break;
+    size_t end = std::string::npos;
+    if (pending_[at + 1] == '[') {
+      for (size_t i = at + 2; i < pending_.size() && end == std::string::npos; ++i) {
+        auto c = static_cast<uint8_t>(pending_[i]);
+        if (c >= 0x40 && c <= 0x7E) end = i + 1;
+      }
+    } else if (pending_[at + 1] == ']') {
+      size_t st = pending_.find("\x1b\\", at + 2);
+      // The Linux console's palette sequences have no terminator: they are not BBS sequences.
+      if (st != std::string::npos) end = st + 2;
+    } else {
+      end = at + 2;
+    }
+    if (end == std::string::npos) break;
+    Sequence(std::string_view(pending_).substr(at, end - at));
+    at = end;
+  }
+  pending_.erase(0, at);
+  std::copy(VideoMemory, VideoMemory + memory_.size(), memory_.begin());
+  column_ = pc::CursorColumn();
+  row_ = pc::CursorRow();
+  attribute_ = CurrentAttribute;
+  bold_ = BoldOn;
+  blink_ = BlinkOn;
+}
+
+void BbsScreen::Sequence(std::string_view sequence) {
+  if (sequence[1] == ']') {
+    Osc(sequence.substr(2, sequence.size() - 4));
+    return;
+  }
+  for (auto [mode, flag] : {std::pair{"\x1b[?7", &autowrap}, {"\x1b[?33", &ice}}) {
+    std::string_view name = mode;
+    if (sequence.size() == name.size() + 1 && sequence.starts_with(name)) {
+      *flag = sequence.back() == 'h';
+      return;
+    }
+  }
+  if (sequence[1] != '[') unknownSequences.emplace_back(sequence);
+  RenderAnsiText(MakeShortString(sequence));
+}
+
+void BbsScreen::Osc(std::string_view text) {
+  if (text == "104") {
+    paletteReset = true;
+    return;
+  }
+  unsigned index = 0, red = 0, green = 0, blue = 0;
+  std::string copy(text);
+  if (std::sscanf(copy.c_str(), "4;%u;rgb:%2x/%2x/%2x", &index, &red, &green, &blue) == 4 &&
+      index < 16) {
+    palette[index] = red << 16 | green << 8 | blue;
+    ++paletteEntriesSet;
+    paletteReset = false;
+    return;
+  }
+  unknownSequences.push_back("OSC " + copy);
+}
+
+void BbsScreen::Character(uint8_t byte) {
+  // Without autowrap the last column takes the character and the cursor stays.
+  bool control = byte == 7 || byte == 8 || byte == 10 || byte == 13;
+  if (!autowrap && !control && pc::CursorColumn() == ScreenColumns() - 1) {
+    uint8_t* cell = CellAt(ScreenColumns() - 1, pc::CursorRow());
+    cell[0] = byte;
+    cell[1] = CurrentAttribute;
+    return;
+  }
+  RenderAnsiText(MakeShortString(std::string_view(reinterpret_cast<const char*>(&byte), 1)));
+}
+
+BbsScreen::Cell BbsScreen::At(int column, int row) const {
+  const uint8_t* cell = memory_.data() + (row * 80 + column) * 2;
+  int background = (cell[1] >> 4) & 7;
+  if (ice && (cell[1] & 0x80)) background += 8;
+  return {cell[0], cell[1] & 15, background};
+}
+
+std::string BbsScreen::RowText(int row) const {
+  std::string text;
+  for (int column = 0; column < 80; ++column) text += static_cast<char>(At(column, row).glyph);
+  return text;
+}
+
+std::string Differences(const BbsScreen& caller, const ShownScreen& emulated) {
+  std::ostringstream out;
+  int shown = 0;
+  for (int row = 0; row < 25; ++row) {
+    for (int column = 0; column < 80; ++column) {
+      const ShownCell& want = emulated.cells[row * 80 + column];
+      BbsScreen::Cell got = caller.At(column, row);
+      int foreground = TextColourOfEntry(want.foreground);
+      int background = TextColourOfEntry(want.background);
+      uint8_t glyph = GlyphShownFor(want.character);
+      bool same = got.glyph == glyph;
+      if (glyph != ' ' && got.foreground != foreground) same = false;
+      if (glyph != FullBlock && got.background != background) same = false;
+      if (!same && shown++ < 5) {
+        out << "column " << column << " row " << row << ": got " << int{got.glyph} << " in "
+            << got.foreground << " on " << got.background << ", want " << int{want.character}
+            << " in " << foreground << " on " << background << "\n";
+      }
+    }
+  }
+  if (shown > 0) out << shown << " cells differ\n";
+  for (int colour = 0; colour < 16; ++colour) {
+    uint32_t want = emulated.Colour(EntryOfTextColour(colour));
+    uint32_t got = caller.palette[PaletteIndexOf(colour)];
+    if (got != want) out << "colour " << colour << ": palette " << got << ", want " << want << "\n";
+  }
+  return out.str();
+}
+
+DoorCall::DoorCall(const std::vector<std::string>& arguments, const std::filesystem::path& folder) {
+  char errorsName[] = "/tmp/door-errors-XXXXXX";
+  int errors = mkstemp(errorsName);
+  errors_ = errorsName;
+  int ends[2];
+  if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) return;
+  socket_ = ends[0];
+  pid_ = fork();
+  if (pid_ == 0) {
+    dup2(ends[1], 0);
+    dup2(ends[1], 1);
+    dup2(errors, 2);
+    if (chdir(folder.c_str()) != 0) _exit(126);
+    unsetenv("KUV_HOST");
+    std::vector<char*> argv;
+    for (const std::string& argument : arguments)
+      argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    execv(argv[0], argv.data());
+    _exit(127);
+  }
+  close(ends[1]);
+  close(errors);
+}
+
+DoorCall::~DoorCall() {
+  if (socket_ >= 0) close(socket_);
+  if (pid_ > 0) {
+    kill(pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
+  }
+  std::filesystem::remove(errors_);
+}
+
+void DoorCall::Type(std::string_view bytes) {
+  while (!bytes.empty() && socket_ >= 0) {
+    ssize_t n = send(socket_, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+    if (n <= 0) return;
+    bytes.remove_prefix(static_cast<size_t>(n));
+  }
+}
+
+bool DoorCall::Receive(int ms) {
+  if (socket_ < 0) return false;
+  pollfd p{socket_, POLLIN, 0};
+  if (poll(&p, 1, ms) <= 0) return true;
+  char buffer[65536];
+  ssize_t n = read(socket_, buffer, sizeof buffer);
+  if (n <= 0) return false;
+  wire.append(buffer, static_cast<size_t>(n));
+  screen.Feed(std::string_view(buffer, static_cast<size_t>(n)));
+  return true;
+}
+
+bool DoorCall::WaitFor(const std::function<bool()>& condition, int ms) {
+  int64_t until = Milliseconds() + ms;
+  while (!condition()) {
+    int64_t left = until - Milliseconds();
+    if (left <= 0 || !Receive(static_cast<int>(std::min<int64_t>(left, 100)))) return condition();
+  }
+  return true;
+}
+
+bool DoorCall::WaitForText(int row, std::string_view text, int ms) {
+  return WaitFor([&] { return screen.RowText(row).find(text) != std::string::npos; }, ms);
+}
+
+void DoorCall::Signal(int signal) { kill(pid_, signal); }
+
+void DoorCall::HangUp() {
+  if (socket_ >= 0) close(socket_);
+  socket_ = -1;
+}
+
+int DoorCall::Finish(int ms) {
+  int64_t until = Milliseconds() + ms;
+  while (socket_ >= 0 && Milliseconds() < until && Receive(100)) {
+  }
+  for (; Milliseconds() < until; usleep(10'000)) {
+    int status = 0;
+    if (waitpid(pid_, &status, WNOHANG) == pid_) {
+      pid_ = -1;
+      return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    }
+  }
+  return -1;
+}
+
+std::string DoorCall::Errors() const {
+  std::ifstream in(errors_);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+}  // namespace pc::test

@@ -1,0 +1,101 @@
+// The caller's side of a door, for tests: a BBS terminal rebuilt from the bytes the door sends,
+// and the real program run as a door on a socket pair.
+#pragma once
+#include <sys/types.h>
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "../hosts/headless/headless_host.h"
+#include "../pc/screen_capture.h"
+
+namespace pc::test {
+
+// A BBS terminal: ANSI-BBS in CP437, drawn by newsview's own ANSI renderer (DOS's rules: wrap at
+// once, clear in the pen's colours) into the video memory of a headless machine. The palette
+// sequences, autowrap and iCE colour it takes itself. Each screen keeps its own state, and lends
+// it to the machine while it draws, so that several callers and the program's own headless runs
+// can take turns with the one machine.
+class BbsScreen {
+ public:
+  BbsScreen();
+  void Feed(std::string_view bytes);
+
+  // Text colours 0-15 as the PC numbers them; bright backgrounds where iCE colour is on.
+  struct Cell {
+    uint8_t glyph;
+    int foreground;
+    int background;
+  };
+  Cell At(int column, int row) const;
+  // The row's glyphs as CP437 bytes.
+  std::string RowText(int row) const;
+
+  std::array<uint32_t, 16> palette{};  // by palette index, as OSC 4 set them
+  int paletteEntriesSet = 0;
+  bool paletteReset = false;  // OSC 104 came after the last OSC 4
+  bool ice = false;
+  bool autowrap = true;
+  std::vector<std::string> unknownSequences;
+
+ private:
+  void Sequence(std::string_view sequence);
+  void Osc(std::string_view text);
+  void Character(uint8_t byte);
+
+  std::array<uint8_t, 4000> memory_{};
+  int column_ = 0;
+  int row_ = 0;
+  uint8_t attribute_ = 7;
+  bool bold_ = false;
+  bool blink_ = false;
+  std::string pending_;  // a sequence not yet complete
+};
+
+// The glyph table: the glyph a BBS terminal shows for each code. The codes it takes as controls
+// (bell, backspace, tab, line feed, form feed, carriage return, escape) arrive as a look-alike,
+// NUL and 255 as spaces.
+uint8_t GlyphShownFor(uint8_t code);
+
+// Where the caller's screen differs from the emulated one, in glyphs (as GlyphShownFor has them)
+// and 16 colours and the palette's colours; empty when it shows the same. A space's foreground
+// and a full block's background do not show.
+std::string Differences(const BbsScreen& caller, const ShownScreen& emulated);
+
+// The program run as a door in folder, its standard input and output one end of a socket pair.
+class DoorCall {
+ public:
+  DoorCall(const std::vector<std::string>& arguments, const std::filesystem::path& folder);
+  ~DoorCall();
+
+  void Type(std::string_view bytes);
+  // Takes in what the door sends until the condition holds on the screen; false after ms.
+  bool WaitFor(const std::function<bool()>& condition, int ms);
+  bool WaitForText(int row, std::string_view text, int ms);
+  // Closes the caller's end, as a lost connection does.
+  void HangUp();
+  void Signal(int signal);
+  // Takes in the rest and waits for the door to end; its exit code, 128 and the signal for a door
+  // a signal ended, or -1 after ms.
+  int Finish(int ms);
+  // What the door wrote on its standard error.
+  std::string Errors() const;
+
+  BbsScreen screen;
+  std::string wire;  // everything the door sent
+
+ private:
+  // Takes in what arrives within ms; false at the end of the connection.
+  bool Receive(int ms);
+
+  int socket_ = -1;
+  pid_t pid_ = -1;
+  std::filesystem::path errors_;
+};
+
+}  // namespace pc::test
