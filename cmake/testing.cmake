@@ -1,6 +1,15 @@
 # Tests, benchmarks and fuzz targets. Each module's tests sit in its tests/ folder, whose
 # CMakeLists.txt returns at once unless KUV_TESTS is on.
 
+# A module's tests: every *_test.cpp of the calling tests/ folder in one program, linked with the
+# libraries given.
+function(kuv_tests name)
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
+  add_executable(${name} ${sources})
+  target_link_libraries(${name} PRIVATE ${ARGN} GTest::gtest_main)
+  gtest_discover_tests(${name})
+endfunction()
+
 # A program's tests/*.cpp make <name>_tests on the headless host.
 function(kuv_program_tests name)
   file(GLOB test_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
