@@ -102,6 +102,36 @@ TEST(Clock, RetraceReturnsAtEachFrameStartNeverTwiceInOneFrame) {
   EXPECT_EQ(host.retraceFrames.size(), 3u);
 }
 
+// A clock read that comes out 1 ns short of the frame start the machine has just seen, as two
+// readings of a host's clock may straddle it: the next retrace is still the next frame's.
+class ClockReadShortAfterRetrace : public HeadlessHost {
+ public:
+  Nanoseconds Now() override {
+    Nanoseconds now = HeadlessHost::Now();
+    if (!readShort_) return now;
+    readShort_ = false;
+    return now - 1;
+  }
+  void Retrace() override {
+    HeadlessHost::Retrace();
+    readShort_ = true;
+  }
+
+ private:
+  bool readShort_ = false;
+};
+
+TEST(Clock, RetraceNeverReturnsTwiceInOneFrameWhenTheClockReadsShort) {
+  ClockReadShortAfterRetrace host;
+  host.RunSteps([] {
+    WaitRetrace();
+    WaitRetrace();
+  });
+  std::vector<Nanoseconds> seen;
+  for (const RecordedFrame& frame : host.retraceFrames) seen.push_back(frame.at);
+  EXPECT_EQ(seen, (std::vector<Nanoseconds>{FrameStart(1), FrameStart(2)}));
+}
+
 std::vector<Nanoseconds> TickTimes;
 InterruptHandler Chained;
 void CountingHandler() {
