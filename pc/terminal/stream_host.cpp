@@ -26,10 +26,12 @@ constexpr Nanoseconds PollInterval = Milliseconds(1);
 // How long the last frame and the bytes that give the other end back may take to reach a slow
 // reader at the end.
 constexpr Nanoseconds FinalFlushTimeout = Milliseconds(2000);
-// Input is read in chunks, and only while fewer than PendingKeysLimit decoded keys wait for room
-// in the machine's keyboard buffer: the rest stays in the descriptor's own input queue.
+// Input is read in chunks, and only while fewer than ReadAheadLimit decoded keys wait for room in
+// the machine's keyboard buffer: the rest stays in the descriptor's own input queue. A break is
+// seen only once it is read, so the read-ahead takes in a paste of some megabytes, and the break
+// behind it ends the program at once; a longer flood waits in the descriptor for the program.
 constexpr size_t InputChunk = 1024;
-constexpr size_t PendingKeysLimit = 1024;
+constexpr size_t ReadAheadLimit = size_t{4} << 20;
 
 }  // namespace
 
@@ -51,8 +53,10 @@ void StreamHost::Connect(int input, int output) {
   writer_ = TtyWriter(output);
 }
 
+// The keys read ahead are dropped with the keyboard's (RequestBreak), and none are taken after.
 void StreamHost::Stop() {
   stopRequested_ = true;
+  pendingKeys_.clear();
   RequestBreak();
   inputArrived_ = true;
 }
@@ -75,13 +79,13 @@ void StreamHost::HandOverInput() {
   }
 }
 
-bool StreamHost::TakesInput() const { return pendingKeys_.size() < PendingKeysLimit; }
+bool StreamHost::TakesInput() const { return pendingKeys_.size() < ReadAheadLimit; }
 
 void StreamHost::Dispatch(const std::vector<KeyEvent>& events) {
   for (const KeyEvent& event : events) {
     switch (event.kind) {
       case KeyEvent::Kind::Key:
-        pendingKeys_.push_back(event.keyword);
+        if (!stopRequested_) pendingKeys_.push_back(event.keyword);
         break;
       case KeyEvent::Kind::Break:
         Stop();
@@ -96,16 +100,21 @@ void StreamHost::Dispatch(const std::vector<KeyEvent>& events) {
 void StreamHost::TakeInput(bool ready) {
   std::vector<KeyEvent> events;
   Nanoseconds now = Now();
-  while (ready && !HungUp() && pendingKeys_.size() + events.size() < PendingKeysLimit) {
+  // Each chunk's keys are queued before the next is read: a break among them drops what came
+  // before it at once.
+  while (ready && !HungUp() && TakesInput()) {
     char buffer[InputChunk];
     ssize_t n = read(input_, buffer, sizeof buffer);
     if (n > 0) {
+      events.clear();
       Decode(std::string_view(buffer, static_cast<size_t>(n)), now, events);
+      Dispatch(events);
       continue;
     }
     if (n < 0 && (errno == EAGAIN || errno == EINTR)) break;
     LoseStream();
   }
+  events.clear();
   decoder_.Expire(now, events);
   Dispatch(events);
 }
@@ -216,6 +225,7 @@ void StreamHost::AppendCursorPosition(std::string& bytes) const {
 int RunThenClose(StreamHost& host, void (*program)()) {
   try {
     ProgramResult result = RunProgram(host, program);
+    host.Ended(result);
     host.Close();
     return result.exitCode;
   } catch (const std::exception& error) {

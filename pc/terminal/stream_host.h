@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "../host.h"
+#include "../program.h"
 #include "../screen_capture.h"
 #include "frame_encoder.h"
 #include "key_decoder.h"
@@ -38,6 +39,8 @@ class StreamHost : public Host {
   void PoweredOn() override;
   // Leaves the program's last frame with the other end and gives it back; safe to repeat.
   virtual void Close() = 0;
+  // The program has ended so, and the host is about to close.
+  virtual void Ended(const ProgramResult&) {}
 
  protected:
   StreamHost(FrameEncoder encoder, PaletteSender palette);
