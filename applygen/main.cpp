@@ -34,6 +34,7 @@ std::string CurrentFolder() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  OpenMissingStandardDescriptors();
   std::vector<std::string> operands;
   int status = ReadCommandLine(Usage, {argv + 1, static_cast<size_t>(argc - 1)}, operands);
   if (status >= 0) return status;
@@ -41,7 +42,8 @@ int main(int argc, char** argv) {
   // rename command names the files without a folder.
   if (ApplyDir && chdir(ApplyDir->c_str()) != 0) {
     std::fprintf(stderr, "applygen: cannot use '%s' as the application folder: %s\n",
-                 ApplyDir->c_str(), std::strerror(errno));
+                 Printable(*ApplyDir).c_str(), std::strerror(errno));
+    if (RunsAsDoor()) TellCallerCannotStart("its folder for applications cannot be used");
     return 2;
   }
   status = RunOnUserHost(ApplygenProgram);

@@ -34,6 +34,7 @@ std::string ResolveDosName(std::string_view name);
 struct DosFile {
   int descriptor = -1;
   bool forWriting = false;  // only then does the close wait for the data to reach the disk
+  std::string name;         // the DOS name it was opened by, for the reports of its failures
 };
 // Creates the file, or empties an existing one of that name (matched without regard to case).
 int CreateFile(std::string_view name, DosFile& file);

@@ -15,7 +15,8 @@ inline constexpr int AccessDenied = pc::AccessDenied;
 
 using File = pc::DosFile;
 
-[[noreturn]] void RunTimeError(int code);
+// The run-time error of a failed operation, on the file of that DOS name where it was on one.
+[[noreturn]] void RunTimeError(int code, std::string_view file = {});
 
 inline bool IsOpen(const File& file) { return file.descriptor >= 0; }
 // Creates the file, or empties an existing one of that name (matched without regard to case).

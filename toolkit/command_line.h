@@ -2,17 +2,21 @@
 #pragma once
 
 #include "../pc/command_options.h"
+#include "../pc/door/door_host.h"
 #include "../pc/printable.h"
+#include "../pc/standard_descriptors.h"
 #include "../pc/user_host.h"
 
 namespace kuv {
 
 using pc::CommandLine;
 using pc::CommandOption;
+using pc::OpenMissingStandardDescriptors;
 // A folder name may hold anything; no control character of it reaches the terminal.
 using pc::Printable;
 using pc::ReadCommandLine;
 using pc::RunOnUserHost;
 using pc::RunsAsDoor;
+using pc::TellCallerCannotStart;
 
 }  // namespace kuv
