@@ -2,10 +2,17 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstddef>
+#include <iterator>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -174,6 +181,49 @@ TEST_F(DosFiles, ChildrenRunWithoutAShellAndPrintOntoTheScreen) {
     EXPECT_EQ(Execute("", "x"), FileNotFound);
   });
   EXPECT_FALSE(fs::exists("hacked"));
+}
+
+// Runs the steps in a process of its own in which pidfd_open fails with the error, as it does
+// before Linux 5.3 (ENOSYS) or under a seccomp profile that refuses it; the process's exit code.
+int WithoutPidfdOpen(int error, void (*steps)()) {
+  pid_t pid = fork();
+  if (pid == 0) {
+    sock_filter filter[] = {
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_pidfd_open, 0, 1),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | static_cast<uint32_t>(error)),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+    };
+    sock_fprog program{static_cast<unsigned short>(std::size(filter)), filter};
+    if (prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0 ||
+        prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) != 0)
+      _exit(100);
+    steps();
+    _exit(0);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+// Without pidfd_open the child is waited for by SIGCHLD: it runs to its end, its output shown,
+// instead of being killed at once.
+TEST_F(DosFiles, ChildrenRunToTheirEndWithoutPidfdOpen) {
+  std::ofstream("child.sh") << "sleep 0.2\necho done\n";
+  for (int error : {ENOSYS, EPERM}) {
+    SCOPED_TRACE(error);
+    EXPECT_EQ(WithoutPidfdOpen(error,
+                               [] {
+                                 HeadlessHost host;
+                                 int code = DosOk;
+                                 host.RunSteps([&] {
+                                   code = Execute("/bin/sh", "child.sh");
+                                 });
+                                 if (code != DosOk) _exit(1);
+                                 if (ScreenRow(0) != "done") _exit(2);
+                               }),
+              0);
+  }
 }
 
 // DOS's rename: the old name in any case, never over a name taken in any case or by a folder.
