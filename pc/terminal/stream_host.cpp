@@ -156,7 +156,8 @@ void StreamHost::Present() {
 }
 
 bool StreamHost::WaitOnce(Nanoseconds deadline, int extra) {
-  Nanoseconds wake = std::min({deadline, NextScreenChange(), decoder_.Deadline(), timeUp_});
+  Nanoseconds wake =
+      std::min({deadline, NextScreenChange(), decoder_.Deadline(), timeUp_, NextOwnMoment()});
   // A full keyboard buffer leaves the input where it is; a hangup still shows.
   short input = TakesInput() ? POLLIN : 0;
   short output = writer_.Pending() ? POLLOUT : 0;
@@ -210,8 +211,7 @@ void StreamHost::ShowLastFrame() {
 
 void StreamHost::SendLast(std::string_view bytes) {
   writer_.FlushWithin(FinalFlushTimeout);
-  writer_.Discard();
-  writer_.Send(bytes);
+  writer_.Replace(bytes);
   writer_.FlushWithin(FinalFlushTimeout);
 }
 

@@ -74,6 +74,8 @@ class StreamHost : public Host {
   virtual bool Hidden() const { return false; }
   // What came in a wait has been handled; the frames it made due are still to be sent.
   virtual void Waited() {}
+  // The next moment the host has work of its own to do in Waited; Forever for none.
+  virtual Nanoseconds NextOwnMoment() const { return Forever; }
 
   bool open_ = false;
   FrameEncoder encoder_;

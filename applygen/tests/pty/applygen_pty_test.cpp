@@ -117,6 +117,22 @@ TEST_F(ApplygenOnPty, ATenThousandCharacterPasteLosesNoKey) {
   EXPECT_TRUE(run.ModesRestored());
 }
 
+// Ctrl-C behind a megabyte of pasted lines acts at once: the lines are read ahead and dropped
+// with the break, instead of answering the questions until the application is done.
+TEST_F(ApplygenOnPty, CtrlCBehindAPastedMegabyteActsAtOnce) {
+  PtyRun run({KUV_PROGRAM}, folder_.Path());
+  ASSERT_TRUE(run.WaitForText(21, "KuV ANSI  ARTIST", 10000));
+  run.Type("\r");
+  ASSERT_TRUE(run.WaitForText(11, "drawing ansi?", 30000)) << run.vt.RowText(11);
+  std::string paste;
+  while (paste.size() < (1 << 20)) paste += "x\r";
+  run.Type(paste + "\x03");
+  EXPECT_EQ(run.Finish(30000), 255);
+  EXPECT_TRUE(run.ModesRestored());
+  EXPECT_EQ(std::vector<std::string>{"ANSIAPP.KUV"}, Names());
+  EXPECT_LT(Contents("ANSIAPP.KUV").size(), 1000u) << "the paste went on answering";
+}
+
 TEST_F(ApplygenOnPty, CtrlCInTheQuestionsKeepsEveryAnsweredRecord) {
   PtyRun run({KUV_PROGRAM}, folder_.Path());
   ASSERT_TRUE(run.WaitForText(21, "KuV ANSI  ARTIST", 10000));

@@ -2,6 +2,7 @@
 
 #include <poll.h>
 #include <pty.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -107,6 +108,11 @@ void PtyRun::HangUp() {
   close(master_);
   master_ = -1;
   eof_ = true;
+}
+
+void PtyRun::Resize(int columns, int rows) {
+  winsize size{static_cast<unsigned short>(rows), static_cast<unsigned short>(columns), 0, 0};
+  ioctl(master_, TIOCSWINSZ, &size);
 }
 
 void PtyRun::Signal(int signal) { kill(pid_, signal); }

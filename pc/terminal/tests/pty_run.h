@@ -47,6 +47,8 @@ class PtyRun {
   void Signal(int signal);
   // Closes the terminal, as when its window is closed.
   void HangUp();
+  // Sets the terminal's size, as a window resized does; the program gets its SIGWINCH.
+  void Resize(int columns, int rows);
   void StopBy(StopWay way);
   // Reads until the terminal closes; the exit code, or -1 when the program did not end normally
   // or still ran after the time (it is then killed).

@@ -96,6 +96,31 @@ TEST(TerminalHostOnPty, BreakAndSignalsEndWithTheTerminalRestored) {
   }
 }
 
+// A terminal that reports 0 x 0 does not know its size: the program goes on, rather than asking
+// for a larger one for ever.
+TEST(TerminalHostOnPty, ASizeOfNoughtByNoughtIsUnknownNotTooSmall) {
+  PtyRun run("keys");
+  ASSERT_TRUE(run.WaitUntilPainted());
+  run.Resize(0, 0);
+  run.Type("a");
+  EXPECT_TRUE(run.WaitForText(24, "1E61 ", 2000)) << run.vt.RowText(0);
+  ExpectTestScreen(run.vt, 0, 23);
+  run.Type("q");
+  EXPECT_EQ(run.Finish(), 0);
+}
+
+// TERM=dumb shows escape sequences as text: the program says what it needs and ends at once,
+// leaving the terminal as it was.
+TEST(TerminalHostOnPty, ADumbTerminalIsToldWhatIsNeeded) {
+  PtyRun run("keys", {{}, {{"TERM", "dumb"}}, {}});
+  EXPECT_EQ(run.Finish(), 1);
+  EXPECT_NE(run.vt.RowText(0).find("needs a terminal that can show its screens"),
+            std::string::npos)
+      << run.vt.RowText(0);
+  EXPECT_FALSE(run.WasRaw());
+  EXPECT_TRUE(run.ModesRestored());
+}
+
 TEST(TerminalHostOnPty, KeysTypedBeforeTheProgramStartsAreKept) {
   PtyRun run("keys");
   // Typed at once: it arrives while the host is still asking the terminal its questions.
