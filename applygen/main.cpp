@@ -48,6 +48,6 @@ int main(int argc, char** argv) {
   }
   status = RunOnUserHost(ApplygenProgram);
   // A door's standard output is the caller's: the folder is the sysop's to know.
-  std::fputs(ApplicationNotice(CurrentFolder()).c_str(), RunsAsDoor() ? stderr : stdout);
+  SayAtEnd(RunsAsDoor() ? STDERR_FILENO : STDOUT_FILENO, ApplicationNotice(CurrentFolder()));
   return status;
 }

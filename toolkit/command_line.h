@@ -17,6 +17,7 @@ using pc::Printable;
 using pc::ReadCommandLine;
 using pc::RunOnUserHost;
 using pc::RunsAsDoor;
+using pc::SayAtEnd;
 using pc::TellCallerCannotStart;
 
 }  // namespace kuv
