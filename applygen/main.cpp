@@ -1,7 +1,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <optional>
@@ -25,11 +24,6 @@ constexpr CommandLine Usage = {
     "applygen", "The KuV application generator: answer a role's questions, get a .kuv file.",
     "",         0,
     Options,    true};
-
-std::string CurrentFolder() {
-  char folder[PATH_MAX];
-  return getcwd(folder, sizeof folder) != nullptr ? folder : ".";
-}
 
 }  // namespace
 

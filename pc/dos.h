@@ -59,6 +59,8 @@ inline constexpr std::string_view DefaultComspec = "C:\\COMMAND.COM";
 std::string ShippedCommandInterpreter();
 // The host folder that holds the running program.
 std::string ProgramFolder();
+// The host folder the program works in, where its DOS names without a folder are.
+std::string CurrentFolder();
 // The host path of a program: DefaultComspec, in any case, is the shipped interpreter.
 std::string ProgramPath(std::string_view path);
 

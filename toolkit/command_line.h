@@ -3,6 +3,7 @@
 
 #include "../pc/command_options.h"
 #include "../pc/door/door_host.h"
+#include "../pc/dos.h"
 #include "../pc/printable.h"
 #include "../pc/standard_descriptors.h"
 #include "../pc/user_host.h"
@@ -11,6 +12,7 @@ namespace kuv {
 
 using pc::CommandLine;
 using pc::CommandOption;
+using pc::CurrentFolder;
 using pc::OpenMissingStandardDescriptors;
 // A folder name may hold anything; no control character of it reaches the terminal.
 using pc::Printable;

@@ -1,7 +1,6 @@
 #include "door_host.h"
 
 #include <fcntl.h>
-#include <limits.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -11,8 +10,9 @@
 #include <vector>
 
 #include "../door_caller.h"
-#include "../printable.h"
+#include "../dos.h"
 #include "../machine.h"
+#include "../printable.h"
 #include "../terminal/stream_host.h"
 #include "../terminal/terminal_signals.h"
 #include "wire_input.h"
@@ -30,11 +30,16 @@ constexpr std::string_view Greeting = "\x1b[0m\x1b[?33h\x1b[?7l\x1b[?25l";
 // And given back to the board as a terminal starts: its own palette, modes and colours.
 constexpr std::string_view Goodbye = "\x1b[0m\x1b[?33l\x1b[?7h\x1b[?25h";
 
+// A caller can paste far more than a local user, and Ctrl-C or a hangup behind it must still act
+// at once: the door reads ahead 4 Mi keys (8 MB), a paste of megabytes. A longer flood waits in
+// the connection for the program.
+constexpr size_t DoorReadAhead = size_t{4} << 20;
+
 class DoorHost : public StreamHost {
  public:
   explicit DoorHost(Nanoseconds timeAllowed)
       : StreamHost(FrameEncoder(FrameForm{ColourDepth::Ansi16, true, true, true}),
-                   PaletteSender(PaletteControl::Osc4)) {
+                   PaletteSender(PaletteControl::Osc4), DoorReadAhead) {
     Connect(STDIN_FILENO, STDOUT_FILENO);
     timeUp_ = timeAllowed;
   }
@@ -112,11 +117,6 @@ void DoorHost::Close() {
   if (inputFlags_ >= 0) fcntl(STDIN_FILENO, F_SETFL, inputFlags_);
   if (outputFlags_ >= 0) fcntl(STDOUT_FILENO, F_SETFL, outputFlags_);
   open_ = false;
-}
-
-std::string CurrentFolder() {
-  char folder[PATH_MAX];
-  return getcwd(folder, sizeof folder) != nullptr ? folder : ".";
 }
 
 void DoorHost::Ended(const ProgramResult& result) {

@@ -26,17 +26,14 @@ constexpr Nanoseconds PollInterval = Milliseconds(1);
 // How long the last frame and the bytes that give the other end back may take to reach a slow
 // reader at the end.
 constexpr Nanoseconds FinalFlushTimeout = Milliseconds(2000);
-// Input is read in chunks, and only while fewer than ReadAheadLimit decoded keys wait for room in
-// the machine's keyboard buffer: the rest stays in the descriptor's own input queue. A break is
-// seen only once it is read, so the read-ahead takes in a paste of some megabytes, and the break
-// behind it ends the program at once; a longer flood waits in the descriptor for the program.
+// Input is read in chunks.
 constexpr size_t InputChunk = 1024;
-constexpr size_t ReadAheadLimit = size_t{4} << 20;
 
 }  // namespace
 
-StreamHost::StreamHost(FrameEncoder encoder, PaletteSender palette)
-    : encoder_(std::move(encoder)),
+StreamHost::StreamHost(FrameEncoder encoder, PaletteSender palette, size_t readAhead)
+    : readAhead_(readAhead),
+      encoder_(std::move(encoder)),
       palette_(palette),
       start_(MonotonicNow()),
       lastPoll_(-PollInterval) {}
@@ -79,7 +76,7 @@ void StreamHost::HandOverInput() {
   }
 }
 
-bool StreamHost::TakesInput() const { return pendingKeys_.size() < ReadAheadLimit; }
+bool StreamHost::TakesInput() const { return pendingKeys_.size() < readAhead_; }
 
 void StreamHost::Dispatch(const std::vector<KeyEvent>& events) {
   for (const KeyEvent& event : events) {

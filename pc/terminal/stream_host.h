@@ -43,7 +43,11 @@ class StreamHost : public Host {
   virtual void Ended(const ProgramResult&) {}
 
  protected:
-  StreamHost(FrameEncoder encoder, PaletteSender palette);
+  // Input is read only while fewer than readAhead decoded keys wait for room in the machine's
+  // keyboard buffer: the rest stays in the descriptor's own queue. A break is seen only once it is
+  // read, and ends the program at once, dropping the keys read ahead: the read-ahead is how far
+  // behind a paste Ctrl-C can be and still act at once.
+  StreamHost(FrameEncoder encoder, PaletteSender palette, size_t readAhead);
 
   static timespec Duration(Nanoseconds ns);
   // Reads from input and writes to output from now on; they may be one descriptor.
@@ -77,6 +81,7 @@ class StreamHost : public Host {
   // The next moment the host has work of its own to do in Waited; Forever for none.
   virtual Nanoseconds NextOwnMoment() const { return Forever; }
 
+  const size_t readAhead_;
   bool open_ = false;
   FrameEncoder encoder_;
   PaletteSender palette_;

@@ -37,11 +37,17 @@ std::string_view EnvironmentText(const char* name) {
 }
 
 constexpr Nanoseconds StartupReplyTimeout = Milliseconds(300);
+// A raw terminal hands its bytes over in order and holds little itself; the terminal emulator
+// keeps the rest of a paste. Reading ahead 128 Ki keys (256 KB) sees Ctrl-C behind a paste of
+// 100 KB at once and keeps the program small under a larger one, behind which the break waits
+// until the program has caught up to within the read-ahead.
+constexpr size_t TerminalReadAhead = size_t{128} << 10;
 constexpr std::string_view DefaultCursorStyle = "\x1b[0 q";
 
 class TerminalHost : public StreamHost {
  public:
-  TerminalHost() : StreamHost(FrameEncoder(ColourDepth::Ansi16), PaletteSender()) {}
+  TerminalHost()
+      : StreamHost(FrameEncoder(ColourDepth::Ansi16), PaletteSender(), TerminalReadAhead) {}
   ~TerminalHost() override { Close(); }
 
   // Takes over the terminal; false with a reason when there is none.

@@ -117,15 +117,15 @@ TEST_F(ApplygenOnPty, ATenThousandCharacterPasteLosesNoKey) {
   EXPECT_TRUE(run.ModesRestored());
 }
 
-// Ctrl-C behind a megabyte of pasted lines acts at once: the lines are read ahead and dropped
-// with the break, instead of answering the questions until the application is done.
-TEST_F(ApplygenOnPty, CtrlCBehindAPastedMegabyteActsAtOnce) {
+// Ctrl-C behind 100 KB of pasted lines acts at once: the lines are read ahead and dropped with
+// the break, instead of answering the questions one by one first.
+TEST_F(ApplygenOnPty, CtrlCBehindAPasteOf100KilobytesActsAtOnce) {
   PtyRun run({KUV_PROGRAM}, folder_.Path());
   ASSERT_TRUE(run.WaitForText(21, "KuV ANSI  ARTIST", 10000));
   run.Type("\r");
   ASSERT_TRUE(run.WaitForText(11, "drawing ansi?", 30000)) << run.vt.RowText(11);
   std::string paste;
-  while (paste.size() < (1 << 20)) paste += "x\r";
+  while (paste.size() < 100'000) paste += "x\r";
   run.Type(paste + "\x03");
   EXPECT_EQ(run.Finish(30000), 255);
   EXPECT_TRUE(run.ModesRestored());
