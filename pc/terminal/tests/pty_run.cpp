@@ -1,5 +1,6 @@
 #include "pty_run.h"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
 #include <sys/ioctl.h>
@@ -114,6 +115,21 @@ void PtyRun::Resize(int columns, int rows) {
   winsize size{static_cast<unsigned short>(rows), static_cast<unsigned short>(columns), 0, 0};
   ioctl(master_, TIOCSWINSZ, &size);
 }
+
+namespace {
+
+// The flow control of the terminal's program side, where the program writes.
+void SetFlow(int master, int action) {
+  int terminal = open(ptsname(master), O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (terminal < 0) throw std::runtime_error("open the pty's terminal side");
+  tcflow(terminal, action);
+  close(terminal);
+}
+
+}  // namespace
+
+void PtyRun::Freeze() { SetFlow(master_, TCOOFF); }
+void PtyRun::Thaw() { SetFlow(master_, TCOON); }
 
 void PtyRun::Signal(int signal) { kill(pid_, signal); }
 

@@ -49,6 +49,10 @@ class PtyRun {
   void HangUp();
   // Sets the terminal's size, as a window resized does; the program gets its SIGWINCH.
   void Resize(int columns, int rows);
+  // Stops the terminal's output, as Ctrl-S or a frozen window does: what the program writes
+  // waits, until Thaw. Typed keys still arrive.
+  void Freeze();
+  void Thaw();
   void StopBy(StopWay way);
   // Reads until the terminal closes; the exit code, or -1 when the program did not end normally
   // or still ran after the time (it is then killed).
