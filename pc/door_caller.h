@@ -5,7 +5,7 @@
 
 namespace pc {
 
-extern bool DoorRuns;   // the program runs as a door: its keys are a BBS caller's
+extern bool DoorRuns;  // the program runs as a door: its keys are a BBS caller's
 extern long DoorNode;  // the board's node the caller is on
 
 }  // namespace pc

@@ -122,8 +122,8 @@ TEST_F(AnswerEditorTest, InADoorControlCharactersAndExtendedKeysAreLeftOut) {
     DoorScope() { pc::DoorRuns = true; }
     ~DoorScope() { pc::DoorRuns = false; }
   } door;
-  std::vector<uint16_t> keys = {'a', 0x011B, '[', '3', '1', 'm', 0x0F09, LeftKey, 0x3000,
-                                0x2207, 0x1205, 'b', 'c', BackspaceKey, EnterKey};
+  std::vector<uint16_t> keys = {'a',    0x011B, '[',    '3', '1', 'm',          0x0F09,  LeftKey,
+                                0x3000, 0x2207, 0x1205, 'b', 'c', BackspaceKey, EnterKey};
   ShortString answer = EditOnRow(6, keys);
   EXPECT_EQ(View(answer), "a[31mb");
   EXPECT_EQ(Text(6, 45, 52), "a[31mb  ");

@@ -77,9 +77,8 @@ TEST(CommandOptions, HelpAndVersionPrintAndEndWithSuccess) {
 TEST(CommandOptions, MistakesGetOneLineAndStatusTwo) {
   // The words quoted back may hold control characters: they show as '?'.
   const std::vector<std::string> mistakes[] = {
-      {"--bogus"},     {"-x"},        {"--folder"},
-      {"--quiet=yes"}, {"one", "two"}, {"--help=me"},
-      {"--\x1b]0;owned\a"}, {"one", "\x1b[2J"},
+      {"--bogus"},    {"-x"},        {"--folder"},         {"--quiet=yes"},
+      {"one", "two"}, {"--help=me"}, {"--\x1b]0;owned\a"}, {"one", "\x1b[2J"},
   };
   for (const auto& words : mistakes) {
     SCOPED_TRACE(words[0]);

@@ -12,10 +12,10 @@
 
 #include <chrono>
 #include <cstddef>
-#include <iterator>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <thread>
 
@@ -206,23 +206,23 @@ int WithoutPidfdOpen(int error, void (*steps)()) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
+// A child that prints after a while: the process's exit code says how it went (1: Execute failed,
+// 2: its output is not on the screen).
+void RunAChildThatTakesItsTime() {
+  HeadlessHost host;
+  int code = DosOk;
+  host.RunSteps([&] { code = Execute("/bin/sh", "child.sh"); });
+  if (code != DosOk) _exit(1);
+  if (ScreenRow(0) != "done") _exit(2);
+}
+
 // Without pidfd_open the child is waited for by SIGCHLD: it runs to its end, its output shown,
 // instead of being killed at once.
 TEST_F(DosFiles, ChildrenRunToTheirEndWithoutPidfdOpen) {
   std::ofstream("child.sh") << "sleep 0.2\necho done\n";
   for (int error : {ENOSYS, EPERM}) {
     SCOPED_TRACE(error);
-    EXPECT_EQ(WithoutPidfdOpen(error,
-                               [] {
-                                 HeadlessHost host;
-                                 int code = DosOk;
-                                 host.RunSteps([&] {
-                                   code = Execute("/bin/sh", "child.sh");
-                                 });
-                                 if (code != DosOk) _exit(1);
-                                 if (ScreenRow(0) != "done") _exit(2);
-                               }),
-              0);
+    EXPECT_EQ(WithoutPidfdOpen(error, RunAChildThatTakesItsTime), 0);
   }
 }
 

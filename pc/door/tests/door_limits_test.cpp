@@ -1,13 +1,13 @@
 // The real programs as doors at the edges of what a board and a caller can do: no caller at all,
 // unlimited time, a flood of input, and failures only the sysop can mend.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
-#include <sys/wait.h>
 
 #include "bbs_client.h"
 #include "headless/temporary_folder.h"

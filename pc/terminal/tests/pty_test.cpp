@@ -114,8 +114,7 @@ TEST(TerminalHostOnPty, ASizeOfNoughtByNoughtIsUnknownNotTooSmall) {
 TEST(TerminalHostOnPty, ADumbTerminalIsToldWhatIsNeeded) {
   PtyRun run("keys", {{}, {{"TERM", "dumb"}}, {}});
   EXPECT_EQ(run.Finish(), 1);
-  EXPECT_NE(run.vt.RowText(0).find("needs a terminal that can show its screens"),
-            std::string::npos)
+  EXPECT_NE(run.vt.RowText(0).find("needs a terminal that can show its screens"), std::string::npos)
       << run.vt.RowText(0);
   EXPECT_FALSE(run.WasRaw());
   EXPECT_TRUE(run.ModesRestored());
