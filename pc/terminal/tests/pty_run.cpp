@@ -5,6 +5,7 @@
 #include <pty.h>
 #include <sys/ioctl.h>
 #include <sys/resource.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <utmp.h>
@@ -14,6 +15,8 @@
 #include <chrono>
 #include <csignal>
 #include <stdexcept>
+
+#include "headless/refused_system_call.h"
 
 namespace pc::test {
 
@@ -45,6 +48,7 @@ PtyRun::PtyRun(const std::vector<std::string>& command, const Start& start) {
     setenv("COLORTERM", "truecolor", 1);
     for (const auto& [name, value] : start.environment) setenv(name.c_str(), value.c_str(), 1);
     for (int s : start.ignoredSignals) signal(s, SIG_IGN);
+    if (start.withoutPidfdOpen && !RefuseSystemCall(SYS_pidfd_open, ENOSYS)) _exit(125);
     // Signals that dump core are sent on purpose here.
     rlimit noCore{0, 0};
     setrlimit(RLIMIT_CORE, &noCore);

@@ -30,6 +30,7 @@ class PtyRun {
     std::string workingFolder;                                     // empty: this process's own
     std::vector<std::pair<std::string, std::string>> environment;  // set on top of this one's
     std::vector<int> ignoredSignals;                               // ignored from the start
+    bool withoutPidfdOpen = false;  // pidfd_open fails with ENOSYS, as before Linux 5.3
   };
   explicit PtyRun(const std::vector<std::string>& command, const Start& start);
   explicit PtyRun(const std::vector<std::string>& command, const std::string& workingFolder = {})
