@@ -1,5 +1,6 @@
 #include "answer_editor.h"
 
+#include "caller.h"
 #include "console.h"
 
 using namespace kuv;
@@ -10,6 +11,17 @@ constexpr int LineStart = 45;  // column of a visual line's first character
 constexpr int FullLine = 26;   // the position after a line's 25th character
 constexpr uint8_t Enter = 13;
 constexpr uint8_t Backspace = 8;
+constexpr uint8_t ExtendedKey = 0;  // its scan code comes with the next GetKey
+
+// A door's applicant is a stranger on the board's line: a control character of theirs would reach
+// the sysop's terminal through the file and their own through the echo. In a door only Enter and
+// Backspace of the control characters are taken; every other one, and an extended key with its
+// scan code, is neither stored nor echoed.
+bool LeftOut(uint8_t c) {
+  if (!CallerIsRemote() || c >= ' ' || c == Backspace) return false;
+  if (c == ExtendedKey) GetKey();
+  return true;
+}
 
 }  // namespace
 
@@ -23,6 +35,7 @@ void EditAnswer(ShortString& answer, int startRow) {
   for (;;) {
     uint8_t c = GetKey();
     if (c == Enter) return;
+    if (LeftOut(c)) continue;
     if (c == Backspace) {
       if (position > 1) {
         --position;

@@ -37,7 +37,7 @@ void KeepEarlierApplication(std::string_view name) {
       return;
     }
   }
-  RunTimeError(AccessDenied);
+  RunTimeError(AccessDenied, name);
 }
 
 }  // namespace

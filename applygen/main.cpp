@@ -1,7 +1,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <optional>
@@ -9,6 +8,7 @@
 
 #include "application_notice.h"
 #include "../hosts/user_host.h"
+#include "../toolkit/checked_file.h"
 #include "../toolkit/command_line.h"
 #include "flow.h"
 
@@ -27,14 +27,10 @@ constexpr CommandLine Usage = {
     "",         0,
     Options,    true};
 
-std::string CurrentFolder() {
-  char folder[PATH_MAX];
-  return getcwd(folder, sizeof folder) != nullptr ? folder : ".";
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
+  OpenMissingStandardDescriptors();
   std::vector<std::string> operands;
   int status = ReadCommandLine(Usage, {argv + 1, static_cast<size_t>(argc - 1)}, operands);
   if (status >= 0) return status;
@@ -42,11 +38,13 @@ int main(int argc, char** argv) {
   // rename command names the files without a folder.
   if (ApplyDir && chdir(ApplyDir->c_str()) != 0) {
     std::fprintf(stderr, "applygen: cannot use '%s' as the application folder: %s\n",
-                 ApplyDir->c_str(), std::strerror(errno));
+                 Printable(*ApplyDir).c_str(), std::strerror(errno));
+    pc::TellUserCannotStart("its folder for applications cannot be used");
     return 2;
   }
   status = pc::RunOnUserHost(ApplygenProgram);
   // A door's standard output is the caller's: the folder is the sysop's to know.
-  std::fputs(ApplicationNotice(CurrentFolder()).c_str(), pc::RunsAsDoor() ? stderr : stdout);
+  pc::SayAtEnd(pc::RunsAsDoor() ? STDERR_FILENO : STDOUT_FILENO,
+               ApplicationNotice(CurrentFolder()));
   return status;
 }

@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "printable.h"
+
 namespace pc {
 
 std::optional<std::string> DoorOption;
@@ -18,9 +20,10 @@ constexpr CommandOption HostOptionTable[] = {
 constexpr int Run = -1;
 constexpr int UsageError = 2;
 
+// What is refused quotes the command line, which may hold anything.
 int Refuse(const CommandLine& line, const std::string& what) {
   std::fprintf(stderr, "%.*s: %s (see %.*s --help)\n", static_cast<int>(line.program.size()),
-               line.program.data(), what.c_str(), static_cast<int>(line.program.size()),
+               line.program.data(), Printable(what).c_str(), static_cast<int>(line.program.size()),
                line.program.data());
   return UsageError;
 }

@@ -1,6 +1,7 @@
 #include "user_host.h"
 
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -13,6 +14,7 @@
 #include "../pc/dos.h"
 #include "../cli/printable.h"
 #include "terminal/terminal_host.h"
+#include "stream/tty_writer.h"
 #include "window/window_module.h"
 
 namespace pc {
@@ -68,6 +70,21 @@ std::string NoDisplay() {
 }  // namespace
 
 bool RunsAsDoor() { return DoorWanted(); }
+
+void TellUserCannotStart(std::string_view why) {
+  if (DoorWanted()) TellCallerCannotStart(why);
+}
+
+// An open of the terminal of its own, so that the wait can be bounded without making the shell's
+// descriptor non-blocking. A file or a pipe is written as it is.
+void SayAtEnd(int descriptor, std::string_view text) {
+  const char* terminal = isatty(descriptor) ? ttyname(descriptor) : nullptr;
+  int own = terminal != nullptr ? open(terminal, O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC) : -1;
+  TtyWriter writer(own >= 0 ? own : descriptor);
+  writer.Send(text);
+  writer.FlushWithin(Milliseconds(3000));
+  if (own >= 0) close(own);
+}
 
 int RunOnUserHost(void (*program)()) {
   if (DoorWanted()) return RunAsDoor(program, DropFileOption);

@@ -26,6 +26,7 @@ constexpr CommandLine Usage = {
 }  // namespace
 
 int main(int argc, char** argv) {
+  OpenMissingStandardDescriptors();
   std::vector<std::string> operands;
   int status = ReadCommandLine(Usage, {argv + 1, static_cast<size_t>(argc - 1)}, operands);
   if (status >= 0) return status;

@@ -2,6 +2,7 @@
 
 namespace pc {
 
+bool DoorRuns = false;
 long DoorNode = 0;
 
 }  // namespace pc

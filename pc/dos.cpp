@@ -148,6 +148,7 @@ int CreateFile(std::string_view name, DosFile& file) {
   }
   file.descriptor = fd;
   file.forWriting = true;
+  file.name = name;
   return DosOk;
 }
 
@@ -165,6 +166,7 @@ int OpenFileForReading(std::string_view name, DosFile& file) {
   }
   file.descriptor = fd;
   file.forWriting = false;
+  file.name = name;
   return DosOk;
 }
 

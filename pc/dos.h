@@ -34,6 +34,7 @@ std::string ResolveDosName(std::string_view name);
 struct DosFile {
   int descriptor = -1;
   bool forWriting = false;  // only then does the close wait for the data to reach the disk
+  std::string name;         // the DOS name it was opened by, for the reports of its failures
 };
 // Creates the file, or empties an existing one of that name (matched without regard to case).
 int CreateFile(std::string_view name, DosFile& file);
@@ -58,6 +59,8 @@ inline constexpr std::string_view DefaultComspec = "C:\\COMMAND.COM";
 std::string ShippedCommandInterpreter();
 // The host folder that holds the running program.
 std::string ProgramFolder();
+// The host folder the program works in, where its DOS names without a folder are.
+std::string CurrentFolder();
 // The host path of a program: DefaultComspec, in any case, is the shipped interpreter.
 std::string ProgramPath(std::string_view path);
 

@@ -44,4 +44,9 @@ std::string ProgramFolder() {
   return slash == 0 ? "/" : path.substr(0, slash);
 }
 
+std::string CurrentFolder() {
+  char folder[PATH_MAX];
+  return getcwd(folder, sizeof folder) != nullptr ? folder : ".";
+}
+
 }  // namespace pc

@@ -52,6 +52,56 @@ void StopChild(pid_t pid, int exited) {
   kill(-pid, SIGKILL);
 }
 
+// A descriptor that is readable from the moment the child has ended: its pidfd, or where Linux has
+// no pidfd_open (before 5.3) or a seccomp profile refuses it (ENOSYS, EPERM), a pipe that SIGCHLD
+// writes to. The handler is there before the child is started, so that no end is missed.
+int ChildEndPipe[2] = {-1, -1};
+
+void NoteChildEnd(int) {
+  int saved = errno;
+  char byte = 0;
+  ssize_t written = write(ChildEndPipe[1], &byte, 1);
+  (void)written;
+  errno = saved;
+}
+
+class ChildEndWatch {
+ public:
+  ChildEndWatch() {
+    int probe = static_cast<int>(syscall(SYS_pidfd_open, getpid(), 0));
+    if (probe >= 0) {
+      close(probe);
+      return;
+    }
+    if (pipe2(ChildEndPipe, O_CLOEXEC | O_NONBLOCK) != 0) return;
+    struct sigaction action = {};
+    sigemptyset(&action.sa_mask);
+    action.sa_handler = NoteChildEnd;
+    action.sa_flags = SA_RESTART | SA_NOCLDSTOP;
+    signalled_ = sigaction(SIGCHLD, &action, &previous_) == 0;
+  }
+  ~ChildEndWatch() {
+    if (signalled_) sigaction(SIGCHLD, &previous_, nullptr);
+    for (int& end : ChildEndPipe) {
+      if (end >= 0) close(end);
+      end = -1;
+    }
+  }
+  ChildEndWatch(const ChildEndWatch&) = delete;
+  ChildEndWatch& operator=(const ChildEndWatch&) = delete;
+
+  // The descriptor for the child just started, to be closed by the caller; -1 with errno set when
+  // there is none.
+  int Watch(pid_t pid) const {
+    if (!signalled_) return static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
+    return fcntl(ChildEndPipe[0], F_DUPFD_CLOEXEC, 0);
+  }
+
+ private:
+  bool signalled_ = false;
+  struct sigaction previous_ = {};
+};
+
 // Shows the child's output until it has ended, or until a break ends it; true after a break.
 bool WaitForChild(pid_t pid, int output, int exited) {
   bool printing = true;
@@ -93,6 +143,7 @@ int Execute(std::string_view path, std::string_view tail) {
   posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
   posix_spawnattr_setpgroup(&attributes, 0);
   CurrentHost().ChildStarting();
+  ChildEndWatch watch;
   pid_t pid;
   std::string host = ProgramPath(program);
   int spawned = posix_spawn(&pid, host.c_str(), &actions, &attributes, argv.data(), environ);
@@ -107,7 +158,7 @@ int Execute(std::string_view path, std::string_view tail) {
   // Readable once the child has ended: the wait for it takes input and breaks meanwhile.
   int result = DosOk;
   bool broken = false;
-  int exited = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
+  int exited = watch.Watch(pid);
   if (exited < 0) {
     result = DosErrorFromErrno(errno, false);
     kill(-pid, SIGKILL);

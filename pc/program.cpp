@@ -15,6 +15,7 @@ struct ProgramEnd {
   int code;
   bool brokeOff;
   std::string report;
+  std::string file;
 };
 
 volatile bool BreakPending = false;
@@ -41,10 +42,15 @@ void internal::EndOnBreak() {
   // The program is already ending: its exit steps run to their end.
   if (Ending) return;
   TeletypeWrite("^C\r\n");
-  throw ProgramEnd{255, true, {}};
+  throw ProgramEnd{255, true, {}, {}};
 }
 
-void RequestBreak() { BreakPending = true; }
+// What was typed before a break is not for the program any more: it ends at its next console read
+// or write, and its exit steps read no keys. The keyboard is emptied as at power-on.
+void RequestBreak() {
+  BreakPending = true;
+  internal::ResetKeyboard();
+}
 bool BreakRequested() { return BreakPending; }
 
 void ConsoleCheckpoint() {
@@ -52,12 +58,12 @@ void ConsoleCheckpoint() {
   internal::EndOnBreak();
 }
 
-void Exit(int code) { throw ProgramEnd{code, false, {}}; }
+void Exit(int code) { throw ProgramEnd{code, false, {}, {}}; }
 
-void RunTimeError(int code) {
+void RunTimeError(int code, std::string_view file) {
   std::string report = "Run-time error " + std::to_string(code) + ": " + DosErrorName(code) + ".";
   TeletypeWrite(report + "\r\n");
-  throw ProgramEnd{code, false, report};
+  throw ProgramEnd{code, false, report, std::string(file)};
 }
 
 void Bell() { internal::TheHost->Bell(); }
@@ -84,6 +90,7 @@ ProgramResult RunProgram(Host& host, void (*program)()) {
     result.exitCode = end.code;
     result.brokeOff = end.brokeOff;
     result.runTimeError = end.report;
+    result.failedFile = end.file;
   } catch (...) {
     Ending = true;
     RunExitSteps();

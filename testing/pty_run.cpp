@@ -1,8 +1,11 @@
 #include "pty_run.h"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <utmp.h>
@@ -12,6 +15,8 @@
 #include <chrono>
 #include <csignal>
 #include <stdexcept>
+
+#include "refused_system_call.h"
 
 namespace pc::test {
 
@@ -43,6 +48,7 @@ PtyRun::PtyRun(const std::vector<std::string>& command, const Start& start) {
     setenv("COLORTERM", "truecolor", 1);
     for (const auto& [name, value] : start.environment) setenv(name.c_str(), value.c_str(), 1);
     for (int s : start.ignoredSignals) signal(s, SIG_IGN);
+    if (start.withoutPidfdOpen && !RefuseSystemCall(SYS_pidfd_open, ENOSYS)) _exit(125);
     // Signals that dump core are sent on purpose here.
     rlimit noCore{0, 0};
     setrlimit(RLIMIT_CORE, &noCore);
@@ -108,6 +114,26 @@ void PtyRun::HangUp() {
   master_ = -1;
   eof_ = true;
 }
+
+void PtyRun::Resize(int columns, int rows) {
+  winsize size{static_cast<unsigned short>(rows), static_cast<unsigned short>(columns), 0, 0};
+  ioctl(master_, TIOCSWINSZ, &size);
+}
+
+namespace {
+
+// The flow control of the terminal's program side, where the program writes.
+void SetFlow(int master, int action) {
+  int terminal = open(ptsname(master), O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (terminal < 0) throw std::runtime_error("open the pty's terminal side");
+  tcflow(terminal, action);
+  close(terminal);
+}
+
+}  // namespace
+
+void PtyRun::Freeze() { SetFlow(master_, TCOOFF); }
+void PtyRun::Thaw() { SetFlow(master_, TCOON); }
 
 void PtyRun::Signal(int signal) { kill(pid_, signal); }
 

@@ -30,6 +30,7 @@ class PtyRun {
     std::string workingFolder;                                     // empty: this process's own
     std::vector<std::pair<std::string, std::string>> environment;  // set on top of this one's
     std::vector<int> ignoredSignals;                               // ignored from the start
+    bool withoutPidfdOpen = false;  // pidfd_open fails with ENOSYS, as before Linux 5.3
   };
   explicit PtyRun(const std::vector<std::string>& command, const Start& start);
   explicit PtyRun(const std::vector<std::string>& command, const std::string& workingFolder = {})
@@ -47,6 +48,12 @@ class PtyRun {
   void Signal(int signal);
   // Closes the terminal, as when its window is closed.
   void HangUp();
+  // Sets the terminal's size, as a window resized does; the program gets its SIGWINCH.
+  void Resize(int columns, int rows);
+  // Stops the terminal's output, as Ctrl-S or a frozen window does: what the program writes
+  // waits, until Thaw. Typed keys still arrive.
+  void Freeze();
+  void Thaw();
   void StopBy(StopWay way);
   // Reads until the terminal closes; the exit code, or -1 when the program did not end normally
   // or still ran after the time (it is then killed).

@@ -4,6 +4,8 @@
 
 namespace kuv {
 
+bool CallerIsRemote() { return pc::DoorRuns; }
+
 long CallerNode() { return pc::DoorNode; }
 
 }  // namespace kuv

@@ -3,6 +3,8 @@
 
 namespace kuv {
 
+// The program runs as a door: what it reads from the keyboard a stranger typed, far away.
+bool CallerIsRemote();
 // The board's node the caller is on, from the board's drop file; 0 outside a door or without a
 // drop file.
 long CallerNode();

@@ -6,20 +6,22 @@ namespace kuv {
 
 namespace {
 
-void Check(int code) {
-  if (code != DosOk) RunTimeError(code);
+void Check(int code, std::string_view file) {
+  if (code != DosOk) RunTimeError(code, file);
 }
 
 }  // namespace
 
-void RunTimeError(int code) { pc::RunTimeError(code); }
+void RunTimeError(int code, std::string_view file) { pc::RunTimeError(code, file); }
 
-void Create(File& file, std::string_view name) { Check(pc::CreateFile(name, file)); }
+void Create(File& file, std::string_view name) { Check(pc::CreateFile(name, file), name); }
 
-void OpenToRead(File& file, std::string_view name) { Check(pc::OpenFileForReading(name, file)); }
+void OpenToRead(File& file, std::string_view name) {
+  Check(pc::OpenFileForReading(name, file), name);
+}
 
 void Write(File& file, const void* data, size_t length) {
-  Check(pc::WriteFile(file, data, length));
+  Check(pc::WriteFile(file, data, length), file.name);
 }
 
 // As DOS does with BREAK on, a read looks for Ctrl-Break first: no file, however long, keeps a
@@ -27,11 +29,12 @@ void Write(File& file, const void* data, size_t length) {
 size_t Read(File& file, void* data, size_t length) {
   pc::ConsoleCheckpoint();
   size_t read;
-  Check(pc::ReadFile(file, data, length, read));
+  Check(pc::ReadFile(file, data, length, read), file.name);
   return read;
 }
 
-void Close(File& file) { Check(pc::CloseFile(file)); }
+// The name is kept for the report: closing forgets the descriptor, not the file.
+void Close(File& file) { Check(pc::CloseFile(file), file.name); }
 
 void CloseQuietly(File& file) {
   if (IsOpen(file)) pc::CloseFile(file);
@@ -47,7 +50,7 @@ int ReadableError(std::string_view name) {
 bool RenameIfFree(std::string_view from, std::string_view to) {
   int error = pc::RenameFile(from, to);
   if (error == pc::FileAlreadyExists) return false;
-  Check(error);
+  Check(error, from);
   return true;
 }
 

@@ -16,7 +16,8 @@ inline constexpr int AccessDenied = pc::AccessDenied;
 
 using File = pc::DosFile;
 
-[[noreturn]] void RunTimeError(int code);
+// The run-time error of a failed operation, on the file of that DOS name where it was on one.
+[[noreturn]] void RunTimeError(int code, std::string_view file = {});
 
 inline bool IsOpen(const File& file) { return file.descriptor >= 0; }
 // Creates the file, or empties an existing one of that name (matched without regard to case).
@@ -38,8 +39,9 @@ inline std::string HostPath(std::string_view name) { return pc::ResolveDosName(n
 // the user names, so that a wrong name is told at once, not when the program gets to it.
 int ReadableError(std::string_view name);
 using pc::DosErrorName;
-// The host folder that holds the running program.
+// The host folder that holds the running program, and the current one.
 using pc::ProgramFolder;
+using pc::CurrentFolder;
 // Renames as DOS does, from matched without regard to case, unless the new name is taken: then
 // false.
 bool RenameIfFree(std::string_view from, std::string_view to);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "door_caller.h"
 #include "question_screen.h"
 
 using namespace kuv;
@@ -111,6 +112,22 @@ TEST_F(AnswerEditorTest, ControlCharactersAndExtendedKeysAreStoredAsTyped) {
   // Each shows as its glyph, the extended key as two cells.
   EXPECT_EQ(Text(6, 45, 51), std::string("a\x1B\t\0Kb ", 7));
   EXPECT_EQ(Attr(46, 6), 0x0F);
+}
+
+// A door's caller is a stranger: their control characters (Esc, Tab, BEL, NUL, ENQ, ...) and
+// extended keys would reach the sysop's terminal through the file. Only Enter and Backspace act;
+// the rest is neither stored nor echoed.
+TEST_F(AnswerEditorTest, InADoorControlCharactersAndExtendedKeysAreLeftOut) {
+  struct DoorScope {
+    DoorScope() { pc::DoorRuns = true; }
+    ~DoorScope() { pc::DoorRuns = false; }
+  } door;
+  std::vector<uint16_t> keys = {'a',    0x011B, '[',    '3', '1', 'm',          0x0F09,  LeftKey,
+                                0x3000, 0x2207, 0x1205, 'b', 'c', BackspaceKey, EnterKey};
+  ShortString answer = EditOnRow(6, keys);
+  EXPECT_EQ(View(answer), "a[31mb");
+  EXPECT_EQ(Text(6, 45, 52), "a[31mb  ");
+  EXPECT_EQ(std::make_pair(CursorColumn(), CursorRow()), std::make_pair(51, 6));
 }
 
 TEST_F(AnswerEditorTest, StoresTheFirst255CharactersOfALongerAnswer) {

@@ -75,8 +75,10 @@ TEST(CommandOptions, HelpAndVersionPrintAndEndWithSuccess) {
 }
 
 TEST(CommandOptions, MistakesGetOneLineAndStatusTwo) {
+  // The words quoted back may hold control characters: they show as '?'.
   const std::vector<std::string> mistakes[] = {
-      {"--bogus"}, {"-x"}, {"--folder"}, {"--quiet=yes"}, {"one", "two"}, {"--help=me"},
+      {"--bogus"},    {"-x"},        {"--folder"},         {"--quiet=yes"},
+      {"one", "two"}, {"--help=me"}, {"--\x1b]0;owned\a"}, {"one", "\x1b[2J"},
   };
   for (const auto& words : mistakes) {
     SCOPED_TRACE(words[0]);
@@ -85,6 +87,7 @@ TEST(CommandOptions, MistakesGetOneLineAndStatusTwo) {
     EXPECT_EQ(o.out, "");
     EXPECT_EQ(o.err.rfind("prog: ", 0), 0u) << o.err;
     EXPECT_EQ(o.err.find('\n'), o.err.size() - 1) << o.err;
+    EXPECT_EQ(o.err.find_first_of("\x1b\a"), std::string::npos) << o.err;
   }
 }
 

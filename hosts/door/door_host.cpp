@@ -10,7 +10,9 @@
 #include <vector>
 
 #include "../../pc/door_caller.h"
+#include "../../pc/dos.h"
 #include "../../pc/machine.h"
+#include "../../cli/printable.h"
 #include "../stream/stream_host.h"
 #include "../stream/terminal_signals.h"
 #include "wire_input.h"
@@ -28,11 +30,16 @@ constexpr std::string_view Greeting = "\x1b[0m\x1b[?33h\x1b[?7l\x1b[?25l";
 // And given back to the board as a terminal starts: its own palette, modes and colours.
 constexpr std::string_view Goodbye = "\x1b[0m\x1b[?33l\x1b[?7h\x1b[?25h";
 
+// A caller can paste far more than a local user, and Ctrl-C or a hangup behind it must still act
+// at once: the door reads ahead 4 Mi keys (8 MB), a paste of megabytes. A longer flood waits in
+// the connection for the program.
+constexpr size_t DoorReadAhead = size_t{4} << 20;
+
 class DoorHost : public StreamHost {
  public:
   explicit DoorHost(Nanoseconds timeAllowed)
       : StreamHost(FrameEncoder(FrameForm{ColourDepth::Ansi16, true, true, true}),
-                   PaletteSender(PaletteControl::Osc4)) {
+                   PaletteSender(PaletteControl::Osc4), DoorReadAhead) {
     Connect(STDIN_FILENO, STDOUT_FILENO);
     timeUp_ = timeAllowed;
   }
@@ -55,10 +62,14 @@ class DoorHost : public StreamHost {
   void Waited() override {
     if (writer_.Lost() && !stopRequested_) Stop();
   }
+  // A run-time error is the sysop's to mend: they read of it on standard error, and the caller,
+  // who saw it on the screen, is asked to tell them.
+  void Ended(const ProgramResult& result) override;
 
   int inputFlags_ = -1;
   int outputFlags_ = -1;
   WireInput wire_;
+  std::string lastWords_;  // plain text for the caller once the terminal is given back
 };
 
 // Both ends are non-blocking while the door runs, and as they were after it: the board may share
@@ -96,13 +107,37 @@ void DoorHost::Close() {
   palette_.Reset(goodbye);
   goodbye += Goodbye;
   AppendCursorPosition(goodbye);
-  goodbye += "\r\n";
+  goodbye += "\r\n" + lastWords_;
   SendLast(goodbye);
+  // Standard input at its end from the start (/dev/null, a board that passed no connection) shows
+  // the same way: there is no one to run for.
+  if (HungUp()) std::fputs("The caller's connection has ended: the door stopped.\n", stderr);
   ForgetFatalRestore();
   ReleaseSignals();
   if (inputFlags_ >= 0) fcntl(STDIN_FILENO, F_SETFL, inputFlags_);
   if (outputFlags_ >= 0) fcntl(STDOUT_FILENO, F_SETFL, outputFlags_);
   open_ = false;
+}
+
+void DoorHost::Ended(const ProgramResult& result) {
+  if (result.runTimeError.empty()) return;
+  std::string line = result.runTimeError;
+  if (!result.failedFile.empty()) {
+    line.pop_back();
+    line += " at " + Printable(result.failedFile);
+    // A program's own files are named from its folder, which the sysop needs to find them.
+    if (result.failedFile.front() != '/') line += " in " + Printable(CurrentFolder());
+    line += ".";
+  }
+  std::fprintf(stderr, "%s\n", line.c_str());
+  lastWords_ = std::string("This door stopped on an error. ") + std::string(AskTheSysop) + "\r\n";
+}
+
+// The time the board allows, as the clock counts it. Boards write 2147483647 and the like for
+// "unlimited": a time longer than the clock can count is no limit.
+Nanoseconds TimeAllowed(long minutes) {
+  constexpr Nanoseconds Minute = Milliseconds(60'000);
+  return minutes >= Forever / Minute ? Forever : minutes * Minute;
 }
 
 // Said to the caller, in plain text, when the door cannot start for them.
@@ -114,6 +149,10 @@ void TellCaller(std::string_view text) {
 
 }  // namespace
 
+void TellCallerCannotStart(std::string_view why) {
+  TellCaller("This door cannot start: " + std::string(why) + ". " + std::string(AskTheSysop));
+}
+
 int RunAsDoor(void (*program)(), const std::optional<std::string>& dropFilePath) {
   Nanoseconds timeAllowed = Forever;
   if (dropFilePath) {
@@ -121,8 +160,7 @@ int RunAsDoor(void (*program)(), const std::optional<std::string>& dropFilePath)
     std::string problem;
     if (!LoadDropFile(*dropFilePath, file, problem)) {
       std::fprintf(stderr, "%s\n", problem.c_str());
-      TellCaller(
-          "This door cannot start: the board gave it a bad drop file. Please tell the sysop.");
+      TellCallerCannotStart("the board gave it a bad drop file");
       return 1;
     }
     if (file.emulation == AsciiEmulation) {
@@ -130,10 +168,11 @@ int RunAsDoor(void (*program)(), const std::optional<std::string>& dropFilePath)
       TellCaller("This door draws its screens in ANSI: turn ANSI on and come back.");
       return 1;
     }
-    timeAllowed = file.minutesLeft * Milliseconds(60'000);
+    timeAllowed = TimeAllowed(file.minutesLeft);
     DoorNode = file.node;
     DoorDropFile = std::move(file);
   }
+  DoorRuns = true;
   DoorHost host(timeAllowed);
   host.Open();
   return RunThenClose(host, program);

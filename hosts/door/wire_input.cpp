@@ -19,10 +19,11 @@ constexpr uint8_t Lf = 10;
 }  // namespace
 
 void WireInput::TakeData(uint8_t byte, std::string& out) {
-  // Telnet's Enter is CR NUL or CR LF; a bare LF, from a caller without telnet, is Enter too.
+  // Telnet's Enter is CR NUL or CR LF; a bare LF, from a caller without telnet, is Enter too. A
+  // NUL of its own is telnet's no-op, which clients send to keep an idle line alive.
   bool follower = afterCr_ && (byte == 0 || byte == Lf);
   afterCr_ = byte == Cr;
-  if (follower) return;
+  if (follower || byte == 0) return;
   if (byte == Lf) byte = Cr;
   if (byte >= 0x80) {
     AppendCp437(out, byte);

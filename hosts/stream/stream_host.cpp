@@ -26,15 +26,14 @@ constexpr Nanoseconds PollInterval = Milliseconds(1);
 // How long the last frame and the bytes that give the other end back may take to reach a slow
 // reader at the end.
 constexpr Nanoseconds FinalFlushTimeout = Milliseconds(2000);
-// Input is read in chunks, and only while fewer than PendingKeysLimit decoded keys wait for room
-// in the machine's keyboard buffer: the rest stays in the descriptor's own input queue.
+// Input is read in chunks.
 constexpr size_t InputChunk = 1024;
-constexpr size_t PendingKeysLimit = 1024;
 
 }  // namespace
 
-StreamHost::StreamHost(FrameEncoder encoder, PaletteSender palette)
-    : encoder_(std::move(encoder)),
+StreamHost::StreamHost(FrameEncoder encoder, PaletteSender palette, size_t readAhead)
+    : readAhead_(readAhead),
+      encoder_(std::move(encoder)),
       palette_(palette),
       start_(MonotonicNow()),
       lastPoll_(-PollInterval) {}
@@ -51,8 +50,10 @@ void StreamHost::Connect(int input, int output) {
   writer_ = TtyWriter(output);
 }
 
+// The keys read ahead are dropped with the keyboard's (RequestBreak), and none are taken after.
 void StreamHost::Stop() {
   stopRequested_ = true;
+  pendingKeys_.clear();
   RequestBreak();
   inputArrived_ = true;
 }
@@ -75,13 +76,13 @@ void StreamHost::HandOverInput() {
   }
 }
 
-bool StreamHost::TakesInput() const { return pendingKeys_.size() < PendingKeysLimit; }
+bool StreamHost::TakesInput() const { return pendingKeys_.size() < readAhead_; }
 
 void StreamHost::Dispatch(const std::vector<KeyEvent>& events) {
   for (const KeyEvent& event : events) {
     switch (event.kind) {
       case KeyEvent::Kind::Key:
-        pendingKeys_.push_back(event.keyword);
+        if (!stopRequested_) pendingKeys_.push_back(event.keyword);
         break;
       case KeyEvent::Kind::Break:
         Stop();
@@ -96,16 +97,21 @@ void StreamHost::Dispatch(const std::vector<KeyEvent>& events) {
 void StreamHost::TakeInput(bool ready) {
   std::vector<KeyEvent> events;
   Nanoseconds now = Now();
-  while (ready && !HungUp() && pendingKeys_.size() + events.size() < PendingKeysLimit) {
+  // Each chunk's keys are queued before the next is read: a break among them drops what came
+  // before it at once.
+  while (ready && !HungUp() && TakesInput()) {
     char buffer[InputChunk];
     ssize_t n = read(input_, buffer, sizeof buffer);
     if (n > 0) {
+      events.clear();
       Decode(std::string_view(buffer, static_cast<size_t>(n)), now, events);
+      Dispatch(events);
       continue;
     }
     if (n < 0 && (errno == EAGAIN || errno == EINTR)) break;
     LoseStream();
   }
+  events.clear();
   decoder_.Expire(now, events);
   Dispatch(events);
 }
@@ -147,7 +153,8 @@ void StreamHost::Present() {
 }
 
 bool StreamHost::WaitOnce(Nanoseconds deadline, int extra) {
-  Nanoseconds wake = std::min({deadline, NextScreenChange(), decoder_.Deadline(), timeUp_});
+  Nanoseconds wake =
+      std::min({deadline, NextScreenChange(), decoder_.Deadline(), timeUp_, NextOwnMoment()});
   // A full keyboard buffer leaves the input where it is; a hangup still shows.
   short input = TakesInput() ? POLLIN : 0;
   short output = writer_.Pending() ? POLLOUT : 0;
@@ -201,8 +208,7 @@ void StreamHost::ShowLastFrame() {
 
 void StreamHost::SendLast(std::string_view bytes) {
   writer_.FlushWithin(FinalFlushTimeout);
-  writer_.Discard();
-  writer_.Send(bytes);
+  writer_.Replace(bytes);
   writer_.FlushWithin(FinalFlushTimeout);
 }
 
@@ -216,6 +222,7 @@ void StreamHost::AppendCursorPosition(std::string& bytes) const {
 int RunThenClose(StreamHost& host, void (*program)()) {
   try {
     ProgramResult result = RunProgram(host, program);
+    host.Ended(result);
     host.Close();
     return result.exitCode;
   } catch (const std::exception& error) {

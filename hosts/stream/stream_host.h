@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "../../pc/host.h"
+#include "../../pc/program.h"
 #include "../../pc/screen_capture.h"
 #include "frame_encoder.h"
 #include "key_decoder.h"
@@ -38,9 +39,15 @@ class StreamHost : public Host {
   void PoweredOn() override;
   // Leaves the program's last frame with the other end and gives it back; safe to repeat.
   virtual void Close() = 0;
+  // The program has ended so, and the host is about to close.
+  virtual void Ended(const ProgramResult&) {}
 
  protected:
-  StreamHost(FrameEncoder encoder, PaletteSender palette);
+  // Input is read only while fewer than readAhead decoded keys wait for room in the machine's
+  // keyboard buffer: the rest stays in the descriptor's own queue. A break is seen only once it is
+  // read, and ends the program at once, dropping the keys read ahead: the read-ahead is how far
+  // behind a paste Ctrl-C can be and still act at once.
+  StreamHost(FrameEncoder encoder, PaletteSender palette, size_t readAhead);
 
   static timespec Duration(Nanoseconds ns);
   // Reads from input and writes to output from now on; they may be one descriptor.
@@ -71,7 +78,10 @@ class StreamHost : public Host {
   virtual bool Hidden() const { return false; }
   // What came in a wait has been handled; the frames it made due are still to be sent.
   virtual void Waited() {}
+  // The next moment the host has work of its own to do in Waited; Forever for none.
+  virtual Nanoseconds NextOwnMoment() const { return Forever; }
 
+  const size_t readAhead_;
   bool open_ = false;
   FrameEncoder encoder_;
   PaletteSender palette_;

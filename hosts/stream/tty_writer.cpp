@@ -20,6 +20,7 @@ void TtyWriter::Flush() {
     ssize_t n = write(descriptor_, output_.data() + sent_, output_.size() - sent_);
     if (n > 0) {
       sent_ += static_cast<size_t>(n);
+      cutShort_ = false;
     } else if (n < 0 && errno == EINTR) {
       continue;
     } else if (n < 0 && errno == EAGAIN) {
@@ -44,6 +45,13 @@ void TtyWriter::FlushWithin(Nanoseconds timeout) {
       lost_ = true;
     Flush();
   }
+}
+
+void TtyWriter::Replace(std::string_view bytes) {
+  cutShort_ = cutShort_ || (Pending() && sent_ > 0);
+  Discard();
+  if (cutShort_) output_ = '\x18';
+  Send(bytes);
 }
 
 void TtyWriter::Discard() {

@@ -21,6 +21,10 @@ class TtyWriter {
   void FlushWithin(Nanoseconds timeout);
   // Forgets what waits.
   void Discard();
+  // Writes the bytes instead of whatever still waits, for bytes that make what waits needless (a
+  // message that clears the screen, the bytes that give the terminal back). A sequence that was
+  // cut short by forgetting the rest is ended first, with CAN.
+  void Replace(std::string_view bytes);
   // Some bytes wait for the descriptor to take them.
   bool Pending() const { return !output_.empty(); }
   // The descriptor has gone (a hangup, a failed write): nothing more is written.
@@ -32,6 +36,8 @@ class TtyWriter {
   std::string output_;
   size_t sent_ = 0;
   bool lost_ = false;
+  // Bytes were forgotten in the middle of a sequence, and nothing has been written since.
+  bool cutShort_ = false;
 };
 
 }  // namespace pc

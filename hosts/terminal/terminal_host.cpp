@@ -37,11 +37,17 @@ std::string_view EnvironmentText(const char* name) {
 }
 
 constexpr Nanoseconds StartupReplyTimeout = Milliseconds(300);
+// A raw terminal hands its bytes over in order and holds little itself; the terminal emulator
+// keeps the rest of a paste. Reading ahead 128 Ki keys (256 KB) sees Ctrl-C behind a paste of
+// 100 KB at once and keeps the program small under a larger one, behind which the break waits
+// until the program has caught up to within the read-ahead.
+constexpr size_t TerminalReadAhead = size_t{128} << 10;
 constexpr std::string_view DefaultCursorStyle = "\x1b[0 q";
 
 class TerminalHost : public StreamHost {
  public:
-  TerminalHost() : StreamHost(FrameEncoder(ColourDepth::Ansi16), PaletteSender()) {}
+  TerminalHost()
+      : StreamHost(FrameEncoder(ColourDepth::Ansi16), PaletteSender(), TerminalReadAhead) {}
   ~TerminalHost() override { Close(); }
 
   // Takes over the terminal; false with a reason when there is none.
@@ -71,6 +77,12 @@ class TerminalHost : public StreamHost {
   void ShowSizeMessage();
   void TakeSignal(int noted) override;
   bool Hidden() const override { return tooSmall_; }
+  // Window-size changes come in floods while a window is dragged: they are taken at most once a
+  // frame, each time with one look at the size and one redraw.
+  void Waited() override;
+  Nanoseconds NextOwnMoment() const override {
+    return resized_ ? FrameStart(resizeFrame_ + 1) : Forever;
+  }
 
   int tty_ = -1;
   bool raw_ = false;
@@ -78,11 +90,20 @@ class TerminalHost : public StreamHost {
   std::string savedCursorStyle_{DefaultCursorStyle};
   ColourDepth depth_ = ColourDepth::Ansi16;
   bool tooSmall_ = false;
+  bool resized_ = false;      // a SIGWINCH waits to be taken
+  int64_t resizeFrame_ = -1;  // the frame the last one was taken in
 };
 
 bool TerminalHost::Open(std::string& problem) {
   if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
     problem = "This program draws its screens in a terminal; start it from one.";
+    return false;
+  }
+  // A dumb terminal shows escape sequences as text: the screens would be a page of noise.
+  if (EnvironmentText("TERM") == "dumb") {
+    problem =
+        "This program needs a terminal that can show its screens (colours and cursor moves), and "
+        "TERM=dumb says this one cannot; start it from one that can.";
     return false;
   }
   // An open of its own, so that non-blocking output does not change the shell's descriptor.
@@ -161,10 +182,13 @@ std::string TerminalHost::RestoreBytes() const {
   return bytes + "\r\n";
 }
 
+// A terminal that does not know its size (0 x 0, as a serial line reports) is taken to be large
+// enough: refusing it would refuse it for ever.
 bool TerminalHost::CheckSize() {
   winsize size{};
   if (ioctl(tty_, TIOCGWINSZ, &size) != 0) return !tooSmall_;
-  tooSmall_ = size.ws_col < TerminalColumns || size.ws_row < TerminalRows;
+  bool known = size.ws_col > 0 && size.ws_row > 0;
+  tooSmall_ = known && (size.ws_col < TerminalColumns || size.ws_row < TerminalRows);
   encoder_.Invalidate();
   palette_.Invalidate();
   if (tooSmall_) ShowSizeMessage();
@@ -180,21 +204,31 @@ void TerminalHost::ShowSizeMessage() {
   message += "This program needs a terminal of at least 80 columns and 25 rows; this one has " +
              std::to_string(size.ws_col) + " x " + std::to_string(size.ws_row) +
              ". Make it larger, or press Ctrl-C to stop.";
-  writer_.Send(message);
+  // A terminal that reads nothing holds one message, the latest, however often it is resized.
+  writer_.Replace(message);
 }
 
 bool TerminalHost::WaitForSize() {
-  while (!CheckSize()) {
+  CheckSize();
+  while (tooSmall_) {
     WaitOnce(Forever);
     if (stopRequested_ || HungUp()) return false;
   }
   return true;
 }
 
+void TerminalHost::Waited() {
+  int64_t frame = FrameAt(Now());
+  if (!resized_ || frame == resizeFrame_) return;
+  resized_ = false;
+  resizeFrame_ = frame;
+  if (CheckSize()) Present();
+}
+
 void TerminalHost::TakeSignal(int noted) {
   switch (noted) {
     case SIGWINCH:
-      if (CheckSize()) Present();
+      resized_ = true;
       break;
     case SIGTSTP:
       Suspend();

@@ -3,6 +3,8 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -13,6 +15,7 @@
 #include <thread>
 
 #include "../../hosts/headless/headless_host.h"
+#include "../../testing/refused_system_call.h"
 #include "../../testing/temporary_folder.h"
 #include "machine.h"
 
@@ -174,6 +177,40 @@ TEST_F(DosFiles, ChildrenRunWithoutAShellAndPrintOntoTheScreen) {
     EXPECT_EQ(Execute("", "x"), FileNotFound);
   });
   EXPECT_FALSE(fs::exists("hacked"));
+}
+
+// Runs the steps in a process of its own in which pidfd_open fails with the error, as it does
+// before Linux 5.3 (ENOSYS) or under a seccomp profile that refuses it; the process's exit code.
+int WithoutPidfdOpen(int error, void (*steps)()) {
+  pid_t pid = fork();
+  if (pid == 0) {
+    if (!RefuseSystemCall(SYS_pidfd_open, error)) _exit(100);
+    steps();
+    _exit(0);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+// A child that prints after a while: the process's exit code says how it went (1: Execute failed,
+// 2: its output is not on the screen).
+void RunAChildThatTakesItsTime() {
+  HeadlessHost host;
+  int code = DosOk;
+  host.RunSteps([&] { code = Execute("/bin/sh", "child.sh"); });
+  if (code != DosOk) _exit(1);
+  if (ScreenRow(0) != "done") _exit(2);
+}
+
+// Without pidfd_open the child is waited for by SIGCHLD: it runs to its end, its output shown,
+// instead of being killed at once.
+TEST_F(DosFiles, ChildrenRunToTheirEndWithoutPidfdOpen) {
+  std::ofstream("child.sh") << "sleep 0.2\necho done\n";
+  for (int error : {ENOSYS, EPERM}) {
+    SCOPED_TRACE(error);
+    EXPECT_EQ(WithoutPidfdOpen(error, RunAChildThatTakesItsTime), 0);
+  }
 }
 
 // DOS's rename: the old name in any case, never over a name taken in any case or by a folder.

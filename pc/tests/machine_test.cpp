@@ -197,6 +197,19 @@ TEST(Keyboard, KeysComeInOrderAtTheirTimesAndNoneIsLost) {
   EXPECT_EQ(escAt, Milliseconds(500));
 }
 
+// A break drops what was typed before it: the exit steps, and a program that goes on after it,
+// find the keyboard empty.
+TEST(Keyboard, ABreakDropsTheKeysTypedBeforeIt) {
+  HeadlessHost host;
+  host.TypeAhead({0x1E61, 0x3062, 0x2E63});
+  host.RunSteps([] {
+    EXPECT_TRUE(KeyWaiting());
+    EXPECT_EQ(KeysWaiting(), 3);
+    RequestBreak();
+    EXPECT_EQ(KeysWaiting(), 0);
+  });
+}
+
 TEST(Keyboard, WaitingForAKeyThatNeverComesFailsInsteadOfHanging) {
   HeadlessHost host;
   EXPECT_THROW(host.RunSteps([] { ReadKey(); }), KeyStarvation);

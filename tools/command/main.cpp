@@ -6,6 +6,7 @@
 
 #include "command_line.h"
 #include "../../cli/command_options.h"
+#include "../../cli/standard_descriptors.h"
 
 namespace {
 
@@ -20,6 +21,7 @@ constexpr pc::CommandLine Usage = {
 }  // namespace
 
 int main(int argc, char** argv) {
+  pc::OpenMissingStandardDescriptors();
   std::vector<std::string> words;
   int status = pc::ReadCommandLine(Usage, {argv + 1, static_cast<size_t>(argc - 1)}, words);
   if (status >= 0) return status;

@@ -117,6 +117,38 @@ TEST_F(ApplygenOnPty, ATenThousandCharacterPasteLosesNoKey) {
   EXPECT_TRUE(run.ModesRestored());
 }
 
+// Ctrl-C behind 100 KB of pasted lines acts at once: the lines are read ahead and dropped with
+// the break, instead of answering the questions one by one first.
+TEST_F(ApplygenOnPty, CtrlCBehindAPasteOf100KilobytesActsAtOnce) {
+  PtyRun run({KUV_PROGRAM}, folder_.Path());
+  ASSERT_TRUE(run.WaitForText(21, "KuV ANSI  ARTIST", 10000));
+  run.Type("\r");
+  ASSERT_TRUE(run.WaitForText(11, "drawing ansi?", 30000)) << run.vt.RowText(11);
+  std::string paste;
+  while (paste.size() < 100'000) paste += "x\r";
+  run.Type(paste + "\x03");
+  EXPECT_EQ(run.Finish(30000), 255);
+  EXPECT_TRUE(run.ModesRestored());
+  EXPECT_EQ(std::vector<std::string>{"ANSIAPP.KUV"}, Names());
+  EXPECT_LT(Contents("ANSIAPP.KUV").size(), 1000u) << "the paste went on answering";
+}
+
+// A terminal that takes nothing at the end (a frozen window) keeps the program neither from giving
+// it back nor from ending: the last frame, the restore and the notice each wait a few seconds at
+// most.
+TEST_F(ApplygenOnPty, AFrozenTerminalAtTheEndDoesNotKeepTheProgramRunning) {
+  PtyRun run({KUV_PROGRAM}, folder_.Path());
+  ASSERT_TRUE(run.WaitForText(21, "KuV ANSI  ARTIST", 10000));
+  run.Type("\r");
+  ASSERT_TRUE(run.WaitForText(11, "drawing ansi?", 30000)) << run.vt.RowText(11);
+  run.Freeze();
+  run.Type("\x03");
+  int code = run.Finish(20000);
+  run.Thaw();
+  EXPECT_EQ(code, 255);
+  EXPECT_EQ(std::vector<std::string>{"ANSIAPP.KUV"}, Names());
+}
+
 TEST_F(ApplygenOnPty, CtrlCInTheQuestionsKeepsEveryAnsweredRecord) {
   PtyRun run({KUV_PROGRAM}, folder_.Path());
   ASSERT_TRUE(run.WaitForText(21, "KuV ANSI  ARTIST", 10000));

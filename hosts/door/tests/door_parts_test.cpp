@@ -108,6 +108,8 @@ TEST(WireInput, TelnetAndEnterAndCp437BecomeKeys) {
        {0x3062}},
       {{"\x82\xff\xff"}, {0x82, 0xFF}},
       {{"\x1b[A\x1b[D\x1b", "[C"}, {0x4800, 0x4B00, 0x4D00}},
+      // A NUL of its own is telnet's no-op, sent to keep a line alive: no key.
+      {{Bytes("a\0\0b"), Bytes("\0")}, {0x1E61, 0x3062}},
   };
   for (const Case& c : cases) {
     WireInput wire;

@@ -49,6 +49,41 @@ TEST(TtyWriter, WhatTheDescriptorCannotTakeWaitsAndGoesInOrderLater) {
   EXPECT_FALSE(writer.Lost());
 }
 
+// What replaces waiting bytes is all that waits after it, however often it comes: a frozen reader
+// holds the writer to one message. The sequence cut short is ended with CAN; bytes never begun
+// need no CAN.
+TEST(TtyWriter, ReplacedBytesDoNotPileUpBehindAFrozenReader) {
+  Pipe pipe;
+  TtyWriter writer(pipe.ends[1]);
+  std::string frame(10000, 'f');
+  writer.Send(frame);
+  ASSERT_TRUE(writer.Pending());
+  for (int i = 0; i < 10000; ++i) writer.Replace("message");
+  std::string got;
+  while (writer.Pending()) {
+    got += pipe.ReadAll();
+    writer.Flush();
+  }
+  got += pipe.ReadAll();
+  ASSERT_GT(got.size(), 8u);
+  size_t taken = got.size() - 8;
+  EXPECT_LT(taken, frame.size());
+  EXPECT_EQ(got, frame.substr(0, taken) + "\x18message");
+
+  // The pipe filled by someone else: the writer's bytes wait whole.
+  size_t filled = 0;
+  while (write(pipe.ends[1], "x", 1) == 1) ++filled;
+  writer.Send("never begun");
+  writer.Replace("message");
+  std::string after;
+  while (writer.Pending()) {
+    after += pipe.ReadAll();
+    writer.Flush();
+  }
+  after += pipe.ReadAll();
+  EXPECT_EQ(after, std::string(filled, 'x') + "message");
+}
+
 TEST(TtyWriter, AGoneReaderLosesTheDescriptorAndEndsTheWaits) {
   // As on the terminal host, a write to a gone reader fails instead of ending the process.
   signal(SIGPIPE, SIG_IGN);

@@ -96,6 +96,30 @@ TEST(TerminalHostOnPty, BreakAndSignalsEndWithTheTerminalRestored) {
   }
 }
 
+// A terminal that reports 0 x 0 does not know its size: the program goes on, rather than asking
+// for a larger one for ever.
+TEST(TerminalHostOnPty, ASizeOfNoughtByNoughtIsUnknownNotTooSmall) {
+  PtyRun run("keys");
+  ASSERT_TRUE(run.WaitUntilPainted());
+  run.Resize(0, 0);
+  run.Type("a");
+  EXPECT_TRUE(run.WaitForText(24, "1E61 ", 2000)) << run.vt.RowText(0);
+  ExpectTestScreen(run.vt, 0, 23);
+  run.Type("q");
+  EXPECT_EQ(run.Finish(), 0);
+}
+
+// TERM=dumb shows escape sequences as text: the program says what it needs and ends at once,
+// leaving the terminal as it was.
+TEST(TerminalHostOnPty, ADumbTerminalIsToldWhatIsNeeded) {
+  PtyRun run("keys", {{}, {{"TERM", "dumb"}}, {}});
+  EXPECT_EQ(run.Finish(), 1);
+  EXPECT_NE(run.vt.RowText(0).find("needs a terminal that can show its screens"), std::string::npos)
+      << run.vt.RowText(0);
+  EXPECT_FALSE(run.WasRaw());
+  EXPECT_TRUE(run.ModesRestored());
+}
+
 TEST(TerminalHostOnPty, KeysTypedBeforeTheProgramStartsAreKept) {
   PtyRun run("keys");
   // Typed at once: it arrives while the host is still asking the terminal its questions.
@@ -205,47 +229,49 @@ TEST(TerminalHostOnPty, AMegabytePasteArrivesWholeInOrderAndInLittleMemory) {
   EXPECT_EQ(run.Finish(), 0);
 }
 
-// A command that would run for an hour, and everything it started, ends with the program.
+// A command that would run for an hour, and everything it started, ends with the program; also
+// where the child is waited for by SIGCHLD, without pidfd_open.
 TEST(TerminalHostOnPty, ABreakWhileACommandRunsEndsItAndTheProgram) {
-  for (auto [name, way] : test::StopWays) {
-    SCOPED_TRACE(name);
-    TemporaryFolder folder;
-    std::string script = (folder.Path() / "hangs").string();
-    std::string sleeper = (folder.Path() / "sleeper").string();
-    std::ofstream(script) << "#!/bin/sh\nsleep 3600 &\necho $! > " << sleeper
-                          << "\necho started\nwait\n";
-    std::filesystem::permissions(script, std::filesystem::perms::owner_all);
-    PtyRun run("command", {{}, {{"COMSPEC", script}}, {}});
-    EXPECT_TRUE(run.PumpUntil([&] {
-      for (int row = 0; row < 25; ++row)
-        if (run.vt.RowText(row).find("started") != std::string::npos) return true;
-      return false;
-    }));
-    run.StopBy(way);
-    EXPECT_EQ(run.Finish(5000), 255);
-    if (way != test::StopWay::ClosedTerminal) {
-      EXPECT_TRUE(ShowsBreak(run.vt));
-      EXPECT_TRUE(run.ModesRestored());
-      EXPECT_TRUE(run.vt.CursorVisible());
+  for (auto [name, way] : test::StopWays)
+    for (bool withoutPidfdOpen : {false, true}) {
+      SCOPED_TRACE(testing::Message() << name << (withoutPidfdOpen ? ", without pidfd_open" : ""));
+      TemporaryFolder folder;
+      std::string script = (folder.Path() / "hangs").string();
+      std::string sleeper = (folder.Path() / "sleeper").string();
+      std::ofstream(script) << "#!/bin/sh\nsleep 3600 &\necho $! > " << sleeper
+                            << "\necho started\nwait\n";
+      std::filesystem::permissions(script, std::filesystem::perms::owner_all);
+      PtyRun run("command", {{}, {{"COMSPEC", script}}, {}, withoutPidfdOpen});
+      EXPECT_TRUE(run.PumpUntil([&] {
+        for (int row = 0; row < 25; ++row)
+          if (run.vt.RowText(row).find("started") != std::string::npos) return true;
+        return false;
+      }));
+      run.StopBy(way);
+      EXPECT_EQ(run.Finish(5000), 255);
+      if (way != test::StopWay::ClosedTerminal) {
+        EXPECT_TRUE(ShowsBreak(run.vt));
+        EXPECT_TRUE(run.ModesRestored());
+        EXPECT_TRUE(run.vt.CursorVisible());
+      }
+      pid_t pid = 0;
+      std::ifstream(sleeper) >> pid;
+      ASSERT_GT(pid, 0);
+      // Gone, or a zombie that its new parent has yet to reap.
+      std::string state;
+      for (int wait = 0; wait < 100; ++wait) {
+        std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+        std::string skip;
+        state.clear();
+        stat >> skip >> skip >> state;
+        if (state.empty() || state == "Z") break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      }
+      EXPECT_TRUE(state.empty() || state == "Z") << state;
+      // Nothing is left behind should the test fail.
+      pid_t group = getpgid(pid);
+      if (group > 0 && group != getpgrp()) kill(-group, SIGKILL);
     }
-    pid_t pid = 0;
-    std::ifstream(sleeper) >> pid;
-    ASSERT_GT(pid, 0);
-    // Gone, or a zombie that its new parent has yet to reap.
-    std::string state;
-    for (int wait = 0; wait < 100; ++wait) {
-      std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-      std::string skip;
-      state.clear();
-      stat >> skip >> skip >> state;
-      if (state.empty() || state == "Z") break;
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    EXPECT_TRUE(state.empty() || state == "Z") << state;
-    // Nothing is left behind should the test fail.
-    pid_t group = getpgid(pid);
-    if (group > 0 && group != getpgrp()) kill(-group, SIGKILL);
-  }
 }
 
 }  // namespace
