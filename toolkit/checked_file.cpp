@@ -14,7 +14,12 @@ void Check(int code) {
 
 void RunTimeError(int code) { pc::RunTimeError(code); }
 
-void Create(File& file, std::string_view name) { Check(pc::CreateFile(name, file)); }
+bool CreateIfFree(File& file, std::string_view name) {
+  int error = pc::CreateNewFile(name, file);
+  if (error == pc::FileAlreadyExists) return false;
+  Check(error);
+  return true;
+}
 
 void OpenToRead(File& file, std::string_view name) { Check(pc::OpenFileForReading(name, file)); }
 
@@ -36,6 +41,12 @@ void Close(File& file) { Check(pc::CloseFile(file)); }
 void CloseQuietly(File& file) {
   if (IsOpen(file)) pc::CloseFile(file);
 }
+
+void Duplicate(const File& file, File& copy) { Check(pc::DuplicateFile(file, copy)); }
+
+void Lock(File& file) { Check(pc::LockFile(file)); }
+
+void DeleteQuietly(std::string_view name) { pc::DeleteFile(name); }
 
 bool RenameIfFree(std::string_view from, std::string_view to) {
   int error = pc::RenameFile(from, to);
