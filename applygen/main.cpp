@@ -4,9 +4,11 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <optional>
 #include <string>
 
+#include "application_log.h"
 #include "application_notice.h"
 #include "command_line.h"
 #include "flow.h"
@@ -45,7 +47,12 @@ int main(int argc, char** argv) {
     return 2;
   }
   status = RunOnUserHost(ApplygenProgram);
-  // A door's standard output is the caller's: the folder is the sysop's to know.
-  std::fputs(ApplicationNotice(CurrentFolder()).c_str(), RunsAsDoor() ? stderr : stdout);
+  // A door's standard output is the caller's; its standard error is the board's log, where each
+  // run leaves one line for the sysop.
+  if (RunsAsDoor())
+    std::fputs(ApplicationLogLine(CurrentFolder(), SelectedRole, std::time(nullptr)).c_str(),
+               stderr);
+  else
+    std::fputs(ApplicationNotice(CurrentFolder()).c_str(), stdout);
   return status;
 }

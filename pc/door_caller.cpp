@@ -3,5 +3,8 @@
 namespace pc {
 
 long DoorNode = 0;
+bool DoorCallerKnown = false;
+std::string DoorCallerName;
+std::string DoorCallerAlias;
 
 }  // namespace pc

@@ -132,6 +132,9 @@ int RunAsDoor(void (*program)(), const std::optional<std::string>& dropFilePath)
     }
     timeAllowed = file.minutesLeft * Milliseconds(60'000);
     DoorNode = file.node;
+    DoorCallerKnown = true;
+    DoorCallerName = file.realName;
+    DoorCallerAlias = file.alias;
     DoorDropFile = std::move(file);
   }
   DoorHost host(timeAllowed);

@@ -139,7 +139,7 @@ TEST_F(Door, NewsviewsFaceShowsCellForCellAndAHangupEndsIt) {
 }
 
 // The courier's whole application, typed by the caller with telnet's CR LF for Enter, lands in
-// the apply folder with its final name, byte for byte; the notice of it is the sysop's, on
+// the apply folder with its final name, byte for byte; the line of it is the sysop's, on
 // standard error.
 TEST_F(Door, ACourierTypedByTheCallerLandsInTheApplyFolder) {
   std::filesystem::create_directory(folder_.Path() / "apps");
@@ -149,9 +149,10 @@ TEST_F(Door, ACourierTypedByTheCallerLandsInTheApplyFolder) {
   EXPECT_EQ(call.Finish(300000), 0) << call.Errors();
   EXPECT_EQ(Contents(folder_.Path() / "apps/Abcdcour.kuv"), Golden("role6.kuv"));
   EXPECT_FALSE(std::filesystem::exists(folder_.Path() / "apps/COURIAPP.KUV"));
-  EXPECT_NE(call.Errors().find("Your application is Abcdcour.kuv"), std::string::npos)
-      << call.Errors();
-  EXPECT_EQ(call.wire.find("Your application is"), std::string::npos);
+  std::string logged = ": no drop file, courier: application Abcdcour.kuv in " +
+                       (folder_.Path() / "apps").string() + ".\n";
+  EXPECT_NE(call.Errors().find(logged), std::string::npos) << call.Errors();
+  EXPECT_EQ(call.wire.find("Abcdcour.kuv"), std::string::npos);
 }
 
 // A caller who hangs up in the middle of a question breaks the program off through its exit
