@@ -10,8 +10,8 @@ using namespace kuv;
 namespace {
 
 constexpr std::string_view RoleNames[RoleCount] = {
-    "ANSI artist", "coder", "VGA/RIP artist", "composer", "distribution site", "courier",
-    "sketch artist"};
+    "ANSI artist",       "coder",   "VGA/RIP artist", "composer",
+    "distribution site", "courier", "sketch artist"};
 
 std::string Caller() {
   if (!CallerKnown()) return "no drop file";

@@ -6,7 +6,7 @@
 
 namespace pc {
 
-extern long DoorNode;  // the board's node the caller is on
+extern long DoorNode;                // the board's node the caller is on
 extern bool DoorCallerKnown;         // the board gave a drop file
 extern std::string DoorCallerName;   // the caller's real name
 extern std::string DoorCallerAlias;  // the caller's handle on the board

@@ -143,14 +143,20 @@ std::string ResolveDosName(std::string_view name) {
 // the entry found is the one refused.
 int CreateNewFile(std::string_view name, DosFile& file) {
   std::string path = ResolveDosName(name);
-  int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0666);
+  int fd =
+      open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0666);
   if (fd < 0 && errno == EEXIST) {
     struct stat st;
     return lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode) ? AccessDenied : FileAlreadyExists;
   }
   if (fd < 0) return OpenError(path, true);
-  file.descriptor = fd;
-  file.forWriting = true;
+  struct stat st;
+  if (fstat(fd, &st) != 0) {
+    int error = errno;
+    close(fd);
+    return DosErrorFromErrno(error, true);
+  }
+  file = {fd, true, st.st_dev, st.st_ino};
   return DosOk;
 }
 
@@ -166,8 +172,7 @@ int OpenFileForReading(std::string_view name, DosFile& file) {
     close(fd);
     return AccessDenied;
   }
-  file.descriptor = fd;
-  file.forWriting = false;
+  file = {fd, false, st.st_dev, st.st_ino};
   return DosOk;
 }
 
@@ -216,8 +221,7 @@ int DuplicateFile(const DosFile& file, DosFile& copy) {
   if (file.descriptor < 0) return InvalidHandle;
   int fd = fcntl(file.descriptor, F_DUPFD_CLOEXEC, 0);
   if (fd < 0) return DosErrorFromErrno(errno, false);
-  copy.descriptor = fd;
-  copy.forWriting = false;
+  copy = {fd, false, file.device, file.inode};
   return DosOk;
 }
 
@@ -236,10 +240,9 @@ bool FileEmpty(const DosFile& file) {
 }
 
 bool IsFileNamed(const DosFile& file, std::string_view name) {
-  struct stat open, named;
-  return file.descriptor >= 0 && fstat(file.descriptor, &open) == 0 &&
-         lstat(ResolveDosName(name).c_str(), &named) == 0 && open.st_dev == named.st_dev &&
-         open.st_ino == named.st_ino;
+  struct stat named;
+  return file.descriptor >= 0 && lstat(ResolveDosName(name).c_str(), &named) == 0 &&
+         named.st_dev == file.device && named.st_ino == file.inode;
 }
 
 // The runs hold it only while they look and create, so waiting for it is short.

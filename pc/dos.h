@@ -35,6 +35,9 @@ std::string ResolveDosName(std::string_view name);
 struct DosFile {
   int descriptor = -1;
   bool forWriting = false;  // only then does the close wait for the data to reach the disk
+  // Which file it is, taken as it opens: a page's file system finds an open file by its name.
+  uint64_t device = 0;
+  uint64_t inode = 0;
 };
 // Creates a new file, as DOS's "create new file" does: never over anything that holds the name
 // (matched without regard to case), be it a file, a link (dangling or not), a device or a FIFO
@@ -54,7 +57,7 @@ int DuplicateFile(const DosFile& file, DosFile& copy);
 int LockFile(DosFile& file);
 // The open file has no content.
 bool FileEmpty(const DosFile& file);
-// The name (matched without regard to case) is the open file's own, not a link to it.
+// The name (matched without regard to case) is the open file's own, not a link to it or a copy.
 bool IsFileNamed(const DosFile& file, std::string_view name);
 // While the lock is held no other run looks at the folder's names and then creates one: what one
 // run found free stays free until it has created it. Taken on the current folder; CloseFile ends

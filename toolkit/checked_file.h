@@ -34,6 +34,7 @@ void Duplicate(const File& file, File& copy);
 // Locks the file for this run until its last handle closes; another run's lock on it is the
 // run-time error "lock violation".
 void Lock(File& file);
+// The open file holds nothing (yet).
 using pc::FileEmpty;
 // The name is the open file's own (matched without regard to case), not a link to it.
 using pc::IsFileNamed;

@@ -1,7 +1,7 @@
 #include "../applicant.h"
 
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <strings.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -106,8 +106,8 @@ TEST_F(ApplicantTest, FileGetsTheAliasPrefixAndTheRoleSuffix) {
 // The command names the file as it was created, the distribution site's in capitals.
 TEST_F(ApplicantTest, EachRoleRunsItsRenameCommand) {
   UseRecorder();
-  const char* workingNames[] = {"ANSIAPP.KUV",  "CODEAPP.KUV", "VGARIPAP.KUV", "COMPAPP.KUV",
-                                "DiSTAPP.KuV",  "COURIAPP.KUV", "SKETCAPP.KUV"};
+  const char* workingNames[] = {"ANSIAPP.KUV", "CODEAPP.KUV",  "VGARIPAP.KUV", "COMPAPP.KUV",
+                                "DiSTAPP.KuV", "COURIAPP.KUV", "SKETCAPP.KUV"};
   const char* tails[] = {
       "ANSIAPP.KUV\nAbcdansi.kuv\n",  "CODEAPP.KUV\nAbcdcode.kuv\n", "VGARIPAP.KUV\nAbcdVGRI.kuv\n",
       "COMPAPP.KUV\nAbcdcomp.kuv\n",  "DISTAPP.KUV\nAbcddist.kuv\n", "COURIAPP.KUV\nAbcdcour.kuv\n",
@@ -278,16 +278,16 @@ TEST(NodeNames, TheNumberTakesTheStemsLastCharactersWhereThereIsNoRoom) {
     long number;
     const char* numbered;
   } cases[] = {
-      {"ANSIAPP.KUV", 1, "ANSIAPP1.KUV"},  {"ANSIAPP.KUV", 12, "ANSIAP12.KUV"},
-      {"VGARIPAP.KUV", 3, "VGARIPA3.KUV"}, {"Abcdcour.kuv", 999, "Abcdc999.kuv"},
-      {"Abcour.kuv", 2, "Abcour2.kuv"},    {"DiSTAPP.KuV", 9999999, "D9999999.KuV"},
+      {"ANSIAPP.KUV", 1, "ANSIAPP1.KUV"},    {"ANSIAPP.KUV", 12, "ANSIAP12.KUV"},
+      {"VGARIPAP.KUV", 3, "VGARIPA3.KUV"},   {"Abcdcour.kuv", 999, "Abcdc999.kuv"},
+      {"Abcour.kuv", 2, "Abcour2.kuv"},      {"DiSTAPP.KuV", 9999999, "D9999999.KuV"},
       {"ANSIansi.kuv", 123, "ANSIa123.kuv"},
   };
   for (const Case& c : cases) EXPECT_EQ(View(NumberedName(c.name, c.number)), c.numbered);
   // Working names write a number of three digits with four.
   const Case working[] = {
-      {"ANSIAPP.KUV", 3, "ANSIAPP3.KUV"},  {"ANSIAPP.KUV", 12, "ANSIAP12.KUV"},
-      {"ANSIAPP.KUV", 123, "ANSI0123.KUV"}, {"DiSTAPP.KuV", 999, "DiST0999.KuV"},
+      {"ANSIAPP.KUV", 3, "ANSIAPP3.KUV"},    {"ANSIAPP.KUV", 12, "ANSIAP12.KUV"},
+      {"ANSIAPP.KUV", 123, "ANSI0123.KUV"},  {"DiSTAPP.KuV", 999, "DiST0999.KuV"},
       {"ANSIAPP.KUV", 1234, "ANSI1234.KUV"}, {"DiSTAPP.KuV", 9999999, "D9999999.KuV"},
   };
   for (const Case& c : working) EXPECT_EQ(View(NumberedWorkingName(c.name, c.number)), c.numbered);
@@ -301,8 +301,8 @@ bool SameName(std::string_view a, std::string_view b) {
 // it would be so for the alias prefix that is the working name's own first characters, with the
 // number that ends it.
 TEST(NodeNames, NoFinalNameIsEverAWorkingName) {
-  const std::string_view workingNames[] = {"ANSIAPP.KUV", "CODEAPP.KUV",  "VGARIPAP.KUV",
-                                           "COMPAPP.KUV", "DiSTAPP.KuV",  "COURIAPP.KUV",
+  const std::string_view workingNames[] = {"ANSIAPP.KUV", "CODEAPP.KUV", "VGARIPAP.KUV",
+                                           "COMPAPP.KUV", "DiSTAPP.KuV", "COURIAPP.KUV",
                                            "SKETCAPP.KUV"};
   const std::string_view suffixes[] = {"ansi.kuv", "code.kuv", "VGRI.kuv", "comp.kuv",
                                        "dist.kuv", "cour.kuv", "sket.kuv"};
@@ -332,8 +332,8 @@ TEST(NodeNames, NoFinalNameIsEverAWorkingName) {
   }
   EXPECT_EQ(collisions, 0);
   // As names were cut before, node 123's working name was the 123rd numbered final name.
-  EXPECT_TRUE(SameName(View(NumberedName("ANSIansi.kuv", 123)),
-                       View(NumberedName("ANSIAPP.KUV", 123))));
+  EXPECT_TRUE(
+      SameName(View(NumberedName("ANSIansi.kuv", 123)), View(NumberedName("ANSIAPP.KUV", 123))));
 }
 
 // In a door, the caller's node is in the working name, and a taken final name gives the first

@@ -158,7 +158,7 @@ TEST_F(ApplicationFileTest, APlantedLinkAtTheWorkingNameIsMovedAsideNeverFollowe
 TEST_F(ApplicationFileTest, AWorkingNameAnotherRunHoldsIsLeftForTheFirstFreeNumberedOne) {
   struct Case {
     long node;
-    std::vector<const char*> held;  // by other live runs
+    std::vector<const char*> held;   // by other live runs
     std::vector<const char*> taken;  // by anything else
     const char* workingName;
   } cases[] = {
@@ -216,7 +216,6 @@ TEST_F(ApplicationFileTest, AnApplicationWithoutARecordIsRemovedAtTheEnd) {
   EXPECT_FALSE(ApplicationFate.removedEmpty);
   EXPECT_EQ(FileContent("CODEAPP.KUV"), "not this run's");
 }
-
 
 int BrokenRole;
 void RunBrokenRole() { RunQuestionnaire(BrokenRole); }

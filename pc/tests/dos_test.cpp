@@ -2,10 +2,9 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-#include <strings.h>
 
 #include <atomic>
 #include <chrono>
@@ -205,7 +204,6 @@ TEST_F(DosFiles, RenameNeverReplacesAndFileExistsMeansAFile) {
   EXPECT_EQ(Contents("NEW.003"), "old");
   EXPECT_FALSE(fs::exists("Old.Kuv"));
 }
-
 
 // A name held by a link is taken, wherever the link points, in any case: the create refuses it
 // and neither follows it nor reaches its target; a file of the name is a file only through

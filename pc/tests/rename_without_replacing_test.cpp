@@ -9,9 +9,9 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
-#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -23,7 +23,7 @@
 namespace {
 
 bool NoReplaceUnsupported = false;
-int LinkError = 0;             // the errno a link fails with; 0 lets it through
+int LinkError = 0;              // the errno a link fails with; 0 lets it through
 std::vector<int> UnlinkErrors;  // the errno of each next unlink, in order; 0 lets it through
 
 int Fail(int error) {

@@ -261,8 +261,7 @@ TEST_F(Door, ALinkPlantedAtTheNodesWorkingNameIsNeverFollowed) {
                                   folder_.Path() / "apps/couriap3.kuv");
   std::ofstream(folder_.Path() / "door32.sys")
       << "2\r\n5\r\n38400\r\nTest BBS\r\n1\r\nJohn Smith\r\nJohnny\r\n20\r\n60\r\n1\r\n3\r\n";
-  DoorCall call({KUV_APPLYGEN, "--dropfile", "door32.sys", "--apply-dir", "apps"},
-                folder_.Path());
+  DoorCall call({KUV_APPLYGEN, "--dropfile", "door32.sys", "--apply-dir", "apps"}, folder_.Path());
   ASSERT_TRUE(call.WaitForText(21, "KuV ANSI  ARTIST", 20000)) << call.screen.RowText(21);
   call.Type(CourierKeys());
   EXPECT_EQ(call.Finish(300000), 0) << call.Errors();
