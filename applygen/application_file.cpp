@@ -40,8 +40,9 @@ void CloseOnExit() {
 
 // An earlier application under the working name (its rename skipped or refused) is never
 // emptied: it moves to the working name's stem with the first free extension of .001 to .999.
-// So does anything else there (a link, dangling or not, a device), unmoved through and
-// unfollowed. A live run's file stays, and a folder, for the create to fail on as DOS's does.
+// So does anything else there (a link, dangling or not, a device): the entry itself moves, and
+// nothing is followed. A live run's file stays, and a folder, for the create to fail on as DOS's
+// does.
 void KeepEarlierApplication(std::string_view name) {
   if (HolderOf(name) != NameHolder::Other) return;
   std::string_view stem = name.substr(0, name.find('.'));

@@ -204,8 +204,7 @@ TEST_F(Door, TwoCallersAtOnceGetTwoFiles) {
 // Enter being the first), and what the rest is.
 std::pair<std::string, std::string> CourierKeysSplit(std::string_view alias, int answers) {
   std::string keys = CourierKeys();
-  size_t alias_at = keys.find("Abcdefg");
-  keys.replace(alias_at, 7, alias);
+  keys.replace(keys.find("Abcdefg"), 7, alias);
   size_t cut = 0;
   for (int i = 0; i < answers; ++i) cut = keys.find("\r\n", cut) + 2;
   return {keys.substr(0, cut), keys.substr(cut)};
