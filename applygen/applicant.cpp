@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "application_file.h"
 #include "application_notice.h"
 #include "caller.h"
 #include "checked_file.h"
@@ -29,18 +30,9 @@ constexpr Step ApplicantSteps[] = {
     Say({13, "Thanks for taking the time"}, {14, "to fill out this app"}),
 };
 
-struct Rename {
-  std::string_view suffix;       // follows the alias prefix in the final name
-  std::string_view workingName;  // as the rename command names it
-};
-
-// The distribution site's file was created as "DiSTAPP.KuV"; the command interpreter matches
-// names without regard to case, so this names the same file.
-constexpr Rename Renames[RoleCount] = {
-    {"ansi.kuv", "ANSIAPP.KUV"},  {"code.kuv", "CODEAPP.KUV"}, {"VGRI.kuv", "VGARIPAP.KUV"},
-    {"comp.kuv", "COMPAPP.KUV"},  {"dist.kuv", "DISTAPP.KUV"}, {"cour.kuv", "COURIAPP.KUV"},
-    {"sket.kuv", "SKETCAPP.KUV"},
-};
+// What follows the alias prefix in the final name, by role.
+constexpr std::string_view Suffixes[RoleCount] = {"ansi.kuv", "code.kuv", "VGRI.kuv", "comp.kuv",
+                                                  "dist.kuv", "cour.kuv", "sket.kuv"};
 // The numbered names a door tries when the final name is taken, as the earlier applications'
 // extensions go.
 constexpr int LastNumberedName = 999;
@@ -63,27 +55,37 @@ void KeepAliasPrefix(const ShortString& alias) {
 
 void ResetAliasPrefix() { AliasPrefix = {}; }
 
+// The rename command names the working file in capitals: the distribution site's file was
+// created as "DiSTAPP.KuV", and the command interpreter matches names without regard to case.
+ShortString CommandName(std::string_view name) {
+  ShortString upper;
+  for (char c : name) Append(upper, c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c);
+  return upper;
+}
+
 // Runs the rename command, which never replaces a file; the interpreter reports nothing to the
-// program, so the files tell what it did.
+// program, so the files tell what it did. A name is only ever given to this run's own file: when
+// the working name holds anything else by now, nothing is run.
 Renaming RenameTo(std::string_view from, std::string_view to) {
-  bool taken = FileExists(to);
+  if (!IsApplicationFile(from)) return Renaming::NotOwnFile;
+  bool taken = NameTaken(to);
   ShortString tail = MakeShortString("/C REN ");
   Append(tail, from);
   Append(tail, ' ');
   Append(tail, to);
   ShortString comspec = GetEnvVar("COMSPEC");
   int error = RunCommand(View(comspec), View(tail));
-  if (!FileExists(View(ApplicationFate.workingName)) && FileExists(to)) return Renaming::Done;
+  // The file has its name, also when an interpreter's failing rename left it the old one too.
+  if (IsApplicationFile(to)) return Renaming::Done;
   if (error != DosOk) return Renaming::NoInterpreter;
   // A name taken meanwhile, by a caller on another node, is taken too.
-  return taken || FileExists(to) ? Renaming::NameTaken : Renaming::Refused;
+  return taken || NameTaken(to) ? Renaming::NameTaken : Renaming::Refused;
 }
 
 void RenameApplicationFile(int role) {
   if (role < 1 || role > RoleCount) return;
-  const Rename& rename = Renames[role - 1];
   ShortString finalName = AliasPrefix;
-  Append(finalName, rename.suffix);
+  Append(finalName, Suffixes[role - 1]);
   ApplicationFate.finalName = finalName;
   for (char c : View(AliasPrefix)) {
     if (!IsPlainNameCharacter(c)) {
@@ -91,7 +93,7 @@ void RenameApplicationFile(int role) {
       return;
     }
   }
-  ShortString from = NodeWorkingName(rename.workingName);
+  ShortString from = CommandName(View(ApplicationFate.workingName));
   ApplicationFate.renaming = RenameTo(View(from), View(finalName));
   // Callers on other nodes apply into the same folder: a door's application takes the first free
   // numbered name instead. Another caller may take that name between the look and the rename:
@@ -100,7 +102,7 @@ void RenameApplicationFile(int role) {
                        ApplicationFate.renaming == Renaming::NameTaken;
        ++number) {
     ShortString numbered = NumberedName(View(finalName), number);
-    if (FileExists(View(numbered))) continue;
+    if (NameTaken(View(numbered))) continue;
     ApplicationFate.renaming = RenameTo(View(from), View(numbered));
     if (ApplicationFate.renaming != Renaming::NameTaken) ApplicationFate.finalName = numbered;
   }

@@ -11,22 +11,40 @@ using namespace kuv;
 namespace {
 
 File ApplicationFile;
+// A second handle on the application file, locked: while this run lasts no other run moves the
+// file aside or takes its name, and the rename can tell the file from whatever else may come to
+// hold its name. It stays open after the file is closed, until the program ends.
+File Claim;
+// Held while the working name is chosen and created.
+File FolderNames;
 bool Opened = false;
 
 constexpr std::string_view LineEnd = "\r\n";
+// Numbered working names tried when a live run holds this one, as the earlier applications'
+// extensions go.
+constexpr long LastWorkingNumber = 999;
 
 // DOS closes a program's files however it ends; so does this step, which also leaves the
-// state clean for the next run in the same process.
+// state clean for the next run in the same process. An application without a record (the
+// applicant left before the first answer) carries nothing and is removed.
 void CloseOnExit() {
+  CloseQuietly(FolderNames);
   CloseQuietly(ApplicationFile);
+  if (FileEmpty(Claim) && IsApplicationFile(View(ApplicationFate.workingName))) {
+    DeleteQuietly(View(ApplicationFate.workingName));
+    ApplicationFate.removedEmpty = true;
+  }
+  CloseQuietly(Claim);
   Opened = false;
 }
 
 // An earlier application under the working name (its rename skipped or refused) is never
 // emptied: it moves to the working name's stem with the first free extension of .001 to .999.
-// A directory or a device in the way stays, for the create to fail on as DOS's does.
+// So does anything else there (a link, dangling or not, a device): the entry itself moves, and
+// nothing is followed. A live run's file stays, and a folder, for the create to fail on as DOS's
+// does.
 void KeepEarlierApplication(std::string_view name) {
-  if (!FileExists(name)) return;
+  if (HolderOf(name) != NameHolder::Other) return;
   std::string_view stem = name.substr(0, name.find('.'));
   for (int number = 1; number <= 999; ++number) {
     ShortString keptAs = MakeShortString(stem);
@@ -40,16 +58,35 @@ void KeepEarlierApplication(std::string_view name) {
   RunTimeError(AccessDenied, name);
 }
 
+// The node's working name, or else the first numbered one that nothing holds.
+void CreateUnderAFreeWorkingName(std::string_view name) {
+  ShortString own = NodeWorkingName(name);
+  KeepEarlierApplication(View(own));
+  for (long number = 0; number <= LastWorkingNumber; ++number) {
+    ShortString candidate = number == 0 ? own : NumberedWorkingName(name, number);
+    if (number > 0 && View(candidate) == View(own)) continue;
+    if (CreateIfFree(ApplicationFile, View(candidate))) {
+      ApplicationFate.workingName = candidate;
+      return;
+    }
+  }
+  RunTimeError(AccessDenied);
+}
+
 }  // namespace
 
 void CreateApplicationFile(std::string_view name) {
   if (!Opened) AddExitStep(CloseOnExit);
   CloseQuietly(ApplicationFile);
+  CloseQuietly(Claim);
   ApplicationFate = {};
   ApplicationFate.workingName = NodeWorkingName(name);
-  std::string_view workingName = View(ApplicationFate.workingName);
-  KeepEarlierApplication(workingName);
-  Create(ApplicationFile, workingName);
+  LockFolderNames(FolderNames);
+  CreateUnderAFreeWorkingName(name);
+  Duplicate(ApplicationFile, Claim);
+  // No other run looks at the new file before this: they look only while they hold the names.
+  Lock(Claim);
+  CloseQuietly(FolderNames);
   ApplicationFate.created = true;
   Opened = true;
 }
@@ -73,3 +110,5 @@ bool ApplicationFileOpened() { return Opened; }
 void CloseApplicationFile() {
   if (IsOpen(ApplicationFile)) Close(ApplicationFile);
 }
+
+bool IsApplicationFile(std::string_view name) { return IsFileNamed(Claim, name); }

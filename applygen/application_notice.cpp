@@ -22,7 +22,8 @@ std::string ApplicationNotice(std::string_view folder) {
   std::string line;
   switch (names.renaming) {
     case Renaming::NotRun:
-      line = "The answers so far are kept as " + workingName + where;
+      line = names.removedEmpty ? "No answer was given, so no application was kept"
+                                : "The answers so far are kept as " + workingName + where;
       break;
     case Renaming::Done:
       line = "Your application is " + finalName + where;
@@ -38,6 +39,10 @@ std::string ApplicationNotice(std::string_view folder) {
       break;
     case Renaming::Refused:
       line = kept + ": the command interpreter did not rename it to " + finalName;
+      break;
+    case Renaming::NotOwnFile:
+      line = "Your application was not renamed: " + workingName + where +
+             " is no longer the file this run wrote";
       break;
   }
   line += ".";

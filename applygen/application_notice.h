@@ -14,6 +14,7 @@ enum class Renaming {
   NameTaken,      // a file of the final name was there before
   NoInterpreter,  // the command interpreter could not be started
   Refused,        // the interpreter ran and the file still has its working name
+  NotOwnFile,     // the working name held something else than this run's file: nothing was run
 };
 
 struct ApplicationNames {
@@ -23,6 +24,7 @@ struct ApplicationNames {
   Renaming renaming = Renaming::NotRun;
   // The new name of an earlier application found under the working name.
   kuv::ShortString earlierKeptAs;
+  bool removedEmpty = false;  // the run ended before its first record: the file is gone
 };
 extern ApplicationNames ApplicationFate;
 

@@ -3,9 +3,11 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <optional>
 #include <string>
 
+#include "application_log.h"
 #include "application_notice.h"
 #include "../hosts/user_host.h"
 #include "../toolkit/checked_file.h"
@@ -43,8 +45,13 @@ int main(int argc, char** argv) {
     return 2;
   }
   status = pc::RunOnUserHost(ApplygenProgram);
-  // A door's standard output is the caller's: the folder is the sysop's to know.
-  pc::SayAtEnd(pc::RunsAsDoor() ? STDERR_FILENO : STDOUT_FILENO,
-               ApplicationNotice(CurrentFolder()));
+  // A door's standard output is the caller's; its standard error is the board's log, where each
+  // run leaves one line for the sysop.
+  if (pc::RunsAsDoor()) {
+    pc::SayAtEnd(STDERR_FILENO,
+                 ApplicationLogLine(CurrentFolder(), SelectedRole, std::time(nullptr)));
+  } else {
+    pc::SayAtEnd(STDOUT_FILENO, ApplicationNotice(CurrentFolder()));
+  }
   return status;
 }

@@ -1,15 +1,22 @@
-// The file names of a door run, where callers on several nodes apply in one folder at once: the
-// working file carries the caller's node, and an application whose final name is taken gets a
-// numbered one. Both are 8.3 names, for the command interpreter's rename.
+// The file names of runs that apply in one folder at once: a door's working file carries the
+// caller's node, a run whose working name another live run holds takes a numbered one, and an
+// application whose final name is taken gets a numbered one. All are 8.3 names, for the command
+// interpreter's rename.
 #pragma once
 #include <string_view>
 
 #include "short_string.h"
 
 // The name with number in its stem: the stem cut short enough for the number's digits (at most
-// 7) to follow it within eight characters, then the extension. "ANSIAPP.KUV" with 12 is
-// "ANSIAP12.KUV"; "Abcdcour.kuv" with 3 is "Abcdcou3.kuv".
+// 7) to follow it within eight characters, then the extension. "Abcdcour.kuv" with 3 is
+// "Abcdcou3.kuv", with 123 "Abcdc123.kuv".
 kuv::ShortString NumberedName(std::string_view name, long number);
+// A working name with a number in it: as NumberedName, but a number of three digits is written
+// with four ("ANSIAPP.KUV" with 3 is "ANSIAPP3.KUV", with 12 "ANSIAP12.KUV", with 123
+// "ANSI0123.KUV"). A numbered final name of eight characters has a letter for its fifth (its
+// number has at most three digits, its alias prefix at most four characters), so no working name
+// can ever be one.
+kuv::ShortString NumberedWorkingName(std::string_view name, long number);
 // The working name of this run: in a door, the name numbered with the caller's node; elsewhere
 // the name itself.
 kuv::ShortString NodeWorkingName(std::string_view name);

@@ -4,5 +4,8 @@ namespace pc {
 
 bool DoorRuns = false;
 long DoorNode = 0;
+bool DoorCallerKnown = false;
+std::string DoorCallerName;
+std::string DoorCallerAlias;
 
 }  // namespace pc

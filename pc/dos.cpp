@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <strings.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -29,6 +30,8 @@ const char* DosErrorName(int code) {
       return "not enough memory";
     case BadFormat:
       return "invalid program format";
+    case LockViolation:
+      return "lock violation";
     case DiskReadError:
       return "disk read error";
     case DiskWriteError:
@@ -135,20 +138,25 @@ std::string ResolveDosName(std::string_view name) {
   return resolved;
 }
 
-// The create does not wait either: a FIFO with no reader is refused, a device is written as DOS
-// writes one.
-int CreateFile(std::string_view name, DosFile& file) {
+// O_EXCL refuses whatever holds the name, a link included, so nothing is emptied and no link is
+// followed, and no FIFO or device is ever opened. Where the name is matched in another case,
+// the entry found is the one refused.
+int CreateNewFile(std::string_view name, DosFile& file) {
   std::string path = ResolveDosName(name);
   int fd =
-      open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0666);
-  if (fd < 0) return OpenError(path, true);
-  if (fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
-    close(fd);
-    return AccessDenied;
+      open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0666);
+  if (fd < 0 && errno == EEXIST) {
+    struct stat st;
+    return lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode) ? AccessDenied : FileAlreadyExists;
   }
-  file.descriptor = fd;
-  file.forWriting = true;
-  file.name = name;
+  if (fd < 0) return OpenError(path, true);
+  struct stat st;
+  if (fstat(fd, &st) != 0) {
+    int error = errno;
+    close(fd);
+    return DosErrorFromErrno(error, true);
+  }
+  file = {fd, true, std::string(name), st.st_dev, st.st_ino};
   return DosOk;
 }
 
@@ -164,9 +172,7 @@ int OpenFileForReading(std::string_view name, DosFile& file) {
     close(fd);
     return AccessDenied;
   }
-  file.descriptor = fd;
-  file.forWriting = false;
-  file.name = name;
+  file = {fd, false, std::string(name), st.st_dev, st.st_ino};
   return DosOk;
 }
 
@@ -208,6 +214,52 @@ int CloseFile(DosFile& file) {
     return DosErrorFromErrno(error, true);
   }
   if (close(fd) != 0) return DosErrorFromErrno(errno, true);
+  return DosOk;
+}
+
+int DuplicateFile(const DosFile& file, DosFile& copy) {
+  if (file.descriptor < 0) return InvalidHandle;
+  int fd = fcntl(file.descriptor, F_DUPFD_CLOEXEC, 0);
+  if (fd < 0) return DosErrorFromErrno(errno, false);
+  copy = {fd, false, file.name, file.device, file.inode};
+  return DosOk;
+}
+
+int LockFile(DosFile& file) {
+  if (file.descriptor < 0) return InvalidHandle;
+  while (flock(file.descriptor, LOCK_EX | LOCK_NB) != 0) {
+    if (errno == EWOULDBLOCK) return LockViolation;
+    if (errno != EINTR) return DosErrorFromErrno(errno, false);
+  }
+  return DosOk;
+}
+
+bool FileEmpty(const DosFile& file) {
+  struct stat st;
+  return file.descriptor >= 0 && fstat(file.descriptor, &st) == 0 && st.st_size == 0;
+}
+
+bool IsFileNamed(const DosFile& file, std::string_view name) {
+  struct stat named;
+  return file.descriptor >= 0 && lstat(ResolveDosName(name).c_str(), &named) == 0 &&
+         named.st_dev == file.device && named.st_ino == file.inode;
+}
+
+// The runs hold it only while they look and create, so waiting for it is short.
+void LockFolderNames(DosFile& lock) {
+  lock = {};
+  int fd = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  while (flock(fd, LOCK_EX) != 0) {
+    if (errno == EINTR) continue;
+    close(fd);
+    return;
+  }
+  lock.descriptor = fd;
+}
+
+int DeleteFile(std::string_view name) {
+  if (unlink(ResolveDosName(name).c_str()) != 0) return DosErrorFromErrno(errno, true);
   return DosOk;
 }
 

@@ -1,4 +1,6 @@
+#include <fcntl.h>
 #include <limits.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -9,15 +11,28 @@
 
 namespace pc {
 
-namespace {
-
-// Anything at all holds the name: a file, a directory, a link.
 bool NameTaken(std::string_view name) {
   struct stat st;
   return lstat(ResolveDosName(name).c_str(), &st) == 0;
 }
 
-}  // namespace
+// A lock is looked for only on a regular file, opened without following a link and without
+// waiting, and only if it is still the entry looked at.
+NameHolder HolderOf(std::string_view name) {
+  std::string path = ResolveDosName(name);
+  struct stat entry;
+  if (lstat(path.c_str(), &entry) != 0) return NameHolder::Nothing;
+  if (S_ISDIR(entry.st_mode)) return NameHolder::Folder;
+  if (!S_ISREG(entry.st_mode)) return NameHolder::Other;
+  int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return NameHolder::Other;
+  struct stat opened;
+  bool locked = fstat(fd, &opened) == 0 && opened.st_dev == entry.st_dev &&
+                opened.st_ino == entry.st_ino && flock(fd, LOCK_EX | LOCK_NB) != 0 &&
+                errno == EWOULDBLOCK;
+  close(fd);
+  return locked ? NameHolder::LockedFile : NameHolder::Other;
+}
 
 bool FileExists(std::string_view name) {
   struct stat st;

@@ -14,7 +14,12 @@ void Check(int code, std::string_view file) {
 
 void RunTimeError(int code, std::string_view file) { pc::RunTimeError(code, file); }
 
-void Create(File& file, std::string_view name) { Check(pc::CreateFile(name, file), name); }
+bool CreateIfFree(File& file, std::string_view name) {
+  int error = pc::CreateNewFile(name, file);
+  if (error == pc::FileAlreadyExists) return false;
+  Check(error, name);
+  return true;
+}
 
 void OpenToRead(File& file, std::string_view name) {
   Check(pc::OpenFileForReading(name, file), name);
@@ -46,6 +51,11 @@ int ReadableError(std::string_view name) {
   if (error == DosOk) pc::CloseFile(file);
   return error;
 }
+void Duplicate(const File& file, File& copy) { Check(pc::DuplicateFile(file, copy), file.name); }
+
+void Lock(File& file) { Check(pc::LockFile(file), file.name); }
+
+void DeleteQuietly(std::string_view name) { pc::DeleteFile(name); }
 
 bool RenameIfFree(std::string_view from, std::string_view to) {
   int error = pc::RenameFile(from, to);

@@ -1,7 +1,11 @@
 #include "../applicant.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <strings.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "../application_file.h"
 #include "../application_notice.h"
@@ -99,8 +103,11 @@ TEST_F(ApplicantTest, FileGetsTheAliasPrefixAndTheRoleSuffix) {
   }
 }
 
+// The command names the file as it was created, the distribution site's in capitals.
 TEST_F(ApplicantTest, EachRoleRunsItsRenameCommand) {
   UseRecorder();
+  const char* workingNames[] = {"ANSIAPP.KUV", "CODEAPP.KUV",  "VGARIPAP.KUV", "COMPAPP.KUV",
+                                "DiSTAPP.KuV", "COURIAPP.KUV", "SKETCAPP.KUV"};
   const char* tails[] = {
       "ANSIAPP.KUV\nAbcdansi.kuv\n",  "CODEAPP.KUV\nAbcdcode.kuv\n", "VGARIPAP.KUV\nAbcdVGRI.kuv\n",
       "COMPAPP.KUV\nAbcdcomp.kuv\n",  "DISTAPP.KUV\nAbcddist.kuv\n", "COURIAPP.KUV\nAbcdcour.kuv\n",
@@ -109,7 +116,7 @@ TEST_F(ApplicantTest, EachRoleRunsItsRenameCommand) {
   for (int role = 1; role <= 7; ++role) {
     SCOPED_TRACE(role);
     std::filesystem::remove(recorderDir_ / "ran");
-    Apply(role, "WORK.KUV", "Abcdefg");
+    Apply(role, workingNames[role - 1], "Abcdefg");
     EXPECT_EQ(Recorded(), std::string("/C\nREN\n") + tails[role - 1]);
   }
 }
@@ -197,17 +204,136 @@ TEST_F(ApplicantTest, InterpreterThatRenamesNothingIsToldApart) {
             "rename it to Abcdcomp.kuv.\n");
 }
 
+// The rename is run only while the working name is still this run's own file; whatever holds it
+// by then (another file, a link to the file itself) is left as it is, and the notice says so.
+TEST_F(ApplicantTest, AWorkingNameThatNoLongerHoldsTheFileRenamesNothing) {
+  UseRecorder();
+  struct Case {
+    const char* what;
+    void (*replace)();
+  } cases[] = {
+      {"another file", [] { std::ofstream("ANSIAPP.KUV") << "someone else's"; }},
+      {"a link to the file", [] { std::filesystem::create_symlink("moved.kuv", "ANSIAPP.KUV"); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const auto& name : Names()) std::filesystem::remove(name);
+    host = pc::HeadlessHost();
+    host.TypeAhead(Answers({"Abcdefg", "John Smith", "555-1234", "The Board", "none", "ACiD"}));
+    static void (*replace)() = nullptr;
+    replace = c.replace;
+    Run([] {
+      CreateApplicationFile("ANSIAPP.KUV");
+      AskApplicantQuestions();
+      CloseApplicationFile();
+      std::filesystem::rename("ANSIAPP.KUV", "moved.kuv");
+      replace();
+      RenameApplicationFile(1);
+    });
+    EXPECT_FALSE(RecorderRan());
+    EXPECT_EQ(Names(), (std::vector<std::string>{"ANSIAPP.KUV", "moved.kuv"}));
+    EXPECT_NE(FileContent("moved.kuv").find("Abcdefg"), std::string::npos);
+    EXPECT_EQ(ApplicationNotice("/apps"),
+              "Your application was not renamed: ANSIAPP.KUV in /apps is no longer the file this "
+              "run wrote.\n");
+  }
+}
+
+// A run whose working name another live run held renames the numbered one it took.
+TEST_F(ApplicantTest, ANumberedWorkingNameIsTheOneRenamed) {
+  UseShippedInterpreter();
+  std::ofstream("ANSIAPP.KUV") << "a live run's answers";
+  int holder = open("ANSIAPP.KUV", O_RDONLY);
+  ASSERT_EQ(flock(holder, LOCK_EX), 0);
+  EXPECT_EQ(Apply(1, "ANSIAPP.KUV", "Abcdefg").exitCode, 0);
+  close(holder);
+  EXPECT_EQ(Names(), (std::vector<std::string>{"ANSIAPP.KUV", "Abcdansi.kuv"}));
+  EXPECT_EQ(FileContent("ANSIAPP.KUV"), "a live run's answers");
+  EXPECT_NE(FileContent("Abcdansi.kuv").find("Abcdefg"), std::string::npos);
+  EXPECT_EQ(ApplicationNotice("/apps"), "Your application is Abcdansi.kuv in /apps.\n");
+}
+
+// An interpreter whose rename fails half-way, leaving the file its new name as well as the old,
+// ends the door's search for a free numbered name: the file is not linked under one name after
+// another.
+TEST_F(ApplicantTest, ARenameThatFailsHalfWayStopsTheSearchForANumberedName) {
+  struct NodeScope {
+    explicit NodeScope(long node) { pc::DoorNode = node; }
+    ~NodeScope() { pc::DoorNode = 0; }
+  } node(12);
+  std::string script = (recorderDir_ / "interpreter").string();
+  std::ofstream(script) << "#!/bin/sh\nln \"$3\" \"$4\"\nexit 1\n";
+  chmod(script.c_str(), 0755);
+  setenv("COMSPEC", script.c_str(), 1);
+  std::ofstream("Abcdansi.kuv") << "node1";
+  EXPECT_EQ(Apply(1, "ANSIAPP.KUV", "Abcdefg").exitCode, 0);
+  EXPECT_EQ(Names(), (std::vector<std::string>{"ANSIAP12.KUV", "Abcdans1.kuv", "Abcdansi.kuv"}));
+  EXPECT_EQ(FileContent("Abcdansi.kuv"), "node1");
+  EXPECT_EQ(ApplicationNotice("/apps"), "Your application is Abcdans1.kuv in /apps.\n");
+}
+
 TEST(NodeNames, TheNumberTakesTheStemsLastCharactersWhereThereIsNoRoom) {
   struct Case {
     const char* name;
     long number;
     const char* numbered;
   } cases[] = {
-      {"ANSIAPP.KUV", 1, "ANSIAPP1.KUV"},  {"ANSIAPP.KUV", 12, "ANSIAP12.KUV"},
-      {"VGARIPAP.KUV", 3, "VGARIPA3.KUV"}, {"Abcdcour.kuv", 999, "Abcdc999.kuv"},
-      {"Abcour.kuv", 2, "Abcour2.kuv"},    {"DiSTAPP.KuV", 9999999, "D9999999.KuV"},
+      {"ANSIAPP.KUV", 1, "ANSIAPP1.KUV"},    {"ANSIAPP.KUV", 12, "ANSIAP12.KUV"},
+      {"VGARIPAP.KUV", 3, "VGARIPA3.KUV"},   {"Abcdcour.kuv", 999, "Abcdc999.kuv"},
+      {"Abcour.kuv", 2, "Abcour2.kuv"},      {"DiSTAPP.KuV", 9999999, "D9999999.KuV"},
+      {"ANSIansi.kuv", 123, "ANSIa123.kuv"},
   };
   for (const Case& c : cases) EXPECT_EQ(View(NumberedName(c.name, c.number)), c.numbered);
+  // Working names write a number of three digits with four.
+  const Case working[] = {
+      {"ANSIAPP.KUV", 3, "ANSIAPP3.KUV"},    {"ANSIAPP.KUV", 12, "ANSIAP12.KUV"},
+      {"ANSIAPP.KUV", 123, "ANSI0123.KUV"},  {"DiSTAPP.KuV", 999, "DiST0999.KuV"},
+      {"ANSIAPP.KUV", 1234, "ANSI1234.KUV"}, {"DiSTAPP.KuV", 9999999, "D9999999.KuV"},
+  };
+  for (const Case& c : working) EXPECT_EQ(View(NumberedWorkingName(c.name, c.number)), c.numbered);
+}
+
+bool SameName(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && strncasecmp(a.data(), b.data(), a.size()) == 0;
+}
+
+// No final name, numbered or not, can be a working name, whatever the alias: were one to be,
+// it would be so for the alias prefix that is the working name's own first characters, with the
+// number that ends it.
+TEST(NodeNames, NoFinalNameIsEverAWorkingName) {
+  const std::string_view workingNames[] = {"ANSIAPP.KUV", "CODEAPP.KUV", "VGARIPAP.KUV",
+                                           "COMPAPP.KUV", "DiSTAPP.KuV", "COURIAPP.KUV",
+                                           "SKETCAPP.KUV"};
+  const std::string_view suffixes[] = {"ansi.kuv", "code.kuv", "VGRI.kuv", "comp.kuv",
+                                       "dist.kuv", "cour.kuv", "sket.kuv"};
+  std::vector<std::string> working;
+  for (std::string_view name : workingNames) {
+    working.emplace_back(name);
+    for (long number = 1; number <= 9999; ++number)
+      working.emplace_back(View(NumberedWorkingName(name, number)));
+  }
+  int collisions = 0;
+  for (const std::string& name : working) {
+    std::string_view stem = std::string_view(name).substr(0, name.find('.'));
+    for (std::string_view suffix : suffixes) {
+      for (size_t prefixLength = 0; prefixLength <= 4 && prefixLength <= stem.size();
+           ++prefixLength) {
+        std::string finalName = std::string(stem.substr(0, prefixLength)) + std::string(suffix);
+        collisions += SameName(finalName, name);
+        for (size_t digits = 1; digits <= 3; ++digits) {
+          std::string_view tail = stem.substr(stem.size() - std::min(digits, stem.size()));
+          if (tail.empty() || tail[0] == '0' ||
+              tail.find_first_not_of("0123456789") != std::string_view::npos)
+            continue;
+          collisions += SameName(View(NumberedName(finalName, std::stol(std::string(tail)))), name);
+        }
+      }
+    }
+  }
+  EXPECT_EQ(collisions, 0);
+  // As names were cut before, node 123's working name was the 123rd numbered final name.
+  EXPECT_TRUE(
+      SameName(View(NumberedName("ANSIansi.kuv", 123)), View(NumberedName("ANSIAPP.KUV", 123))));
 }
 
 // In a door, the caller's node is in the working name, and a taken final name gives the first

@@ -3,14 +3,19 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <stdexcept>
 #include <string>
 
+#include "../application_notice.h"
 #include "../questionnaire.h"
+#include "door_caller.h"
 #include "question_screen.h"
 
 using namespace kuv;
@@ -95,6 +100,123 @@ TEST_F(ApplicationFileTest, CreatingKeepsAnEarlierFileOfThatNameUnderANumberedNa
 
 void RunAnsiArtist() { RunQuestionnaire(1); }
 
+std::string PlantedName;
+void CreateOverAPlantedName() {
+  CreateApplicationFile(PlantedName);
+  WriteRecord("Their Alias:       ", MakeShortString("Caller"));
+}
+
+// A link planted at the working name, in either case and wherever it points, is never followed:
+// the link moves aside as it is, its target keeps what it had, and the answers land in a file of
+// the folder's own under the working name. So on a door's node too.
+TEST_F(ApplicationFileTest, APlantedLinkAtTheWorkingNameIsMovedAsideNeverFollowed) {
+  std::filesystem::create_directory("outside");
+  std::ofstream("outside/kept.txt") << "outside";
+  ASSERT_EQ(mkfifo("outside/fifo", 0600), 0);
+  int reader = open("outside/fifo", O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  struct Case {
+    long node;
+    const char* workingName;  // as the questionnaire creates it
+    const char* planted;
+    const char* target;
+    const char* keptAs;
+  } cases[] = {
+      {3, "COURIAPP.KUV", "COURIAP3.KUV", "outside/kept.txt", "COURIAP3.001"},
+      {3, "COURIAPP.KUV", "couriap3.kuv", "outside/kept.txt", "COURIAP3.001"},
+      {0, "ANSIAPP.KUV", "ANSIAPP.KUV", "outside/dangling.txt", "ANSIAPP.001"},
+      {0, "ANSIAPP.KUV", "ansiapp.kuv", "/dev/null", "ANSIAPP.001"},
+      {0, "DiSTAPP.KuV", "DISTAPP.KUV", "outside/fifo", "DiSTAPP.001"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.planted);
+    for (const std::string& name : Names())
+      if (name != "outside") std::filesystem::remove(name);
+    pc::DoorNode = c.node;
+    std::filesystem::create_symlink(std::filesystem::absolute(c.target), c.planted);
+    host = pc::HeadlessHost();
+    PlantedName = c.workingName;
+    EXPECT_EQ(Run(CreateOverAPlantedName).exitCode, 0);
+    pc::DoorNode = 0;
+    std::string working(View(ApplicationFate.workingName));
+    EXPECT_EQ(Names(), (std::vector<std::string>{c.keptAs, working, "outside"}));
+    EXPECT_TRUE(std::filesystem::is_symlink(c.keptAs));
+    EXPECT_EQ(std::filesystem::read_symlink(c.keptAs), std::filesystem::absolute(c.target));
+    EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(working)));
+    EXPECT_EQ(FileContent(working), "Their Alias:       Caller\r\n\r\n");
+    EXPECT_EQ(View(ApplicationFate.earlierKeptAs), c.keptAs);
+  }
+  EXPECT_EQ(FileContent("outside/kept.txt"), "outside");
+  EXPECT_FALSE(std::filesystem::exists("outside/dangling.txt"));
+  char byte;
+  EXPECT_LT(read(reader, &byte, 1), 1) << "nothing reached the FIFO";
+  close(reader);
+}
+
+// Another live run's working file is neither moved nor written: this run takes the first
+// numbered working name nothing holds, and the rename command names it.
+TEST_F(ApplicationFileTest, AWorkingNameAnotherRunHoldsIsLeftForTheFirstFreeNumberedOne) {
+  struct Case {
+    long node;
+    std::vector<const char*> held;   // by other live runs
+    std::vector<const char*> taken;  // by anything else
+    const char* workingName;
+  } cases[] = {
+      {0, {"ANSIAPP.KUV"}, {}, "ANSIAPP1.KUV"},
+      {0, {"ansiapp.kuv", "ANSIAPP1.KUV"}, {"ansiapp2.kuv"}, "ANSIAPP3.KUV"},
+      // Node 1's own name, taken by a run whose node's name was held, is taken all the same.
+      {1, {"ANSIAPP1.KUV"}, {}, "ANSIAPP2.KUV"},
+      {123, {"ANSI0123.KUV"}, {}, "ANSIAPP1.KUV"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.workingName);
+    for (const std::string& name : Names()) std::filesystem::remove(name);
+    std::vector<int> holders;
+    for (const char* name : c.held) {
+      std::ofstream(name) << "a live run's answers";
+      holders.push_back(open(name, O_RDONLY));
+      ASSERT_EQ(flock(holders.back(), LOCK_EX), 0);
+    }
+    for (const char* name : c.taken) std::filesystem::create_symlink("/dev/null", name);
+    pc::DoorNode = c.node;
+    host = pc::HeadlessHost();
+    PlantedName = "ANSIAPP.KUV";
+    EXPECT_EQ(Run(CreateOverAPlantedName).exitCode, 0);
+    pc::DoorNode = 0;
+    EXPECT_EQ(View(ApplicationFate.workingName), c.workingName);
+    EXPECT_EQ(FileContent(c.workingName), "Their Alias:       Caller\r\n\r\n");
+    EXPECT_EQ(ApplicationFate.earlierKeptAs.length, 0);
+    for (const char* name : c.held) EXPECT_EQ(FileContent(name), "a live run's answers");
+    for (const char* name : c.taken) EXPECT_TRUE(std::filesystem::is_symlink(name));
+    for (int holder : holders) close(holder);
+  }
+}
+
+// An applicant who leaves before the first answer leaves no file; the notice says so, and where
+// an earlier application went.
+TEST_F(ApplicationFileTest, AnApplicationWithoutARecordIsRemovedAtTheEnd) {
+  std::ofstream("ANSIAPP.KUV") << "an earlier application";
+  host.BreakAt(pc::Milliseconds(5'000));
+  pc::ProgramResult result = Run(RunAnsiArtist);
+  EXPECT_TRUE(result.brokeOff);
+  EXPECT_EQ(Names(), std::vector<std::string>{"ANSIAPP.001"});
+  EXPECT_EQ(FileContent("ANSIAPP.001"), "an earlier application");
+  EXPECT_TRUE(ApplicationFate.removedEmpty);
+  EXPECT_EQ(ApplicationNotice("/apps"),
+            "No answer was given, so no application was kept. The earlier ANSIAPP.KUV is now "
+            "ANSIAPP.001.\n");
+  // Nor is the file removed that took the working name's place meanwhile.
+  host = pc::HeadlessHost();
+  EXPECT_EQ(Run([] {
+              CreateApplicationFile("CODEAPP.KUV");
+              std::filesystem::rename("CODEAPP.KUV", "moved.kuv");
+              std::ofstream("CODEAPP.KUV") << "not this run's";
+            }).exitCode,
+            0);
+  EXPECT_FALSE(ApplicationFate.removedEmpty);
+  EXPECT_EQ(FileContent("CODEAPP.KUV"), "not this run's");
+}
+
 int BrokenRole;
 void RunBrokenRole() { RunQuestionnaire(BrokenRole); }
 
@@ -134,6 +256,8 @@ std::vector<uint16_t> AnsiArtistAnswers() {
                   "555-1234", "The Board", "none", "ACiD"});
 }
 
+rlimit FullDiskLimit;  // the test process's own, put back after each run
+
 TEST_F(ApplicationFileTest, FailuresEndTheProgramWithTheirDosCode) {
   struct Case {
     const char* what;
@@ -143,9 +267,16 @@ TEST_F(ApplicationFileTest, FailuresEndTheProgramWithTheirDosCode) {
   } cases[] = {
       // Root writes into any folder, so a directory in the way stands for a refused create.
       {"a directory in the way", [] { std::filesystem::create_directory("ANSIAPP.KUV"); }, 5, 0},
-      {"a full disk", [] { std::filesystem::create_symlink("/dev/full", "ANSIAPP.KUV"); }, 101,
-       12850 + 3500},  // the opening and the first question
+      // No file of this process may grow: the first record meets a full disk.
+      {"a full disk",
+       [] {
+         rlimit none{0, FullDiskLimit.rlim_max};
+         setrlimit(RLIMIT_FSIZE, &none);
+       },
+       101, 12850 + 3500},  // the opening and the first question
   };
+  getrlimit(RLIMIT_FSIZE, &FullDiskLimit);
+  void (*fileSizeSignal)(int) = signal(SIGXFSZ, SIG_IGN);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     host = pc::HeadlessHost();
@@ -153,12 +284,14 @@ TEST_F(ApplicationFileTest, FailuresEndTheProgramWithTheirDosCode) {
     c.prepare();
     host.TypeAhead(AnsiArtistAnswers());
     pc::ProgramResult result = Run(RunAnsiArtist);
+    setrlimit(RLIMIT_FSIZE, &FullDiskLimit);
     EXPECT_EQ(result.exitCode, c.code);
     EXPECT_FALSE(result.brokeOff);
     EXPECT_NE(result.runTimeError.find(std::to_string(c.code)), std::string::npos)
         << result.runTimeError;
     EXPECT_EQ(Milliseconds(host.Now()), c.endMs);
   }
+  signal(SIGXFSZ, fileSizeSignal);
 }
 
 // What a run in the folder "locked" came to, as an ordinary user would meet it.

@@ -170,6 +170,9 @@ int RunAsDoor(void (*program)(), const std::optional<std::string>& dropFilePath)
     }
     timeAllowed = TimeAllowed(file.minutesLeft);
     DoorNode = file.node;
+    DoorCallerKnown = true;
+    DoorCallerName = file.realName;
+    DoorCallerAlias = file.alias;
     DoorDropFile = std::move(file);
   }
   DoorRuns = true;

@@ -2,11 +2,13 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <strings.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -41,16 +43,25 @@ TEST_F(DosFiles, NamesMatchExistingFilesWithoutRegardToCase) {
   EXPECT_EQ(ResolveDosName("sub\\INNER.TXT"), "Sub/Inner.txt");
   EXPECT_EQ(ResolveDosName("new.kuv"), "new.kuv");
 
+  // A create never empties a file, whatever the case it is named in.
   DosFile file;
-  ASSERT_EQ(CreateFile("mixed.KUV", file), DosOk);
+  EXPECT_EQ(CreateNewFile("mixed.KUV", file), FileAlreadyExists);
+  EXPECT_EQ(file.descriptor, -1);
+  EXPECT_EQ(Contents("Mixed.Kuv"), "old contents");
+  EXPECT_FALSE(fs::exists("mixed.KUV"));
+  ASSERT_EQ(CreateNewFile("New.Kuv", file), DosOk);
   ASSERT_EQ(WriteFile(file, "new", 3), DosOk);
   ASSERT_EQ(CloseFile(file), DosOk);
-  EXPECT_EQ(Contents("Mixed.Kuv"), "new");
-  EXPECT_FALSE(fs::exists("mixed.KUV"));
 
-  char buffer[8];
+  char buffer[16];
   size_t got = 0;
   ASSERT_EQ(OpenFileForReading("MIXED.kuv", file), DosOk);
+  ASSERT_EQ(ReadFile(file, buffer, sizeof buffer, got), DosOk);
+  EXPECT_EQ(std::string(buffer, got), "old contents");
+  ASSERT_EQ(ReadFile(file, buffer, sizeof buffer, got), DosOk);
+  EXPECT_EQ(got, 0u);
+  EXPECT_EQ(CloseFile(file), DosOk);
+  ASSERT_EQ(OpenFileForReading("NEW.KUV", file), DosOk);
   ASSERT_EQ(ReadFile(file, buffer, sizeof buffer, got), DosOk);
   EXPECT_EQ(std::string(buffer, got), "new");
   ASSERT_EQ(ReadFile(file, buffer, sizeof buffer, got), DosOk);
@@ -96,12 +107,13 @@ TEST_F(DosFiles, FailuresCarryDosErrorCodes) {
   EXPECT_EQ(OpenFileForReading("missing.kuv", file), FileNotFound);
   EXPECT_EQ(OpenFileForReading("nodir\\missing.kuv", file), PathNotFound);
   EXPECT_EQ(OpenFileForReading("adir", file), AccessDenied);
-  EXPECT_EQ(CreateFile("adir", file), AccessDenied);
-  EXPECT_EQ(CreateFile("nodir/new.kuv", file), PathNotFound);
+  EXPECT_EQ(CreateNewFile("adir", file), AccessDenied);
+  EXPECT_EQ(CreateNewFile("ADIR", file), AccessDenied);
+  EXPECT_EQ(CreateNewFile("nodir/new.kuv", file), PathNotFound);
 
   // A full disk: every write to /dev/full fails.
-  fs::create_symlink("/dev/full", "FULL.KUV");
-  ASSERT_EQ(CreateFile("full.kuv", file), DosOk);
+  file.descriptor = open("/dev/full", O_WRONLY | O_CLOEXEC);
+  ASSERT_GE(file.descriptor, 0);
   EXPECT_EQ(WriteFile(file, "x", 1), DiskWriteError);
   CloseFile(file);
 }
@@ -129,7 +141,7 @@ TEST_F(DosFiles, AnythingButARegularFileIsRefusedAtOnce) {
   writer.join();
 }
 
-// Nor may a create wait for a FIFO's reader.
+// Nor may a create wait for a FIFO's reader: the name is taken.
 TEST_F(DosFiles, ACreateOverAFifoWithNoReaderIsRefusedAtOnce) {
   ASSERT_EQ(mkfifo("noreader.kuv", 0600), 0);
   std::thread reader([] {
@@ -139,7 +151,7 @@ TEST_F(DosFiles, ACreateOverAFifoWithNoReaderIsRefusedAtOnce) {
   });
   auto start = std::chrono::steady_clock::now();
   DosFile file;
-  EXPECT_EQ(CreateFile("NOREADER.KUV", file), AccessDenied);
+  EXPECT_EQ(CreateNewFile("NOREADER.KUV", file), FileAlreadyExists);
   EXPECT_EQ(file.descriptor, -1);
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1000));
   reader.join();
@@ -228,6 +240,110 @@ TEST_F(DosFiles, RenameNeverReplacesAndFileExistsMeansAFile) {
   EXPECT_EQ(RenameFile("old.kuv", "NEW.003"), DosOk);
   EXPECT_EQ(Contents("NEW.003"), "old");
   EXPECT_FALSE(fs::exists("Old.Kuv"));
+}
+
+// A name held by a link is taken, wherever the link points, in any case: the create refuses it
+// and neither follows it nor reaches its target; a file of the name is a file only through
+// FileExists, for reading.
+TEST_F(DosFiles, ACreateNeverFollowsALinkAndAnyEntryTakesTheName) {
+  fs::create_directory("outside");
+  std::ofstream("outside/kept.txt") << "outside";
+  ASSERT_EQ(mkfifo("outside/fifo", 0600), 0);
+  int reader = open("outside/fifo", O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  struct Case {
+    const char* link;
+    const char* target;
+    bool readable;  // FileExists: a regular file through the link
+  } cases[] = {
+      {"COURIAP3.KUV", "outside/kept.txt", true}, {"couriap3.kuv", "outside/kept.txt", true},
+      {"ANSIAPP.KUV", "outside/new.txt", false},  {"ansiapp.kuv", "/dev/null", false},
+      {"CODEAPP.KUV", "outside/fifo", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.link);
+    fs::create_symlink(fs::absolute(c.target), c.link);
+    for (const char* name : {"COURIAP3.KUV", "couriap3.kuv", "AnsiApp.Kuv", "CODEAPP.kuv"}) {
+      if (strcasecmp(name, c.link) != 0) continue;
+      DosFile file;
+      EXPECT_EQ(CreateNewFile(name, file), FileAlreadyExists) << name;
+      EXPECT_EQ(file.descriptor, -1);
+      EXPECT_TRUE(NameTaken(name));
+      EXPECT_EQ(HolderOf(name), NameHolder::Other);
+      EXPECT_EQ(FileExists(name), c.readable);
+    }
+    fs::remove(c.link);
+  }
+  EXPECT_EQ(Contents("outside/kept.txt"), "outside");
+  EXPECT_FALSE(fs::exists("outside/new.txt"));
+  char byte;
+  EXPECT_LT(read(reader, &byte, 1), 1) << "nothing reached the FIFO";
+  close(reader);
+  fs::create_directory("Folder.Kuv");
+  EXPECT_EQ(HolderOf("FOLDER.KUV"), NameHolder::Folder);
+  EXPECT_EQ(HolderOf("none.kuv"), NameHolder::Nothing);
+  EXPECT_FALSE(NameTaken("none.kuv"));
+}
+
+// A racer swapping a link at the name between a dangling target and a file outside: no create
+// ever empties the file or makes the dangling target.
+TEST_F(DosFiles, ALinkSwappedByARacerIsNeverFollowed) {
+  fs::create_directory("outside");
+  std::ofstream("outside/file.txt") << "outside";
+  std::atomic<bool> racing = true;
+  std::thread racer([&] {
+    for (int i = 0; racing; ++i) {
+      unlink("RACE.KUV");
+      symlink(i % 2 ? "outside/file.txt" : "outside/dangling.txt", "RACE.KUV");
+    }
+  });
+  for (int i = 0; i < 2000; ++i) {
+    DosFile file;
+    if (CreateNewFile("RACE.KUV", file) != DosOk) continue;
+    struct stat st;
+    EXPECT_EQ(fstat(file.descriptor, &st), 0);
+    EXPECT_TRUE(S_ISREG(st.st_mode));
+    EXPECT_EQ(st.st_size, 0);
+    CloseFile(file);
+  }
+  racing = false;
+  racer.join();
+  EXPECT_EQ(Contents("outside/file.txt"), "outside");
+  EXPECT_FALSE(fs::exists("outside/dangling.txt"));
+}
+
+// A lock binds every other run, also a second open in the same process, until the last handle
+// on the file closes; the open file knows its name, and not a link to it or a copy.
+TEST_F(DosFiles, ALockedFileIsHeldUntilItsLastHandleCloses) {
+  DosFile file, copy, folder;
+  LockFolderNames(folder);
+  ASSERT_GE(folder.descriptor, 0);
+  ASSERT_EQ(CreateNewFile("Held.Kuv", file), DosOk);
+  ASSERT_EQ(DuplicateFile(file, copy), DosOk);
+  EXPECT_EQ(LockFile(copy), DosOk);
+  EXPECT_EQ(CloseFile(folder), DosOk);
+  EXPECT_TRUE(FileEmpty(copy));
+  ASSERT_EQ(WriteFile(file, "x", 1), DosOk);
+  EXPECT_FALSE(FileEmpty(copy));
+  EXPECT_EQ(CloseFile(file), DosOk);
+  EXPECT_EQ(HolderOf("HELD.KUV"), NameHolder::LockedFile);
+  DosFile other;
+  ASSERT_EQ(OpenFileForReading("held.kuv", other), DosOk);
+  EXPECT_EQ(LockFile(other), LockViolation);
+  EXPECT_TRUE(IsFileNamed(copy, "HELD.KUV"));
+  fs::create_symlink("Held.Kuv", "link.kuv");
+  fs::copy_file("Held.Kuv", "copy.kuv");
+  EXPECT_FALSE(IsFileNamed(copy, "link.kuv"));
+  EXPECT_FALSE(IsFileNamed(copy, "copy.kuv"));
+  EXPECT_FALSE(IsFileNamed(copy, "none.kuv"));
+  fs::rename("Held.Kuv", "Moved.Kuv");
+  EXPECT_TRUE(IsFileNamed(copy, "moved.kuv"));
+  EXPECT_EQ(CloseFile(copy), DosOk);
+  EXPECT_EQ(HolderOf("MOVED.KUV"), NameHolder::Other);
+  EXPECT_EQ(LockFile(other), DosOk);
+  EXPECT_EQ(CloseFile(other), DosOk);
+  EXPECT_EQ(DeleteFile("moved.kuv"), DosOk);
+  EXPECT_FALSE(fs::exists("Moved.Kuv"));
 }
 
 }  // namespace

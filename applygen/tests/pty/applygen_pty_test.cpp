@@ -129,8 +129,12 @@ TEST_F(ApplygenOnPty, CtrlCBehindAPasteOf100KilobytesActsAtOnce) {
   run.Type(paste + "\x03");
   EXPECT_EQ(run.Finish(30000), 255);
   EXPECT_TRUE(run.ModesRestored());
-  EXPECT_EQ(std::vector<std::string>{"ANSIAPP.KUV"}, Names());
-  EXPECT_LT(Contents("ANSIAPP.KUV").size(), 1000u) << "the paste went on answering";
+  // What was answered before the break was seen is kept; an application with no answer is not.
+  std::vector<std::string> names = Names();
+  if (!names.empty()) {
+    EXPECT_EQ(std::vector<std::string>{"ANSIAPP.KUV"}, names);
+    EXPECT_LT(Contents("ANSIAPP.KUV").size(), 1000u) << "the paste went on answering";
+  }
 }
 
 // A terminal that takes nothing at the end (a frozen window) keeps the program neither from giving
@@ -146,7 +150,8 @@ TEST_F(ApplygenOnPty, AFrozenTerminalAtTheEndDoesNotKeepTheProgramRunning) {
   int code = run.Finish(20000);
   run.Thaw();
   EXPECT_EQ(code, 255);
-  EXPECT_EQ(std::vector<std::string>{"ANSIAPP.KUV"}, Names());
+  // Nothing was answered: no application is kept.
+  EXPECT_EQ(std::vector<std::string>{}, Names());
 }
 
 TEST_F(ApplygenOnPty, CtrlCInTheQuestionsKeepsEveryAnsweredRecord) {

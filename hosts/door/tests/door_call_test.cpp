@@ -139,7 +139,7 @@ TEST_F(Door, NewsviewsFaceShowsCellForCellAndAHangupEndsIt) {
 }
 
 // The courier's whole application, typed by the caller with telnet's CR LF for Enter, lands in
-// the apply folder with its final name, byte for byte; the notice of it is the sysop's, on
+// the apply folder with its final name, byte for byte; the line of it is the sysop's, on
 // standard error.
 TEST_F(Door, ACourierTypedByTheCallerLandsInTheApplyFolder) {
   std::filesystem::create_directory(folder_.Path() / "apps");
@@ -149,9 +149,10 @@ TEST_F(Door, ACourierTypedByTheCallerLandsInTheApplyFolder) {
   EXPECT_EQ(call.Finish(300000), 0) << call.Errors();
   EXPECT_EQ(Contents(folder_.Path() / "apps/Abcdcour.kuv"), Golden("role6.kuv"));
   EXPECT_FALSE(std::filesystem::exists(folder_.Path() / "apps/COURIAPP.KUV"));
-  EXPECT_NE(call.Errors().find("Your application is Abcdcour.kuv"), std::string::npos)
-      << call.Errors();
-  EXPECT_EQ(call.wire.find("Your application is"), std::string::npos);
+  std::string logged = ": no drop file, courier: application Abcdcour.kuv in " +
+                       (folder_.Path() / "apps").string() + ".\n";
+  EXPECT_NE(call.Errors().find(logged), std::string::npos) << call.Errors();
+  EXPECT_EQ(call.wire.find("Abcdcour.kuv"), std::string::npos);
 }
 
 // A caller who hangs up in the middle of a question breaks the program off through its exit
@@ -197,6 +198,83 @@ TEST_F(Door, TwoCallersAtOnceGetTwoFiles) {
   EXPECT_EQ(names, (std::vector<std::string>{"Abcdcou1.kuv", "Abcdcour.kuv"}));
   for (const std::string& name : names)
     EXPECT_EQ(Contents(folder_.Path() / "apps" / name), Golden("role6.kuv")) << name;
+}
+
+// The courier's keys with the alias changed, cut after the answer of the given number (the role's
+// Enter being the first), and what the rest is.
+std::pair<std::string, std::string> CourierKeysSplit(std::string_view alias, int answers) {
+  std::string keys = CourierKeys();
+  keys.replace(keys.find("Abcdefg"), 7, alias);
+  size_t cut = 0;
+  for (int i = 0; i < answers; ++i) cut = keys.find("\r\n", cut) + 2;
+  return {keys.substr(0, cut), keys.substr(cut)};
+}
+
+std::string GoldenFor(std::string_view alias) {
+  std::string golden = Golden("role6.kuv");
+  golden.replace(golden.find("Abcdefg"), 7, alias);
+  return golden;
+}
+
+// Two callers without drop files, on one working name: the second starts while the first answers,
+// and they answer in turns. Each application is whole, under its own caller's name; the second
+// run's working file was a numbered one, and neither moved the other's.
+TEST_F(Door, TwoCallersOnOneWorkingNameNeverCross) {
+  std::filesystem::create_directory(folder_.Path() / "apps");
+  auto [firstStart, firstRest] = CourierKeysSplit("Abcdefg", 3);
+  auto [secondStart, secondRest] = CourierKeysSplit("Bcdefgh", 2);
+  DoorCall first({KUV_APPLYGEN, "--door", "--apply-dir", "apps"}, folder_.Path());
+  ASSERT_TRUE(first.WaitForText(21, "KuV ANSI  ARTIST", 20000)) << first.screen.RowText(21);
+  first.Type(firstStart);
+  ASSERT_TRUE(first.WaitForText(8, "Average amount of time you", 60000)) << first.screen.RowText(8);
+  DoorCall second({KUV_APPLYGEN, "--door", "--apply-dir", "apps"}, folder_.Path());
+  ASSERT_TRUE(second.WaitForText(21, "KuV ANSI  ARTIST", 20000)) << second.screen.RowText(21);
+  second.Type(secondStart);
+  ASSERT_TRUE(second.WaitForText(11, "access?", 60000)) << second.screen.RowText(11);
+  EXPECT_TRUE(std::filesystem::exists(folder_.Path() / "apps/COURIAPP.KUV"));
+  EXPECT_TRUE(std::filesystem::exists(folder_.Path() / "apps/COURIAP1.KUV"));
+  first.Type(firstRest);
+  second.Type(secondRest);
+  EXPECT_EQ(first.Finish(300000), 0) << first.Errors();
+  EXPECT_EQ(second.Finish(300000), 0) << second.Errors();
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder_.Path() / "apps"))
+    names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"Abcdcour.kuv", "Bcdecour.kuv"}));
+  EXPECT_EQ(Contents(folder_.Path() / "apps/Abcdcour.kuv"), GoldenFor("Abcdefg"));
+  EXPECT_EQ(Contents(folder_.Path() / "apps/Bcdecour.kuv"), GoldenFor("Bcdefgh"));
+  EXPECT_NE(first.Errors().find("courier: application Abcdcour.kuv in"), std::string::npos)
+      << first.Errors();
+  EXPECT_NE(second.Errors().find("courier: application Bcdecour.kuv in"), std::string::npos)
+      << second.Errors();
+}
+
+// A link planted at a node's working name, in another case, to a file outside the folder: the
+// caller's answers stay in the folder, the file outside keeps what it had, and the log says where
+// the link went.
+TEST_F(Door, ALinkPlantedAtTheNodesWorkingNameIsNeverFollowed) {
+  std::filesystem::create_directory(folder_.Path() / "apps");
+  std::ofstream(folder_.Path() / "outside.txt") << "outside";
+  std::filesystem::create_symlink(folder_.Path() / "outside.txt",
+                                  folder_.Path() / "apps/couriap3.kuv");
+  std::ofstream(folder_.Path() / "door32.sys")
+      << "2\r\n5\r\n38400\r\nTest BBS\r\n1\r\nJohn Smith\r\nJohnny\r\n20\r\n60\r\n1\r\n3\r\n";
+  DoorCall call({KUV_APPLYGEN, "--dropfile", "door32.sys", "--apply-dir", "apps"}, folder_.Path());
+  ASSERT_TRUE(call.WaitForText(21, "KuV ANSI  ARTIST", 20000)) << call.screen.RowText(21);
+  call.Type(CourierKeys());
+  EXPECT_EQ(call.Finish(300000), 0) << call.Errors();
+  EXPECT_EQ(Contents(folder_.Path() / "outside.txt"), "outside");
+  EXPECT_EQ(Contents(folder_.Path() / "apps/Abcdcour.kuv"), Golden("role6.kuv"));
+  EXPECT_TRUE(std::filesystem::is_regular_file(
+      std::filesystem::symlink_status(folder_.Path() / "apps/Abcdcour.kuv")));
+  EXPECT_TRUE(std::filesystem::is_symlink(folder_.Path() / "apps/COURIAP3.001"));
+  EXPECT_NE(call.Errors().find(": node 3, John Smith (Johnny), courier: application Abcdcour.kuv "
+                               "in " +
+                               (folder_.Path() / "apps").string() +
+                               "; the earlier COURIAP3.KUV is now COURIAP3.001.\n"),
+            std::string::npos)
+      << call.Errors();
 }
 
 // The time left in the drop file ends the run as a break does; a bad drop file ends it before it

@@ -1,0 +1,65 @@
+#include "application_log.h"
+
+#include "../toolkit/command_line.h"
+#include "application_notice.h"
+#include "caller.h"
+#include "questionnaire_tables.h"
+
+using namespace kuv;
+
+namespace {
+
+constexpr std::string_view RoleNames[RoleCount] = {
+    "ANSI artist",       "coder",   "VGA/RIP artist", "composer",
+    "distribution site", "courier", "sketch artist"};
+
+std::string Caller() {
+  if (!CallerKnown()) return "no drop file";
+  return "node " + std::to_string(CallerNode()) + ", " + Printable(CallerName()) + " (" +
+         Printable(CallerAlias()) + ")";
+}
+
+std::string Fate(std::string_view folder) {
+  const ApplicationNames& names = ApplicationFate;
+  std::string where = " in " + Printable(folder);
+  std::string workingName(View(names.workingName));
+  std::string finalName(View(names.finalName));
+  std::string kept = "application kept as " + workingName + where + ", ";
+  if (names.workingName.length == 0) return "ended at the role menu, no application";
+  if (!names.created) return "could not create " + workingName + where;
+  if (names.removedEmpty) return "ended before the first answer, nothing kept";
+  switch (names.renaming) {
+    case Renaming::NotRun:
+      return "ended early, the answers so far in " + workingName + where;
+    case Renaming::Done:
+      return "application " + finalName + where;
+    case Renaming::AliasUnusable:
+      return kept + "its alias can't start a file name";
+    case Renaming::NameTaken:
+      return kept + finalName + " taken";
+    case Renaming::NoInterpreter:
+      return kept + "no command interpreter (COMSPEC)";
+    case Renaming::Refused:
+      return kept + "the command interpreter did not rename it to " + finalName;
+    case Renaming::NotOwnFile:
+      return "not renamed: " + workingName + where + " no longer holds this run's file";
+  }
+  return {};
+}
+
+}  // namespace
+
+std::string ApplicationLogLine(std::string_view folder, int role, std::time_t now) {
+  char time[32];
+  std::tm local{};
+  localtime_r(&now, &local);
+  std::strftime(time, sizeof time, "%Y-%m-%d %H:%M:%S", &local);
+  std::string line = std::string("applygen ") + time + ": " + Caller();
+  if (ApplicationFate.workingName.length > 0 && role >= 1 && role <= RoleCount)
+    line += ", " + std::string(RoleNames[role - 1]);
+  line += ": " + Fate(folder);
+  if (ApplicationFate.earlierKeptAs.length > 0)
+    line += "; the earlier " + std::string(View(ApplicationFate.workingName)) + " is now " +
+            std::string(View(ApplicationFate.earlierKeptAs));
+  return line + ".\n";
+}

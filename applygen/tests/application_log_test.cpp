@@ -1,0 +1,98 @@
+#include "../application_log.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <ctime>
+#include <string>
+
+#include "../application_notice.h"
+#include "door_caller.h"
+
+using namespace kuv;
+
+namespace {
+
+struct CallerScope {
+  CallerScope(long node, std::string name, std::string alias) {
+    pc::DoorNode = node;
+    pc::DoorCallerKnown = true;
+    pc::DoorCallerName = std::move(name);
+    pc::DoorCallerAlias = std::move(alias);
+  }
+  ~CallerScope() {
+    pc::DoorNode = 0;
+    pc::DoorCallerKnown = false;
+    pc::DoorCallerName.clear();
+    pc::DoorCallerAlias.clear();
+  }
+};
+
+ApplicationNames Fate(const char* workingName, bool created, Renaming renaming,
+                      const char* finalName = "", const char* earlier = "") {
+  ApplicationNames names;
+  names.workingName = MakeShortString(workingName);
+  names.created = created;
+  names.renaming = renaming;
+  names.finalName = MakeShortString(finalName);
+  names.earlierKeptAs = MakeShortString(earlier);
+  return names;
+}
+
+// One line a run, in the board's words: when, which caller on which node, the role, and what
+// became of the file. The caller's names come from the board and are shown printable.
+TEST(ApplicationLog, EachRunLeavesOneLineForTheSysop) {
+  setenv("TZ", "UTC", 1);
+  tzset();
+  const std::time_t when = 1'798'180'263;  // 2026-12-25 06:31:03 UTC
+  CallerScope caller(3, "John\x1b[2J Smith", "Johnny");
+  const std::string who = "applygen 2026-12-25 06:31:03: node 3, John?[2J Smith (Johnny)";
+  ApplicationNames removed = Fate("COURIAP3.KUV", true, Renaming::NotRun);
+  removed.removedEmpty = true;
+  struct Case {
+    ApplicationNames names;
+    int role;
+    std::string line;
+  } cases[] = {
+      {{}, 1, who + ": ended at the role menu, no application.\n"},
+      {Fate("COURIAP3.KUV", true, Renaming::Done, "Abcdcour.kuv"), 6,
+       who + ", courier: application Abcdcour.kuv in /apps.\n"},
+      {Fate("COURIAP3.KUV", true, Renaming::Done, "Abcdcour.kuv", "COURIAP3.001"), 6,
+       who + ", courier: application Abcdcour.kuv in /apps; the earlier COURIAP3.KUV is now "
+             "COURIAP3.001.\n"},
+      {Fate("COURIAP3.KUV", true, Renaming::NotRun), 6,
+       who + ", courier: ended early, the answers so far in COURIAP3.KUV in /apps.\n"},
+      {removed, 6, who + ", courier: ended before the first answer, nothing kept.\n"},
+      {Fate("DiSTAPP3.KuV", false, Renaming::NotRun), 5,
+       who + ", distribution site: could not create DiSTAPP3.KuV in /apps.\n"},
+      {Fate("ANSIAPP3.KUV", true, Renaming::AliasUnusable, "A.bcansi.kuv"), 1,
+       who + ", ANSI artist: application kept as ANSIAPP3.KUV in /apps, its alias can't start a "
+             "file name.\n"},
+      {Fate("ANSIAPP3.KUV", true, Renaming::NameTaken, "Abcdansi.kuv"), 1,
+       who + ", ANSI artist: application kept as ANSIAPP3.KUV in /apps, Abcdansi.kuv taken.\n"},
+      {Fate("SKETCAP3.KUV", true, Renaming::NoInterpreter, "Abcdsket.kuv"), 7,
+       who + ", sketch artist: application kept as SKETCAP3.KUV in /apps, no command "
+             "interpreter (COMSPEC).\n"},
+      {Fate("CODEAPP3.KUV", true, Renaming::Refused, "Abcdcode.kuv"), 2,
+       who + ", coder: application kept as CODEAPP3.KUV in /apps, the command interpreter did "
+             "not rename it to Abcdcode.kuv.\n"},
+      {Fate("VGARIPA3.KUV", true, Renaming::NotOwnFile, "AbcdVGRI.kuv"), 3,
+       who + ", VGA/RIP artist: not renamed: VGARIPA3.KUV in /apps no longer holds this run's "
+             "file.\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    ApplicationFate = c.names;
+    EXPECT_EQ(ApplicationLogLine("/apps", c.role, when), c.line);
+  }
+  ApplicationFate = Fate("COMPAPP.KUV", true, Renaming::Done, "Abcdcomp.kuv");
+  pc::DoorCallerKnown = false;
+  EXPECT_EQ(ApplicationLogLine("/apps", 4, when),
+            "applygen 2026-12-25 06:31:03: no drop file, composer: application Abcdcomp.kuv in "
+            "/apps.\n");
+  ApplicationFate = {};
+  unsetenv("TZ");
+  tzset();
+}
+
+}  // namespace
