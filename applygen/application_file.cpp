@@ -1,16 +1,15 @@
 #include "application_file.h"
 
-#include "application_notice.h"
-#include "checked_file.h"
 #include "exit_steps.h"
 #include "node_names.h"
-#include "questionnaire.h"
 
 using namespace kuv;
 
+ApplicationRecord Application;
+
 namespace {
 
-File ApplicationFile;
+constexpr int AliasPrefixLength = 4;
 // A second handle on the application file, locked: while this run lasts no other run moves the
 // file aside or takes its name, and the rename can tell the file from whatever else may come to
 // hold its name. It stays open after the file is closed, until the program ends.
@@ -29,10 +28,10 @@ constexpr long LastWorkingNumber = 999;
 // applicant left before the first answer) carries nothing and is removed.
 void CloseOnExit() {
   CloseQuietly(FolderNames);
-  CloseQuietly(ApplicationFile);
-  if (FileEmpty(Claim) && IsApplicationFile(View(ApplicationFate.workingName))) {
-    DeleteQuietly(View(ApplicationFate.workingName));
-    ApplicationFate.removedEmpty = true;
+  CloseQuietly(Application.file);
+  if (FileEmpty(Claim) && IsApplicationFile(View(Application.workingName))) {
+    DeleteQuietly(View(Application.workingName));
+    Application.removedEmpty = true;
   }
   CloseQuietly(Claim);
   Opened = false;
@@ -51,7 +50,7 @@ void KeepEarlierApplication(std::string_view name) {
     Append(keptAs, '.');
     for (int unit : {100, 10, 1}) Append(keptAs, static_cast<char>('0' + number / unit % 10));
     if (RenameIfFree(name, View(keptAs))) {
-      ApplicationFate.earlierKeptAs = keptAs;
+      Application.earlierKeptAs = keptAs;
       return;
     }
   }
@@ -65,8 +64,8 @@ void CreateUnderAFreeWorkingName(std::string_view name) {
   for (long number = 0; number <= LastWorkingNumber; ++number) {
     ShortString candidate = number == 0 ? own : NumberedWorkingName(name, number);
     if (number > 0 && View(candidate) == View(own)) continue;
-    if (CreateIfFree(ApplicationFile, View(candidate))) {
-      ApplicationFate.workingName = candidate;
+    if (CreateIfFree(Application.file, View(candidate))) {
+      Application.workingName = candidate;
       return;
     }
   }
@@ -77,17 +76,17 @@ void CreateUnderAFreeWorkingName(std::string_view name) {
 
 void CreateApplicationFile(std::string_view name) {
   if (!Opened) AddExitStep(CloseOnExit);
-  CloseQuietly(ApplicationFile);
+  CloseQuietly(Application.file);
   CloseQuietly(Claim);
-  ApplicationFate = {};
-  ApplicationFate.workingName = NodeWorkingName(name);
+  Application = {};
+  Application.workingName = NodeWorkingName(name);
   LockFolderNames(FolderNames);
   CreateUnderAFreeWorkingName(name);
-  Duplicate(ApplicationFile, Claim);
+  Duplicate(Application.file, Claim);
   // No other run looks at the new file before this: they look only while they hold the names.
   Lock(Claim);
   CloseQuietly(FolderNames);
-  ApplicationFate.created = true;
+  Application.created = true;
   Opened = true;
 }
 
@@ -100,15 +99,20 @@ void WriteRecord(std::string_view label, const ShortString& answer, std::string_
   std::string_view text = View(line);
   size_t length = text.copy(record, text.size());
   for (int i = 0; i < 2; ++i) length += LineEnd.copy(record + length, LineEnd.size());
-  Write(ApplicationFile, record, length);
+  Write(Application.file, record, length);
 }
 
-void WriteEmptyLine() { Write(ApplicationFile, LineEnd.data(), LineEnd.size()); }
+void WriteEmptyLine() { Write(Application.file, LineEnd.data(), LineEnd.size()); }
 
 bool ApplicationFileOpened() { return Opened; }
 
 void CloseApplicationFile() {
-  if (IsOpen(ApplicationFile)) Close(ApplicationFile);
+  if (IsOpen(Application.file)) Close(Application.file);
 }
 
 bool IsApplicationFile(std::string_view name) { return IsFileNamed(Claim, name); }
+
+void KeepAliasPrefix(const ShortString& alias) {
+  Application.aliasPrefix = {};
+  Append(Application.aliasPrefix, View(alias).substr(0, AliasPrefixLength));
+}

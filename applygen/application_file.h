@@ -1,8 +1,35 @@
-// The application file: records of a label and an answer, each line ended by CR LF.
+// The application: its file of records (a label and an answer, each line ended by CR LF), the
+// alias prefix its final name is made of, and what became of it.
 #pragma once
 #include <string_view>
 
+#include "checked_file.h"
 #include "short_string.h"
+
+enum class Renaming {
+  NotRun,         // the program ended before the rename (a break, a failed file operation)
+  Done,           // the file has its final name
+  AliasUnusable,  // the alias prefix holds a character the rename command can't carry
+  NameTaken,      // a file of the final name was there before
+  NoInterpreter,  // the command interpreter could not be started
+  Refused,        // the interpreter ran and the file still has its working name
+  NotOwnFile,     // the working name held something else than this run's file: nothing was run
+};
+
+// This run's application, empty until the questionnaire creates it; the notice at the end and
+// the board's log tell what became of it.
+struct ApplicationRecord {
+  kuv::File file;                // open while the questions are answered
+  kuv::ShortString aliasPrefix;  // the first four characters of the alias, or a shorter alias
+  kuv::ShortString workingName;  // empty when no application file was to be created
+  bool created = false;          // the file of the working name was created in this run
+  kuv::ShortString finalName;    // the name the rename gave, or was to give
+  Renaming renaming = Renaming::NotRun;
+  // The new name of an earlier application found under the working name.
+  kuv::ShortString earlierKeptAs;
+  bool removedEmpty = false;  // the run ended before its first record: the file is gone
+};
+extern ApplicationRecord Application;
 
 // Creates the file in the current directory; in a door, under the name with the caller's node in
 // it (NodeWorkingName), and under the first free numbered working name when another live run
@@ -17,3 +44,8 @@ bool IsApplicationFile(std::string_view name);
 void WriteRecord(std::string_view label, const kuv::ShortString& answer,
                  std::string_view tail = {});
 void WriteEmptyLine();
+// Takes the first four characters of the alias, or the whole of a shorter one.
+void KeepAliasPrefix(const kuv::ShortString& alias);
+// The application file was created in this run.
+bool ApplicationFileOpened();
+void CloseApplicationFile();

@@ -20,7 +20,7 @@ std::string Caller() {
 }
 
 std::string Fate(std::string_view folder) {
-  const ApplicationNames& names = ApplicationFate;
+  const ApplicationRecord& names = Application;
   std::string where = " in " + Printable(folder);
   std::string workingName(View(names.workingName));
   std::string finalName(View(names.finalName));
@@ -55,11 +55,11 @@ std::string ApplicationLogLine(std::string_view folder, int role, std::time_t no
   localtime_r(&now, &local);
   std::strftime(time, sizeof time, "%Y-%m-%d %H:%M:%S", &local);
   std::string line = std::string("applygen ") + time + ": " + Caller();
-  if (ApplicationFate.workingName.length > 0 && role >= 1 && role <= RoleCount)
+  if (Application.workingName.length > 0 && role >= 1 && role <= RoleCount)
     line += ", " + std::string(RoleNames[role - 1]);
   line += ": " + Fate(folder);
-  if (ApplicationFate.earlierKeptAs.length > 0)
-    line += "; the earlier " + std::string(View(ApplicationFate.workingName)) + " is now " +
-            std::string(View(ApplicationFate.earlierKeptAs));
+  if (Application.earlierKeptAs.length > 0)
+    line += "; the earlier " + std::string(View(Application.workingName)) + " is now " +
+            std::string(View(Application.earlierKeptAs));
   return line + ".\n";
 }

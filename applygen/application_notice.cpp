@@ -4,10 +4,8 @@
 
 using namespace kuv;
 
-ApplicationNames ApplicationFate;
-
 std::string ApplicationNotice(std::string_view folder) {
-  const ApplicationNames& names = ApplicationFate;
+  const ApplicationRecord& names = Application;
   bool earlierMoved = names.earlierKeptAs.length > 0;
   if (!names.created && !earlierMoved) return {};
   std::string where = " in " + Printable(folder);

@@ -1,6 +1,7 @@
 #include "flow.h"
 
-#include "application_notice.h"
+#include "application_file.h"
+#include "application_rename.h"
 #include "console.h"
 #include "credit.h"
 #include "fader.h"
@@ -31,7 +32,7 @@ void ApplygenProgram() {
   SelectedRole = 0;
   LastKey = 0;
   SavedCursorShape = 0;
-  ApplicationFate = {};
+  Application = {};
   InitConsole();
   InitFader();
   SetBackground(0);

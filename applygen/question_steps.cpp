@@ -1,7 +1,6 @@
 #include "question_steps.h"
 
 #include "answer_editor.h"
-#include "applicant.h"
 #include "application_file.h"
 #include "console.h"
 #include "panel_effects.h"

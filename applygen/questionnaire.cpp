@@ -8,7 +8,6 @@
 void RunQuestionnaire(int role) {
   if (role < 1 || role > RoleCount) return;
   const Questionnaire& questionnaire = Questionnaires[role - 1];
-  ResetAliasPrefix();
   CreateApplicationFile(questionnaire.workingName);
   PlayOpening(questionnaire.generatorLine, questionnaire.closingPause);
   PlaySteps(questionnaire.steps);

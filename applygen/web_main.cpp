@@ -2,21 +2,21 @@
 // when the program ends.
 #include <string>
 
-#include "application_notice.h"
+#include "application_file.h"
 #include "../toolkit/checked_file.h"
 #include "flow.h"
 #include "../hosts/web/web_host.h"
 
 namespace {
 
-std::string Application() {
-  const kuv::ShortString& name = ApplicationFate.renaming == Renaming::Done
-                                     ? ApplicationFate.finalName
-                                     : ApplicationFate.workingName;
-  if (!ApplicationFate.created || !kuv::FileExists(kuv::View(name))) return {};
+std::string OfferedFile() {
+  const kuv::ShortString& name = Application.renaming == Renaming::Done
+                                     ? Application.finalName
+                                     : Application.workingName;
+  if (!Application.created || !kuv::FileExists(kuv::View(name))) return {};
   return kuv::HostPath(kuv::View(name));
 }
 
 }  // namespace
 
-int main() { pc::RunOnPage(ApplygenProgram, Application); }
+int main() { pc::RunOnPage(ApplygenProgram, OfferedFile); }

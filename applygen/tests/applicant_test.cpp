@@ -9,6 +9,7 @@
 
 #include "../application_file.h"
 #include "../application_notice.h"
+#include "../application_rename.h"
 #include "../node_names.h"
 #include "../questionnaire.h"
 #include "door_caller.h"

@@ -138,13 +138,13 @@ TEST_F(ApplicationFileTest, APlantedLinkAtTheWorkingNameIsMovedAsideNeverFollowe
     PlantedName = c.workingName;
     EXPECT_EQ(Run(CreateOverAPlantedName).exitCode, 0);
     pc::DoorNode = 0;
-    std::string working(View(ApplicationFate.workingName));
+    std::string working(View(Application.workingName));
     EXPECT_EQ(Names(), (std::vector<std::string>{c.keptAs, working, "outside"}));
     EXPECT_TRUE(std::filesystem::is_symlink(c.keptAs));
     EXPECT_EQ(std::filesystem::read_symlink(c.keptAs), std::filesystem::absolute(c.target));
     EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(working)));
     EXPECT_EQ(FileContent(working), "Their Alias:       Caller\r\n\r\n");
-    EXPECT_EQ(View(ApplicationFate.earlierKeptAs), c.keptAs);
+    EXPECT_EQ(View(Application.earlierKeptAs), c.keptAs);
   }
   EXPECT_EQ(FileContent("outside/kept.txt"), "outside");
   EXPECT_FALSE(std::filesystem::exists("outside/dangling.txt"));
@@ -183,9 +183,9 @@ TEST_F(ApplicationFileTest, AWorkingNameAnotherRunHoldsIsLeftForTheFirstFreeNumb
     PlantedName = "ANSIAPP.KUV";
     EXPECT_EQ(Run(CreateOverAPlantedName).exitCode, 0);
     pc::DoorNode = 0;
-    EXPECT_EQ(View(ApplicationFate.workingName), c.workingName);
+    EXPECT_EQ(View(Application.workingName), c.workingName);
     EXPECT_EQ(FileContent(c.workingName), "Their Alias:       Caller\r\n\r\n");
-    EXPECT_EQ(ApplicationFate.earlierKeptAs.length, 0);
+    EXPECT_EQ(Application.earlierKeptAs.length, 0);
     for (const char* name : c.held) EXPECT_EQ(FileContent(name), "a live run's answers");
     for (const char* name : c.taken) EXPECT_TRUE(std::filesystem::is_symlink(name));
     for (int holder : holders) close(holder);
@@ -201,7 +201,7 @@ TEST_F(ApplicationFileTest, AnApplicationWithoutARecordIsRemovedAtTheEnd) {
   EXPECT_TRUE(result.brokeOff);
   EXPECT_EQ(Names(), std::vector<std::string>{"ANSIAPP.001"});
   EXPECT_EQ(FileContent("ANSIAPP.001"), "an earlier application");
-  EXPECT_TRUE(ApplicationFate.removedEmpty);
+  EXPECT_TRUE(Application.removedEmpty);
   EXPECT_EQ(ApplicationNotice("/apps"),
             "No answer was given, so no application was kept. The earlier ANSIAPP.KUV is now "
             "ANSIAPP.001.\n");
@@ -213,7 +213,7 @@ TEST_F(ApplicationFileTest, AnApplicationWithoutARecordIsRemovedAtTheEnd) {
               std::ofstream("CODEAPP.KUV") << "not this run's";
             }).exitCode,
             0);
-  EXPECT_FALSE(ApplicationFate.removedEmpty);
+  EXPECT_FALSE(Application.removedEmpty);
   EXPECT_EQ(FileContent("CODEAPP.KUV"), "not this run's");
 }
 

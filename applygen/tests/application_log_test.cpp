@@ -28,9 +28,9 @@ struct CallerScope {
   }
 };
 
-ApplicationNames Fate(const char* workingName, bool created, Renaming renaming,
+ApplicationRecord Fate(const char* workingName, bool created, Renaming renaming,
                       const char* finalName = "", const char* earlier = "") {
-  ApplicationNames names;
+  ApplicationRecord names;
   names.workingName = MakeShortString(workingName);
   names.created = created;
   names.renaming = renaming;
@@ -47,10 +47,10 @@ TEST(ApplicationLog, EachRunLeavesOneLineForTheSysop) {
   const std::time_t when = 1'798'180'263;  // 2026-12-25 06:31:03 UTC
   CallerScope caller(3, "John\x1b[2J Smith", "Johnny");
   const std::string who = "applygen 2026-12-25 06:31:03: node 3, John?[2J Smith (Johnny)";
-  ApplicationNames removed = Fate("COURIAP3.KUV", true, Renaming::NotRun);
+  ApplicationRecord removed = Fate("COURIAP3.KUV", true, Renaming::NotRun);
   removed.removedEmpty = true;
   struct Case {
-    ApplicationNames names;
+    ApplicationRecord names;
     int role;
     std::string line;
   } cases[] = {
@@ -82,15 +82,15 @@ TEST(ApplicationLog, EachRunLeavesOneLineForTheSysop) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
-    ApplicationFate = c.names;
+    Application = c.names;
     EXPECT_EQ(ApplicationLogLine("/apps", c.role, when), c.line);
   }
-  ApplicationFate = Fate("COMPAPP.KUV", true, Renaming::Done, "Abcdcomp.kuv");
+  Application = Fate("COMPAPP.KUV", true, Renaming::Done, "Abcdcomp.kuv");
   pc::DoorCallerKnown = false;
   EXPECT_EQ(ApplicationLogLine("/apps", 4, when),
             "applygen 2026-12-25 06:31:03: no drop file, composer: application Abcdcomp.kuv in "
             "/apps.\n");
-  ApplicationFate = {};
+  Application = {};
   unsetenv("TZ");
   tzset();
 }

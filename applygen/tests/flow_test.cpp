@@ -60,7 +60,7 @@ class Flow : public screen_test::InTempDir {};
 
 TEST_F(Flow, EscSkipsTheQuestionsAndEndsOnTheEndImage) {
   // What an earlier run in this process left to tell.
-  ApplicationFate.created = true;
+  Application.created = true;
   host.TypeAhead({pc::EscKey});
   std::vector<uint16_t> shapes;
   host.onAdvance = [&](pc::Nanoseconds, pc::Nanoseconds) { shapes.push_back(pc::CursorShape()); };
