@@ -17,7 +17,12 @@ struct Picture {
   uint32_t At(int x, int y) const { return pixels[y * PictureWidth + x]; }
 };
 
+inline constexpr int CellDots = 9;
+
 // Draws the whole picture; the cursor shows where the capture has it shown.
 void RenderScreen(const ShownScreen& screen, Picture& picture);
+// Draws one cell, the 9x16 dots (18x16 in 40 columns) at its place, for a host that redraws only
+// what changed.
+void RenderCell(const ShownScreen& screen, int column, int row, Picture& picture);
 
 }  // namespace pc
