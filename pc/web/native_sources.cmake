@@ -1,8 +1,12 @@
 # The web build (pc/web/CMakeLists.txt) compiles the same sources as this one, for another
 # machine: once the whole project is read, the sources and include folders of each library it
-# takes are written to <build>/web_sources.cmake, absolute, the generated ones among them.
+# takes are written to <build>/web_sources.cmake, absolute, the generated ones among them, with
+# the version and the end image's settings that the site's pages name too.
 function(kuv_write_web_sources)
   set(text "set(KUV_VERSION \"${PROJECT_VERSION}\")\n")
+  foreach(setting KUV_BOARD_LINE KUV_GUEST_LOGIN)
+    string(APPEND text "set(${setting} [==[${${setting}}]==])\n")
+  endforeach()
   foreach(library pc pc_standalone pc_host_tables pc_vga_picture toolkit command_lib applygen_lib
                   newsview_lib)
     if(NOT TARGET ${library})

@@ -1,6 +1,7 @@
-// The emulated PC on a web page: the 720x400 VGA picture in a canvas, the page's keys and pasted
-// text as BIOS key words, and waits that hand the thread back to the browser until an event or
-// their moment, so that a program waiting for a key costs nothing.
+// The emulated PC on a web page: the 720x400 VGA picture in a canvas, redrawn where it changed,
+// its rows as text for the page's screen reader copy, the page's keys and pasted text as BIOS key
+// words, and waits that hand the thread back to the browser until an event or their moment, so
+// that a program waiting for a key costs nothing.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -19,25 +20,43 @@ class WebHost : public PictureHost {
   Nanoseconds Now() override;
   void Poll() override;
   void Present() override;
+  void Bell() override;
 
-  // Shows the program's last screen, blinking as it does, until the page goes.
-  [[noreturn]] void ShowLastScreen();
+  // Shows the program's last screen as a still picture: blinking characters and the cursor in the
+  // phase that shows them.
+  void ShowLastScreen();
 
  private:
   void Take(int kind, int modifiers, const char* code, const char* text);
   // Returns to the browser until an event or the moment.
   void WaitForEvent(Nanoseconds until) override;
+  // Lets the browser handle its events when the program has kept the thread for a while without
+  // waiting, as it does working through a long paste.
+  void YieldWhenLong();
+  void Show(const ShownScreen& screen, Nanoseconds at);
+  // Draws the row's cells that show otherwise than in the picture on the page; false if none.
+  bool DrawChangedCells(const ShownScreen& screen, int row);
+  void TellRowText(const ShownScreen& screen, int row);
 
   double epoch_;
+  double lastYield_;
   Nanoseconds last_ = 0;
   ShownScreen shown_;
   Picture picture_;
   std::vector<uint8_t> dots_;  // the picture as the canvas takes it: R, G, B, A
   bool everShown_ = false;
+  int64_t lastBellFrame_ = -1;
 };
 
-// Runs the program on the page and reports its end to the page; offered is the file the page
-// offers to save when the program has ended, empty for none.
-[[noreturn]] void RunOnPage(void (*program)(), std::string (*offered)());
+// Runs the program on the page and reports its end to the page, then shows its last screen;
+// offered is the file the page offers to save when the program has ended.
+struct OfferedFile {
+  std::string name;  // empty for none
+  // What the file is, for the page's offer: "application", or "answers" (an unfinished one).
+  const char* kind = "application";
+  // Why it has not its final name, empty when it has.
+  std::string note;
+};
+void RunOnPage(void (*program)(), OfferedFile (*offered)());
 
 }  // namespace pc

@@ -27,9 +27,18 @@ function screenshot(program, ms, keys = []) {
 
 async function shownAt(page) { return Math.ceil(await page.evaluate(() => window.kuv.shownAt)); }
 
+// An ended program's screen stands still in the phase that shows the cursor and what blinks:
+// the first moment after ms in which the headless run shows that phase (frames of 14.268 ms, the
+// cursor's blink 16 of them, the characters' 32).
+function steadyMomentAfter(ms) {
+  const frameMs = 202050000000 / 14161 / 1e6;
+  return Math.ceil(Math.ceil(ms / frameMs / 32) * 32 * frameMs);
+}
+
 // The canvas equals the headless screen at the moment the page's picture shows.
 async function expectScreenAsHeadless(page, program, keys = []) {
-  const at = await shownAt(page);
+  const shown = await shownAt(page);
+  const at = await page.evaluate(() => window.kuv.finished) ? steadyMomentAfter(shown) : shown;
   const png = screenshot(program, at, keys);
   const dots = await web.canvasDots(page);
   assert.strictEqual(png.width * png.height * 3, dots.length, 'the canvas is 720x400');
@@ -102,7 +111,9 @@ async function application(browser, site) {
   assert.strictEqual(await page.$eval('#status', (e) => e.textContent), 'applygen has ended.');
   const offer = await page.$eval('#offer', (e) => ({ hidden: e.hidden, text: e.textContent }));
   assert.ok(!offer.hidden, 'no download is offered');
-  assert.match(offer.text, /Send that file to us: call .* applications area\./);
+  assert.strictEqual(offer.text, 'Save Abcdcour.kuv: your application.');
+  assert.match(await page.$eval('#send', (e) => e.hidden ? '' : e.textContent),
+               /^Send that file to us: call .* applications area\.$/s);
   assert.ok(await page.$eval('#again', (e) => !e.closest('[hidden]')), 'no Run again');
   const done = new Promise((resolve) => session.on('Browser.downloadProgress', (event) => {
     if (event.state === 'completed') resolve();
