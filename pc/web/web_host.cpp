@@ -3,6 +3,7 @@
 #include <emscripten.h>
 
 #include <algorithm>
+#include <bitset>
 #include <cmath>
 #include <fstream>
 #include <iterator>
@@ -48,26 +49,30 @@ constexpr double LongestRunMs = 20;
 // them.
 constexpr int ChunkCharacters = 1024;
 
-// What a cell shows, its colours resolved: two captures whose cell looks the same need no redraw.
+// What a cell shows, in DAC entries: a cell whose look is the same needs no new dots, only new
+// colours where the DAC entries it uses have changed.
 struct CellLook {
-  uint8_t character;
-  uint32_t foreground;
-  uint32_t background;
+  ShownCell cell;
   int cursorFirst = 0;
   int cursorLast = -1;
-  uint32_t cursorColour = 0;
+  uint8_t cursorEntry = 0;
   bool operator==(const CellLook&) const = default;
 };
 
 CellLook LookOf(const ShownScreen& screen, int column, int row) {
-  const ShownCell& cell = screen.cells[row * screen.columns + column];
-  CellLook look{cell.character, screen.Colour(cell.foreground), screen.Colour(cell.background)};
+  CellLook look{screen.cells[row * screen.columns + column]};
   if (screen.cursorShown && column == screen.cursorColumn && row == screen.cursorRow) {
     look.cursorFirst = screen.cursorLines.first;
     look.cursorLast = screen.cursorLines.last;
-    look.cursorColour = screen.Colour(screen.cursorColour);
+    look.cursorEntry = screen.cursorColour;
   }
   return look;
+}
+
+// A DAC entry as the canvas takes a dot: R, G, B and opaque A in memory order.
+uint32_t CanvasColour(const ShownScreen& screen, uint8_t entry) {
+  uint32_t colour = screen.Colour(entry);
+  return 0xFF000000u | (colour & 0xFF) << 16 | (colour & 0xFF00) | (colour >> 16 & 0xFF);
 }
 
 }  // namespace
@@ -75,7 +80,8 @@ CellLook LookOf(const ShownScreen& screen, int column, int row) {
 WebHost::WebHost()
     : epoch_(emscripten_get_now()),
       lastYield_(epoch_),
-      dots_(static_cast<size_t>(PictureWidth) * PictureHeight * 4) {}
+      entries_(static_cast<size_t>(PictureWidth) * PictureHeight),
+      dots_(static_cast<size_t>(PictureWidth) * PictureHeight) {}
 
 Nanoseconds WebHost::Now() {
   auto now = static_cast<Nanoseconds>(std::floor((emscripten_get_now() - epoch_) * 1e6));
@@ -134,58 +140,90 @@ void WebHost::ShowLastScreen() { Show(CaptureScreen(SteadyFrame), Now()); }
 
 void WebHost::Show(const ShownScreen& screen, Nanoseconds at) {
   if (everShown_ && screen == shown_) return;
+  bool all = !everShown_ || screen.columns != shown_.columns;
+  std::bitset<256> recoloured;
+  for (int entry = 0; entry < 256; ++entry) {
+    uint32_t colour = CanvasColour(screen, static_cast<uint8_t>(entry));
+    if (all || colour != palette_[entry]) recoloured.set(static_cast<size_t>(entry));
+    palette_[entry] = colour;
+  }
+  // Rows whose changed cells span the same columns go to the canvas as one rectangle.
+  int spanRows = 0;
+  CellSpan span{};
   bool drawn = false;
+  auto put = [&] {
+    if (spanRows == 0) return;
+    int cellWidth = PictureWidth / screen.columns;
+    kuv_web_draw(reinterpret_cast<const uint8_t*>(dots_.data()), span.first * cellWidth,
+                 (span.row - spanRows + 1) * CellLines, (span.last + 1 - span.first) * cellWidth,
+                 spanRows * CellLines);
+    drawn = true;
+  };
   for (int row = 0; row < ScreenRows; ++row) {
-    drawn |= DrawChangedCells(screen, row);
+    CellSpan changed = RecolourChangedCells(screen, row, all, recoloured);
+    if (spanRows > 0 && (changed.first != span.first || changed.last != span.last)) {
+      put();
+      spanRows = 0;
+    }
+    if (changed.first >= 0) {
+      span = changed;
+      ++spanRows;
+    }
     TellRowText(screen, row);
   }
+  put();
   shown_ = screen;
   everShown_ = true;
   if (drawn) kuv_web_shown(static_cast<double>(at) / 1e6);
 }
 
-bool WebHost::DrawChangedCells(const ShownScreen& screen, int row) {
-  bool all = !everShown_ || screen.columns != shown_.columns;
+WebHost::CellSpan WebHost::RecolourChangedCells(const ShownScreen& screen, int row, bool all,
+                                                const std::bitset<256>& recoloured) {
+  int cellWidth = PictureWidth / screen.columns;
+  uint8_t* rowEntries = entries_.data() + static_cast<size_t>(row) * CellLines * PictureWidth;
   int first = -1;
   int last = -1;
   for (int column = 0; column < screen.columns; ++column) {
     if (!all && LookOf(screen, column, row) == LookOf(shown_, column, row)) continue;
-    RenderCell(screen, column, row, picture_);
+    RenderCellEntries(screen, column, row, rowEntries + column * cellWidth, PictureWidth);
     if (first < 0) first = column;
     last = column;
   }
-  if (first < 0) return false;
-  int cellWidth = PictureWidth / screen.columns;
+  if (first >= 0) {
+    // The entries the row's dots show, counted again where its cells changed.
+    std::bitset<256>& used = rowEntries_[row];
+    used.reset();
+    for (int column = 0; column < screen.columns; ++column) {
+      const ShownCell& cell = screen.cells[row * screen.columns + column];
+      used.set(cell.foreground);
+      used.set(cell.background);
+    }
+    if (screen.cursorShown && screen.cursorRow == row) used.set(screen.cursorColour);
+  }
+  if ((rowEntries_[row] & recoloured).any()) {
+    first = 0;
+    last = screen.columns - 1;
+  }
+  if (first < 0) return {row, -1, -1};
   int x = first * cellWidth;
   int width = (last + 1 - first) * cellWidth;
-  int y = row * CellLines;
-  for (int line = y; line < y + CellLines; ++line) {
+  for (int line = row * CellLines; line < (row + 1) * CellLines; ++line) {
     size_t start = static_cast<size_t>(line) * PictureWidth + x;
-    uint8_t* dot = dots_.data() + start * 4;
-    for (size_t i = start; i < start + width; ++i) {
-      uint32_t colour = picture_.pixels[i];
-      *dot++ = static_cast<uint8_t>(colour >> 16);
-      *dot++ = static_cast<uint8_t>(colour >> 8);
-      *dot++ = static_cast<uint8_t>(colour);
-      *dot++ = 0xFF;
-    }
+    for (size_t i = start; i < start + width; ++i) dots_[i] = palette_[entries_[i]];
   }
-  kuv_web_draw(dots_.data(), x, y, width, CellLines);
-  return true;
+  return {row, first, last};
 }
 
 void WebHost::TellRowText(const ShownScreen& screen, int row) {
-  auto characters = [row](const ShownScreen& s) {
-    std::string codes;
-    for (int column = 0; column < s.columns; ++column) {
-      codes += static_cast<char>(s.cells[row * s.columns + column].character);
-    }
-    return codes;
-  };
-  std::string codes = characters(screen);
-  if (everShown_ && codes == characters(shown_)) return;
+  const ShownCell* cells = screen.cells.data() + row * screen.columns;
+  const ShownCell* before = shown_.cells.data() + row * shown_.columns;
+  bool same = everShown_ && screen.columns == shown_.columns;
+  for (int column = 0; same && column < screen.columns; ++column) {
+    same = cells[column].character == before[column].character;
+  }
+  if (same) return;
   std::string text;
-  for (char code : codes) AppendCp437(text, static_cast<uint8_t>(code));
+  for (int column = 0; column < screen.columns; ++column) AppendCp437(text, cells[column].character);
   kuv_web_row(row, text.c_str());
 }
 

@@ -3,6 +3,8 @@
 // words, and waits that hand the thread back to the browser until an event or their moment, so
 // that a program waiting for a key costs nothing.
 #pragma once
+#include <array>
+#include <bitset>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -34,16 +36,29 @@ class WebHost : public PictureHost {
   // waiting, as it does working through a long paste.
   void YieldWhenLong();
   void Show(const ShownScreen& screen, Nanoseconds at);
-  // Draws the row's cells that show otherwise than in the picture on the page; false if none.
-  bool DrawChangedCells(const ShownScreen& screen, int row);
+  // The columns first to last of a row; none when first < 0.
+  struct CellSpan {
+    int row;
+    int first;
+    int last;
+  };
+  // Brings the page's dots of the row up to date where they show otherwise: the cells whose look
+  // changed (all of them when all), and the whole row where it uses an entry recoloured. Returns
+  // the cells whose dots are new.
+  CellSpan RecolourChangedCells(const ShownScreen& screen, int row, bool all,
+                                const std::bitset<256>& recoloured);
   void TellRowText(const ShownScreen& screen, int row);
 
   double epoch_;
   double lastYield_;
   Nanoseconds last_ = 0;
   ShownScreen shown_;
-  Picture picture_;
-  std::vector<uint8_t> dots_;  // the picture as the canvas takes it: R, G, B, A
+  // The picture on the page: each dot's DAC entry, the entries each row of cells uses, each
+  // entry's colour, and the dots as the canvas takes them.
+  std::vector<uint8_t> entries_;
+  std::array<std::bitset<256>, ScreenRows> rowEntries_{};
+  std::array<uint32_t, 256> palette_{};
+  std::vector<uint32_t> dots_;
   bool everShown_ = false;
   int64_t lastBellFrame_ = -1;
 };

@@ -18,26 +18,38 @@ uint16_t NineDots(uint8_t character, int line) {
 
 }  // namespace
 
-void RenderCell(const ShownScreen& screen, int column, int row, Picture& picture) {
+void RenderCellEntries(const ShownScreen& screen, int column, int row, uint8_t* out,
+                       int stride) {
   // A 40-column mode shows each dot twice as wide, filling the same 720 dots.
   int dotWidth = PictureWidth / (screen.columns * CellDots);
   int cellWidth = CellDots * dotWidth;
   const ShownCell& cell = screen.cells[row * screen.columns + column];
-  uint32_t colours[2] = {screen.Colour(cell.background), screen.Colour(cell.foreground)};
+  uint8_t entries[2] = {cell.background, cell.foreground};
   bool cursorHere = screen.cursorShown && column == screen.cursorColumn && row == screen.cursorRow;
-  uint32_t cursorColour = screen.Colour(screen.cursorColour);
-  for (int line = 0; line < CellLines; ++line) {
+  for (int line = 0; line < CellLines; ++line, out += stride) {
     uint16_t dots = NineDots(cell.character, line);
     bool cursorLine =
         cursorHere && line >= screen.cursorLines.first && line <= screen.cursorLines.last;
-    uint32_t* out =
-        picture.pixels.data() + (row * CellLines + line) * PictureWidth + column * cellWidth;
     for (int x = 0; x < cellWidth; ++x) {
       int dot = x / dotWidth;
-      out[x] = cursorLine ? cursorColour : colours[(dots >> (CellDots - 1 - dot)) & 1];
+      out[x] = cursorLine ? screen.cursorColour : entries[(dots >> (CellDots - 1 - dot)) & 1];
     }
   }
 }
+
+namespace {
+
+void RenderCell(const ShownScreen& screen, int column, int row, Picture& picture) {
+  int cellWidth = PictureWidth / screen.columns;
+  uint8_t entries[CellLines][2 * CellDots];
+  RenderCellEntries(screen, column, row, entries[0], 2 * CellDots);
+  uint32_t* out = picture.pixels.data() + row * CellLines * PictureWidth + column * cellWidth;
+  for (int line = 0; line < CellLines; ++line, out += PictureWidth) {
+    for (int x = 0; x < cellWidth; ++x) out[x] = screen.Colour(entries[line][x]);
+  }
+}
+
+}  // namespace
 
 void RenderScreen(const ShownScreen& screen, Picture& picture) {
   for (int row = 0; row < ScreenRows; ++row) {

@@ -21,8 +21,9 @@ inline constexpr int CellDots = 9;
 
 // Draws the whole picture; the cursor shows where the capture has it shown.
 void RenderScreen(const ShownScreen& screen, Picture& picture);
-// Draws one cell, the 9x16 dots (18x16 in 40 columns) at its place, for a host that redraws only
-// what changed.
-void RenderCell(const ShownScreen& screen, int column, int row, Picture& picture);
+// The dots of one cell, 9x16 (18x16 in 40 columns), as the DAC entries they show, a line of them
+// every stride bytes from out: for a host that redraws only what changed and recolours the dots
+// when the DAC changes.
+void RenderCellEntries(const ShownScreen& screen, int column, int row, uint8_t* out, int stride);
 
 }  // namespace pc
