@@ -19,8 +19,9 @@
 extern "C" {
 // Hands the thread to the browser until an event arrives or, when ms >= 0, ms have passed.
 void kuv_web_wait(double ms);
-// The oldest input not yet taken: its kind (WebInput), or 0 when there is none. Of pasted text it
-// gives at most characters characters, and keeps the rest for the next call.
+// The oldest input not yet taken: its kind (WebInput), or 0 when there is none, or none but a break
+// when characters is 0. Of pasted text it gives at most characters characters, and keeps the rest
+// for the next call.
 int kuv_web_next_input(int* modifiers, char* code, int codeSize, char* text, int textSize,
                        int characters);
 // Puts the rectangle of the picture into the canvas; dots is the whole picture, RGBA.
@@ -108,8 +109,9 @@ void WebHost::Poll() {
   char code[32];
   static char text[ChunkCharacters * 4 + 1];
   // A key press gives one key word at most, a piece of pasted text one a character: what does not
-  // fit waits on the page until there is room.
-  while (int room = std::min(KeysFree(), ChunkCharacters)) {
+  // fit waits on the page until there is room. A break is taken even when there is none.
+  for (;;) {
+    int room = std::min(KeysFree(), ChunkCharacters);
     int kind = kuv_web_next_input(&modifiers, code, sizeof code, text, sizeof text, room);
     if (kind == 0) break;
     Take(kind, modifiers, code, text);

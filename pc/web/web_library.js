@@ -25,7 +25,8 @@ mergeInto(LibraryManager.library, {
   kuv_web_next_input: function(modifiers, code, codeSize, text, textSize, characters) {
     var queue = Module['kuv'].input;
     var event = queue[0];
-    if (!event) return 0;
+    // A break needs no room in the keyboard buffer.
+    if (!event || (characters === 0 && event.kind !== 3)) return 0;
     HEAP32[modifiers >> 2] = event.modifiers;
     stringToUTF8(event.code, code, codeSize);
     // A long paste is taken a piece at a time, whole characters: the rest stays queued.

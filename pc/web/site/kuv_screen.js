@@ -82,6 +82,8 @@
     rows.appendChild(line);
     lines.push('');
   }
+  // Pieces heard: the row, where the piece ends in it and its text. A piece that goes on where the
+  // last one ended is one with it, as the letters of a typed word are.
   let heard = [];
   let readTimer = null;
   function showRow(row, text) {
@@ -91,17 +93,25 @@
     let start = 0;
     while (start < text.length && text[start] === before[start]) ++start;
     let end = text.length;
-    while (end > start && text[end - 1] === before[end - 1 - text.length + before.length]) --end;
-    // Lines, blocks and shapes are the art, not words to hear.
-    const typed = text.slice(start, end).replace(/[\u2500-\u25ff]+/g, ' ').replace(/\s+/g, ' ')
-      .trim();
-    if (typed === '') return;
-    heard.push(typed);
+    while (end > start && end - text.length + before.length > start &&
+           text[end - 1] === before[end - 1 - text.length + before.length]) --end;
+    const piece = text.slice(start, end);
+    const last = heard[heard.length - 1];
+    if (last && last.row === row && last.end === start) {
+      last.text += piece;
+      last.end = end;
+    } else if (piece.trim() !== '') {
+      heard.push({ row, end, text: piece });
+    } else {
+      return;
+    }
     clearTimeout(readTimer);
     readTimer = setTimeout(readOut, 400);
   }
+  // Lines, blocks and shapes are the art, not words to hear.
   function readOut() {
-    spoken.textContent = heard.join('\n');
+    spoken.textContent = heard.map((piece) => piece.text.replace(/[\u2500-\u25ff]+/g, ' ')
+      .replace(/\s+/g, ' ').trim()).filter((piece) => piece !== '').join('\n');
     heard = [];
   }
 
