@@ -137,6 +137,29 @@ async function typed(browser, site) {
   assert.deepStrictEqual(errors, []);
 }
 
+// A whole courier's application typed as input events, with an alias whose first letters no file
+// name can carry: the page offers the file under its working name and says why.
+async function kept(browser, site) {
+  const { page, session, errors } = await web.open(browser, site, 'applygen.html');
+  await atFirstAnswer(page, session);
+  for (const answer of ['yes', '20 hours', '14400', '3', 'daily', '\u00c4rger', 'John Smith',
+                        '555-1234', 'The Board', 'none', 'ACiD']) {
+    for (const character of answer) await page.keyboard.sendCharacter(character);
+    await page.keyboard.press('Enter');
+    await web.advanceVirtualTime(session, 20000);
+  }
+  await untilEnded(page, session);
+  assert.strictEqual(await page.$eval('#status', (e) => e.textContent), 'applygen has ended.');
+  assert.strictEqual(await page.$eval('#offer', (e) => e.textContent),
+    'Save COURIAPP.KUV: your application, under the name it was started with, as the first ' +
+    "four characters of your alias can't be used in a file name.");
+  assert.ok(!await page.$eval('#send', (e) => e.hidden), 'no word of where to send it');
+  const file = await download(page, session);
+  assert.strictEqual(file.name, 'COURIAPP.KUV');
+  assert.ok(file.bytes.includes(Buffer.from('\x8erger\r\n', 'latin1')), 'no alias in the file');
+  assert.deepStrictEqual(errors, []);
+}
+
 // Keys the programs never read stay the browser's; the screen's own keys are the program's; Tab
 // leaves the screen.
 async function keys(browser, site) {
@@ -306,5 +329,5 @@ async function paste(browser, site) {
   assert.deepStrictEqual(errors, []);
 }
 
-web.runCase({ index, layout, typed, keys, blink, bell, ended, text, paste }, process.argv[2],
+web.runCase({ index, layout, typed, kept, keys, blink, bell, ended, text, paste }, process.argv[2],
             site, () => fs.rmSync(scratch, { recursive: true, force: true }));
