@@ -160,6 +160,25 @@ async function kept(browser, site) {
   assert.deepStrictEqual(errors, []);
 }
 
+// Leaving applygen while it runs with keys typed asks first; once it has ended, it does not.
+async function leaving(browser, site) {
+  const asked = async (page) => {
+    let dialog = null;
+    page.once('dialog', (d) => { dialog = d.type(); d.accept(); });
+    await page.close({ runBeforeUnload: true });
+    await web.sleep(500);
+    return dialog;
+  };
+  const running = (await web.open(browser, site, 'applygen.html')).page;
+  await running.keyboard.press('ArrowRight');
+  assert.strictEqual(await asked(running), 'beforeunload');
+  const done = (await web.open(browser, site, 'applygen.html')).page;
+  await web.sleep(3000);
+  await done.keyboard.press('Escape');
+  for (let i = 0; i < 600 && !await done.evaluate(() => window.kuv.finished); ++i) await web.sleep(100);
+  assert.strictEqual(await asked(done), null);
+}
+
 // Keys the programs never read stay the browser's; the screen's own keys are the program's; Tab
 // leaves the screen.
 async function keys(browser, site) {
@@ -329,5 +348,5 @@ async function paste(browser, site) {
   assert.deepStrictEqual(errors, []);
 }
 
-web.runCase({ index, layout, typed, kept, keys, blink, bell, ended, text, paste }, process.argv[2],
+web.runCase({ index, layout, typed, kept, leaving, keys, blink, bell, ended, text, paste }, process.argv[2],
             site, () => fs.rmSync(scratch, { recursive: true, force: true }));
