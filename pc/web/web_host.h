@@ -63,8 +63,7 @@ class WebHost : public PictureHost {
   int64_t lastBellFrame_ = -1;
 };
 
-// Runs the program on the page and reports its end to the page, then shows its last screen;
-// offered is the file the page offers to save when the program has ended.
+// The file the page offers to save when the program has ended.
 struct OfferedFile {
   std::string name;  // empty for none
   // What the file is, for the page's offer: "application", or "answers" (an unfinished one).
@@ -72,6 +71,9 @@ struct OfferedFile {
   // Why it has not its final name, empty when it has.
   std::string note;
 };
+
+// Runs the program on the page and reports its end to the page with the file offered(), then
+// shows its last screen.
 void RunOnPage(void (*program)(), OfferedFile (*offered)());
 
 }  // namespace pc

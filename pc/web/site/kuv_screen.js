@@ -12,8 +12,7 @@
   const spoken = document.getElementById('spoken');
 
   const kuv = {
-    // The rectangles put into the canvas, and the moment of the program's clock the last picture
-    // shows.
+    // The pictures drawn, and the moment of the program's clock the last one shows.
     frames: 0,
     shownAt: 0,
     draw(image, x, y, width, height) {
