@@ -11,6 +11,7 @@ const puppeteer = require('puppeteer-core');
 const Types = {
   '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.css': 'text/css',
   '.wasm': 'application/wasm', '.png': 'image/png', '.txt': 'text/plain',
+  '.ico': 'image/vnd.microsoft.icon',
 };
 
 // Serves the folder's files on 127.0.0.1 at a free port; nothing outside it.

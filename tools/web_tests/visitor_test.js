@@ -58,8 +58,13 @@ async function download(page, session) {
 }
 
 // The art of the month on the pack's page keeps the screen's 4:3 at a desktop's and a phone's
-// width.
+// width; the site has a favicon, an ICO holding a 64x64 PNG of the logo's colours.
 async function index(browser, site) {
+  const icon = Buffer.from(await (await fetch(`${site}/favicon.ico`)).arrayBuffer());
+  assert.deepStrictEqual([icon.readUInt16LE(2), icon.readUInt16LE(4)], [1, 1], 'not one icon');
+  const logo = web.decodePng(icon.subarray(icon.readUInt32LE(18)));
+  assert.deepStrictEqual([logo.width, logo.height], [64, 64]);
+  assert.ok(logo.rgb.some((value) => value > 0x80), 'the icon is dark');
   for (const viewport of [{ width: 1280, height: 900 }, Phone]) {
     const page = await browser.newPage();
     await page.setViewport(viewport);

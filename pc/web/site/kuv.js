@@ -100,6 +100,9 @@
 
   async function start() {
     status.textContent = `Loading ${program}…`;
+    // How to use the screen, which without this script would not work.
+    document.getElementById('help').hidden = false;
+    kuv.fit();
     const [args, code] = await Promise.all(
       [program === 'newsview' ? fetchArt() : Promise.resolve([]), fetchProgram()]);
     kuv.firstFrame = () => {
