@@ -29,12 +29,15 @@ mergeInto(LibraryManager.library, {
     if (!event || (characters === 0 && event.kind !== 3)) return 0;
     HEAP32[modifiers >> 2] = event.modifiers;
     stringToUTF8(event.code, code, codeSize);
-    // A long paste is taken a piece at a time, whole characters: the rest stays queued.
+    // A long paste is taken a piece at a time, whole characters: the rest stays queued. Its line
+    // ends become line feeds here, a piece at a time, rather than all at once in the handler that
+    // took it; a CR LF is never cut in two.
     var piece = event.text;
     if (event.kind === 2) {
-      var points = Array.from(event.text.slice(0, characters * 2)).slice(0, characters);
-      piece = points.join('');
+      piece = Array.from(event.text.slice(0, characters * 2)).slice(0, characters).join('');
+      if (piece.endsWith('\r') && event.text[piece.length] === '\n') piece += '\n';
       event.text = event.text.slice(piece.length);
+      piece = piece.replace(/\r\n?/g, '\n');
     }
     stringToUTF8(piece, text, textSize);
     if (event.kind !== 2 || event.text === '') queue.shift();

@@ -350,6 +350,11 @@ async function paste(browser, site) {
   assert.strictEqual(await page.evaluate(() => window.kuv.input.length), 0);
   assert.strictEqual(await page.$eval('#status', (e) => e.textContent), 'applygen was broken off.');
   assert.match(await page.$eval('#offer', (e) => e.textContent), /the answers so far/);
+  // Each pasted CR LF is one Enter: every answer so far is a "yes", none empty.
+  const records = (await download(page, session)).bytes.toString('latin1').split('\r\n\r\n');
+  assert.strictEqual(records.pop(), '');
+  assert.ok(records.length >= 1 && records.every((record) => /:\s*yes$/.test(record)),
+            JSON.stringify(records));
   assert.deepStrictEqual(errors, []);
 }
 

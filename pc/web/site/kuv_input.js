@@ -78,7 +78,7 @@
     switch (event.inputType) {
       case 'insertText':
       case 'insertReplacementText':
-        pushText((event.data || '').replace(/\r\n?/g, '\n'));
+        pushText(event.data || '');
         break;
       case 'insertLineBreak':
       case 'insertParagraph':
@@ -96,10 +96,11 @@
     field.value = '';
   });
 
-  // A paste is one piece of input, however long: the program takes it as it has room.
+  // A paste is one piece of input, however long: the program takes it as it has room, its line
+  // ends included (web_library.js).
   field.addEventListener('paste', (event) => {
     event.preventDefault();
-    pushText(event.clipboardData.getData('text/plain').replace(/\r\n?/g, '\n'));
+    pushText(event.clipboardData.getData('text/plain'));
   });
 
   // A tap on the screen opens the phone's keyboard.
