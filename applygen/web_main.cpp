@@ -1,22 +1,45 @@
 // applygen on its page: the application it writes is offered for download under the name it has
-// when the program ends.
+// when the program ends, as the application or, when the run ended before its end, as the answers
+// so far.
 #include <string>
 
-#include "application_file.h"
-#include "../toolkit/checked_file.h"
-#include "flow.h"
 #include "../hosts/web/web_host.h"
+#include "../toolkit/checked_file.h"
+#include "application_file.h"
+#include "flow.h"
 
 namespace {
 
-std::string OfferedFile() {
-  const kuv::ShortString& name = Application.renaming == Renaming::Done
-                                     ? Application.finalName
-                                     : Application.workingName;
+// Why the application kept its working name, as the page words it; empty when it has its final
+// name.
+std::string KeptBecause(const ApplicationRecord& application) {
+  std::string finalName(kuv::View(application.finalName));
+  switch (application.renaming) {
+    case Renaming::AliasUnusable:
+      return "the first four characters of your alias can't be used in a file name";
+    case Renaming::NameTaken:
+      return finalName + " was already taken";
+    case Renaming::NoInterpreter:
+    case Renaming::Refused:
+    case Renaming::NotOwnFile:
+      return "it could not be renamed to " + finalName;
+    case Renaming::NotRun:
+    case Renaming::Done:
+      break;
+  }
+  return {};
+}
+
+pc::OfferedFile OfferedApplication() {
+  const kuv::ShortString& name =
+      Application.renaming == Renaming::Done ? Application.finalName : Application.workingName;
   if (!Application.created || !kuv::FileExists(kuv::View(name))) return {};
-  return kuv::HostPath(kuv::View(name));
+  pc::OfferedFile file{.name = kuv::HostPath(kuv::View(name))};
+  if (Application.renaming == Renaming::NotRun) file.kind = "answers";
+  file.note = KeptBecause(Application);
+  return file;
 }
 
 }  // namespace
 
-int main() { pc::RunOnPage(ApplygenProgram, OfferedFile); }
+int main() { pc::RunOnPage(ApplygenProgram, OfferedApplication); }

@@ -1,7 +1,7 @@
 # The web build (pack/site/CMakeLists.txt) compiles the same sources as this one, for another
 # machine. Included once the whole project is read, this writes the sources and include folders
 # of each library the web build takes to <build>/web_sources.cmake, absolute, the generated ones
-# among them.
+# among them, with the version and the end image's settings that the site's pages name too.
 function(kuv_write_web_sources)
   # The pages show the VGA picture: without the font there are none.
   if(NOT TARGET host_picture)
@@ -9,7 +9,11 @@ function(kuv_write_web_sources)
   endif()
   string(CONCAT text "set(KUV_VERSION \"${PROJECT_VERSION}\")\n"
                      "set(KUV_SOURCE_DIR \"${PROJECT_SOURCE_DIR}\")\n")
-  foreach(library cli pc pc_tables host_picture toolkit command_lib applygen_lib newsview_lib)
+  foreach(setting KUV_BOARD_LINE KUV_GUEST_LOGIN)
+    string(APPEND text "set(${setting} [==[${${setting}}]==])\n")
+  endforeach()
+  foreach(library cli pc pc_tables host_picture host_speaker_tone toolkit command_lib applygen_lib
+                  newsview_lib)
     # A program's packed images are object libraries of their own, linked into its library.
     set(parts ${library})
     get_target_property(links ${library} LINK_LIBRARIES)

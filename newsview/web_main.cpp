@@ -1,6 +1,4 @@
 // newsview on its page: the art file is the one the page fetched, named by its one argument.
-#include <string>
-
 #include "art_file.h"
 #include "art_location.h"
 #include "newsview.h"
@@ -8,7 +6,7 @@
 
 namespace {
 
-std::string Nothing() { return {}; }
+pc::OfferedFile Nothing() { return {}; }
 
 }  // namespace
 

@@ -17,7 +17,13 @@ struct Picture {
   uint32_t At(int x, int y) const { return pixels[y * PictureWidth + x]; }
 };
 
+inline constexpr int CellDots = 9;
+
 // Draws the whole picture; the cursor shows where the capture has it shown.
 void RenderScreen(const ShownScreen& screen, Picture& picture);
+// The dots of one cell, 9x16 (18x16 in 40 columns), as the DAC entries they show, a line of them
+// every stride bytes from out: for a host that redraws only what changed and recolours the dots
+// when the DAC changes.
+void RenderCellEntries(const ShownScreen& screen, int column, int row, uint8_t* out, int stride);
 
 }  // namespace pc

@@ -3,33 +3,86 @@
 #include <emscripten.h>
 
 #include <algorithm>
+#include <bitset>
 #include <cmath>
 #include <fstream>
 #include <iterator>
 
 #include "../../pc/clock.h"
+#include "../../pc/cp437.h"
 #include "../../pc/keyboard.h"
 #include "../../pc/program.h"
+#include "../picture/speaker_tone.h"
 #include "web_keys.h"
 
 // The page's side, in web_library.js.
 extern "C" {
 // Hands the thread to the browser until an event arrives or, when ms >= 0, ms have passed.
 void kuv_web_wait(double ms);
-// The oldest input not yet taken: its kind (WebInput), or 0 when there is none.
-int kuv_web_next_input(int* modifiers, char* code, int codeSize, char* text, int textSize);
-// Shows the picture, captured at moment ms of the machine's clock.
-void kuv_web_show(const uint8_t* dots, int width, int height, double ms);
+// The oldest input not yet taken: its kind (WebInput), or 0 when there is none, or none but a break
+// when characters is 0. Of pasted text it gives at most characters characters, and keeps the rest
+// for the next call.
+int kuv_web_next_input(int* modifiers, char* code, int codeSize, char* text, int textSize,
+                       int characters);
+// Puts the rectangle of the picture into the canvas; dots is the whole picture, RGBA.
+void kuv_web_draw(const uint8_t* dots, int x, int y, int width, int height);
+// The picture drawn so far shows moment ms of the machine's clock.
+void kuv_web_shown(double ms);
+// The characters of a row have changed; text is the row as UTF-8.
+void kuv_web_row(int row, const char* text);
+// Sounds the PC speaker's beep.
+void kuv_web_bell(double hz, double seconds);
 // The program has ended; name and data are the file to offer, or empty.
-void kuv_web_ended(int exitCode, const char* name, const char* data, int size);
+void kuv_web_ended(int exitCode, const char* name, const char* data, int size, const char* kind,
+                   const char* note);
 // Writes the files fetched with the page into the file system.
 void kuv_web_put_files();
 }
 
 namespace pc {
 
+namespace {
+
+// Longer than this without a wait, and the page would feel stuck: its keys and its Ctrl-C wait
+// for the thread.
+constexpr double LongestRunMs = 20;
+// The most pasted characters taken in one go; the rest stay on the page, where a break can drop
+// them.
+constexpr int ChunkCharacters = 1024;
+
+// What a cell shows, in DAC entries: a cell whose look is the same needs no new dots, only new
+// colours where the DAC entries it uses have changed.
+struct CellLook {
+  ShownCell cell;
+  int cursorFirst = 0;
+  int cursorLast = -1;
+  uint8_t cursorEntry = 0;
+  bool operator==(const CellLook&) const = default;
+};
+
+CellLook LookOf(const ShownScreen& screen, int column, int row) {
+  CellLook look{screen.cells[row * screen.columns + column]};
+  if (screen.cursorShown && column == screen.cursorColumn && row == screen.cursorRow) {
+    look.cursorFirst = screen.cursorLines.first;
+    look.cursorLast = screen.cursorLines.last;
+    look.cursorEntry = screen.cursorColour;
+  }
+  return look;
+}
+
+// A DAC entry as the canvas takes a dot: R, G, B and opaque A in memory order.
+uint32_t CanvasColour(const ShownScreen& screen, uint8_t entry) {
+  uint32_t colour = screen.Colour(entry);
+  return 0xFF000000u | (colour & 0xFF) << 16 | (colour & 0xFF00) | (colour >> 16 & 0xFF);
+}
+
+}  // namespace
+
 WebHost::WebHost()
-    : epoch_(emscripten_get_now()), dots_(static_cast<size_t>(PictureWidth) * PictureHeight * 4) {}
+    : epoch_(emscripten_get_now()),
+      lastYield_(epoch_),
+      entries_(static_cast<size_t>(PictureWidth) * PictureHeight),
+      dots_(static_cast<size_t>(PictureWidth) * PictureHeight) {}
 
 Nanoseconds WebHost::Now() {
   auto now = static_cast<Nanoseconds>(std::floor((emscripten_get_now() - epoch_) * 1e6));
@@ -38,27 +91,38 @@ Nanoseconds WebHost::Now() {
 }
 
 void WebHost::Take(int kind, int modifiers, const char* code, const char* text) {
-  if (kind == WebBreak || (kind == WebKey && IsBreakKey(code, modifiers))) {
+  if (kind == WebBreak) {
     RequestBreak();
     inputArrived_ = true;
     return;
   }
-  if (uint16_t word = kind == WebKey ? KeyWordOfBrowserKey(code, text, modifiers)
-                                     : KeyWordOfBrowserText(text)) {
-    inputArrived_ |= PushKey(word);
+  if (kind == WebText) {
+    for (uint16_t word : KeyWordsOfBrowserText(text)) inputArrived_ |= PushKey(word);
+    return;
   }
+  if (uint16_t word = KeyWordOfBrowserKey(code, text, modifiers)) inputArrived_ |= PushKey(word);
 }
 
 void WebHost::Poll() {
+  YieldWhenLong();
   int modifiers = 0;
   char code[32];
-  char text[8];
-  // Each input gives one key word at most: the rest waits on the page until there is room.
-  while (KeysFree() > 0) {
-    int kind = kuv_web_next_input(&modifiers, code, sizeof code, text, sizeof text);
+  static char text[ChunkCharacters * 4 + 1];
+  // A key press gives one key word at most, a piece of pasted text one a character: what does not
+  // fit waits on the page until there is room. A break is taken even when there is none.
+  for (;;) {
+    int room = std::min(KeysFree(), ChunkCharacters);
+    int kind = kuv_web_next_input(&modifiers, code, sizeof code, text, sizeof text, room);
     if (kind == 0) break;
     Take(kind, modifiers, code, text);
   }
+}
+
+void WebHost::YieldWhenLong() {
+  if (emscripten_get_now() - lastYield_ < LongestRunMs) return;
+  Present();
+  kuv_web_wait(0);
+  lastYield_ = emscripten_get_now();
 }
 
 void WebHost::WaitForEvent(Nanoseconds until) {
@@ -66,44 +130,126 @@ void WebHost::WaitForEvent(Nanoseconds until) {
   if (until <= now) return;
   // Rounded up, so that the wait does not end before its moment.
   kuv_web_wait(until == Forever ? -1.0 : std::ceil(static_cast<double>(until - now) / 1e6));
+  lastYield_ = emscripten_get_now();
 }
 
 void WebHost::Present() {
   Nanoseconds now = Now();
-  ShownScreen screen = CaptureScreen(FrameAt(now));
+  Show(CaptureScreen(FrameAt(now)), now);
+}
+
+void WebHost::ShowLastScreen() { Show(CaptureScreen(SteadyFrame), Now()); }
+
+void WebHost::Show(const ShownScreen& screen, Nanoseconds at) {
   if (everShown_ && screen == shown_) return;
+  bool all = !everShown_ || screen.columns != shown_.columns;
+  std::bitset<256> recoloured;
+  for (int entry = 0; entry < 256; ++entry) {
+    uint32_t colour = CanvasColour(screen, static_cast<uint8_t>(entry));
+    if (all || colour != palette_[entry]) recoloured.set(static_cast<size_t>(entry));
+    palette_[entry] = colour;
+  }
+  // Rows whose changed cells span the same columns go to the canvas as one rectangle.
+  int spanRows = 0;
+  CellSpan span{};
+  bool drawn = false;
+  auto put = [&] {
+    if (spanRows == 0) return;
+    int cellWidth = PictureWidth / screen.columns;
+    kuv_web_draw(reinterpret_cast<const uint8_t*>(dots_.data()), span.first * cellWidth,
+                 (span.row - spanRows + 1) * CellLines, (span.last + 1 - span.first) * cellWidth,
+                 spanRows * CellLines);
+    drawn = true;
+  };
+  for (int row = 0; row < ScreenRows; ++row) {
+    CellSpan changed = RecolourChangedCells(screen, row, all, recoloured);
+    if (spanRows > 0 && (changed.first != span.first || changed.last != span.last)) {
+      put();
+      spanRows = 0;
+    }
+    if (changed.first >= 0) {
+      span = changed;
+      ++spanRows;
+    }
+    TellRowText(screen, row);
+  }
+  put();
   shown_ = screen;
   everShown_ = true;
-  RenderScreen(shown_, picture_);
-  uint8_t* dot = dots_.data();
-  for (uint32_t colour : picture_.pixels) {
-    *dot++ = static_cast<uint8_t>(colour >> 16);
-    *dot++ = static_cast<uint8_t>(colour >> 8);
-    *dot++ = static_cast<uint8_t>(colour);
-    *dot++ = 0xFF;
-  }
-  kuv_web_show(dots_.data(), PictureWidth, PictureHeight, static_cast<double>(now) / 1e6);
+  if (drawn) kuv_web_shown(static_cast<double>(at) / 1e6);
 }
 
-void WebHost::ShowLastScreen() {
-  for (;;) {
-    Present();
-    WaitForEvent(NextAnimationMoment(Now()));
+WebHost::CellSpan WebHost::RecolourChangedCells(const ShownScreen& screen, int row, bool all,
+                                                const std::bitset<256>& recoloured) {
+  int cellWidth = PictureWidth / screen.columns;
+  uint8_t* rowEntries = entries_.data() + static_cast<size_t>(row) * CellLines * PictureWidth;
+  int first = -1;
+  int last = -1;
+  for (int column = 0; column < screen.columns; ++column) {
+    if (!all && LookOf(screen, column, row) == LookOf(shown_, column, row)) continue;
+    RenderCellEntries(screen, column, row, rowEntries + column * cellWidth, PictureWidth);
+    if (first < 0) first = column;
+    last = column;
   }
+  if (first >= 0) {
+    // The entries the row's dots show, counted again where its cells changed.
+    std::bitset<256>& used = rowEntries_[row];
+    used.reset();
+    for (int column = 0; column < screen.columns; ++column) {
+      const ShownCell& cell = screen.cells[row * screen.columns + column];
+      used.set(cell.foreground);
+      used.set(cell.background);
+    }
+    if (screen.cursorShown && screen.cursorRow == row) used.set(screen.cursorColour);
+  }
+  if ((rowEntries_[row] & recoloured).any()) {
+    first = 0;
+    last = screen.columns - 1;
+  }
+  if (first < 0) return {row, -1, -1};
+  int x = first * cellWidth;
+  int width = (last + 1 - first) * cellWidth;
+  for (int line = row * CellLines; line < (row + 1) * CellLines; ++line) {
+    size_t start = static_cast<size_t>(line) * PictureWidth + x;
+    for (size_t i = start; i < start + width; ++i) dots_[i] = palette_[entries_[i]];
+  }
+  return {row, first, last};
 }
 
-void RunOnPage(void (*program)(), std::string (*offered)()) {
+void WebHost::TellRowText(const ShownScreen& screen, int row) {
+  const ShownCell* cells = screen.cells.data() + row * screen.columns;
+  const ShownCell* before = shown_.cells.data() + row * shown_.columns;
+  bool same = everShown_ && screen.columns == shown_.columns;
+  for (int column = 0; same && column < screen.columns; ++column) {
+    same = cells[column].character == before[column].character;
+  }
+  if (same) return;
+  std::string text;
+  for (int column = 0; column < screen.columns; ++column) AppendCp437(text, cells[column].character);
+  kuv_web_row(row, text.c_str());
+}
+
+void WebHost::Bell() {
+  int64_t frame = FrameAt(Now());
+  if (frame == lastBellFrame_) return;
+  lastBellFrame_ = frame;
+  kuv_web_bell(static_cast<double>(SpeakerTimerHz) / BeepDivisor,
+               static_cast<double>(BeepLength64ths) / 64);
+}
+
+void RunOnPage(void (*program)(), OfferedFile (*offered)()) {
   kuv_web_put_files();
   static WebHost host;
   ProgramResult result = RunProgram(host, program);
-  std::string name = offered();
+  OfferedFile file = offered();
   std::string data;
-  if (!name.empty()) {
-    std::ifstream in(name, std::ios::binary);
+  if (!file.name.empty()) {
+    std::ifstream in(file.name, std::ios::binary);
     data.assign(std::istreambuf_iterator<char>(in), {});
-    if (!in.good() && !in.eof()) name.clear();
+    if (!in.good() && !in.eof()) file.name.clear();
   }
-  kuv_web_ended(result.exitCode, name.c_str(), data.data(), static_cast<int>(data.size()));
+  kuv_web_ended(result.exitCode, file.name.c_str(), data.data(), static_cast<int>(data.size()),
+                file.kind, file.note.c_str());
   host.ShowLastScreen();
 }
 

@@ -1,7 +1,10 @@
-// The emulated PC on a web page: the 720x400 VGA picture in a canvas, the page's keys and pasted
-// text as BIOS key words, and waits that hand the thread back to the browser until an event or
-// their moment, so that a program waiting for a key costs nothing.
+// The emulated PC on a web page: the 720x400 VGA picture in a canvas, redrawn where it changed,
+// its rows as text for the page's screen reader copy, the page's keys and pasted text as BIOS key
+// words, and waits that hand the thread back to the browser until an event or their moment, so
+// that a program waiting for a key costs nothing.
 #pragma once
+#include <array>
+#include <bitset>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -19,25 +22,58 @@ class WebHost : public PictureHost {
   Nanoseconds Now() override;
   void Poll() override;
   void Present() override;
+  void Bell() override;
 
-  // Shows the program's last screen, blinking as it does, until the page goes.
-  [[noreturn]] void ShowLastScreen();
+  // Shows the program's last screen as a still picture: blinking characters and the cursor in the
+  // phase that shows them.
+  void ShowLastScreen();
 
  private:
   void Take(int kind, int modifiers, const char* code, const char* text);
   // Returns to the browser until an event or the moment.
   void WaitForEvent(Nanoseconds until) override;
+  // Lets the browser handle its events when the program has kept the thread for a while without
+  // waiting, as it does working through a long paste.
+  void YieldWhenLong();
+  void Show(const ShownScreen& screen, Nanoseconds at);
+  // The columns first to last of a row; none when first < 0.
+  struct CellSpan {
+    int row;
+    int first;
+    int last;
+  };
+  // Brings the page's dots of the row up to date where they show otherwise: the cells whose look
+  // changed (all of them when all), and the whole row where it uses an entry recoloured. Returns
+  // the cells whose dots are new.
+  CellSpan RecolourChangedCells(const ShownScreen& screen, int row, bool all,
+                                const std::bitset<256>& recoloured);
+  void TellRowText(const ShownScreen& screen, int row);
 
   double epoch_;
+  double lastYield_;
   Nanoseconds last_ = 0;
   ShownScreen shown_;
-  Picture picture_;
-  std::vector<uint8_t> dots_;  // the picture as the canvas takes it: R, G, B, A
+  // The picture on the page: each dot's DAC entry, the entries each row of cells uses, each
+  // entry's colour, and the dots as the canvas takes them.
+  std::vector<uint8_t> entries_;
+  std::array<std::bitset<256>, ScreenRows> rowEntries_{};
+  std::array<uint32_t, 256> palette_{};
+  std::vector<uint32_t> dots_;
   bool everShown_ = false;
+  int64_t lastBellFrame_ = -1;
 };
 
-// Runs the program on the page and reports its end to the page; offered is the file the page
-// offers to save when the program has ended, empty for none.
-[[noreturn]] void RunOnPage(void (*program)(), std::string (*offered)());
+// The file the page offers to save when the program has ended.
+struct OfferedFile {
+  std::string name;  // empty for none
+  // What the file is, for the page's offer: "application", or "answers" (an unfinished one).
+  const char* kind = "application";
+  // Why it has not its final name, empty when it has.
+  std::string note;
+};
+
+// Runs the program on the page and reports its end to the page with the file offered(), then
+// shows its last screen.
+void RunOnPage(void (*program)(), OfferedFile (*offered)());
 
 }  // namespace pc

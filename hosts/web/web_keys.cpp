@@ -1,6 +1,7 @@
 #include "web_keys.h"
 
 #include <optional>
+#include <string>
 #include <string_view>
 #include <utility>
 
@@ -91,9 +92,18 @@ uint16_t KeyWordOfBrowserText(const char* text) {
   return c != 0 ? KeyWordOfText(c) : 0;
 }
 
-bool IsBreakKey(const char* code, int modifiers) {
-  std::string_view key = code;
-  return (modifiers & WebCtrl) && (key == "KeyC" || key == "Pause");
+std::vector<uint16_t> KeyWordsOfBrowserText(std::string_view text) {
+  std::vector<uint16_t> words;
+  size_t start = 0;
+  while (start < text.size()) {
+    // A character is its lead byte and the continuation bytes, 10xxxxxx, after it.
+    size_t end = start + 1;
+    while (end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) ++end;
+    std::string character(text.substr(start, end - start));
+    if (uint16_t word = KeyWordOfBrowserText(character.c_str())) words.push_back(word);
+    start = end;
+  }
+  return words;
 }
 
 }  // namespace pc

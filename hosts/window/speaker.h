@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "speaker_tone.h"
+#include "../picture/speaker_tone.h"
 
 namespace pc {
 

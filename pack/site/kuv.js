@@ -1,74 +1,52 @@
-// A program of the pack on its page: loads it, hands it the page's keys and pasted text, shows its
-// screen in the canvas, and when it ends offers what it wrote and a new run. The program's side is
-// web_library.js; nothing here runs while the program waits.
+// A program of the pack on its page: loads it, saying how far it has got until its first picture,
+// starts it, and when it ends offers what it wrote, named for what it is, and a new run. While
+// applygen runs with answers typed, leaving the page asks first. The screen is kuv_screen.js's,
+// the keys kuv_input.js's; nothing here runs while the program waits.
 'use strict';
 (function () {
   const program = document.body.dataset.program;
-  const canvas = document.getElementById('screen');
-  const context = canvas.getContext('2d');
+  const kuv = window.kuv;
   const status = document.getElementById('status');
-  const KeyInput = 1, TextInput = 2, BreakInput = 3;
-  const Shift = 1, Ctrl = 2, Alt = 4, NumLock = 8;
+  const field = document.getElementById('typing');
+  kuv.files = [];
+  kuv.ended = programEnded;
 
-  const kuv = {
-    input: [],
-    wake: null,
-    files: [],
-    finished: false,
-    // The pictures drawn, and the moment of the program's clock the last one shows.
-    frames: 0,
-    shownAt: 0,
-    show(image, ms) {
-      context.putImageData(image, 0, 0);
-      ++kuv.frames;
-      kuv.shownAt = ms;
-    },
-    ended: programEnded,
-  };
-  window.kuv = kuv;
-
-  function push(kind, modifiers, code, text) {
-    if (kuv.finished) return;
-    kuv.input.push({ kind, modifiers, code, text });
-    if (kuv.wake) kuv.wake();
+  // What the file offered is, after the link that names it.
+  function offerText(kind, note) {
+    if (kind === 'answers') {
+      return `: the answers so far. ${program} was broken off before the end, so this is not a ` +
+             'finished application; run it again to apply.';
+    }
+    if (note !== '') return `: your application, under the name it was started with, as ${note}.`;
+    return ': your application.';
   }
 
-  document.addEventListener('keydown', (event) => {
-    if (kuv.finished || event.isComposing || event.metaKey) return;
-    // Ctrl-V is the browser's paste, which comes as text.
-    if (event.ctrlKey && event.code === 'KeyV') return;
-    event.preventDefault();
-    // AltGr types a character of its own; it is no Ctrl or Alt.
-    const altGraph = event.getModifierState('AltGraph');
-    const modifiers = (event.shiftKey ? Shift : 0) | (event.ctrlKey && !altGraph ? Ctrl : 0) |
-                      (event.altKey && !altGraph ? Alt : 0) |
-                      (event.getModifierState('NumLock') ? NumLock : 0);
-    const text = [...event.key].length === 1 ? event.key : '';
-    push(KeyInput, modifiers, event.code, text);
-  });
-  document.addEventListener('paste', (event) => {
-    if (kuv.finished) return;
-    event.preventDefault();
-    const text = event.clipboardData.getData('text/plain').replace(/\r\n?/g, '\n');
-    for (const character of text) push(TextInput, 0, '', character);
-  });
-  // Leaving the page is a break, as closing the window is.
-  window.addEventListener('pagehide', () => push(BreakInput, 0, '', ''));
-
-  function programEnded(exitCode, name, bytes) {
+  function programEnded(exitCode, name, bytes, kind, note) {
     kuv.finished = true;
-    status.textContent = `${program} has ended` + (exitCode !== 0 ? ` (exit code ${exitCode}).` : '.');
+    kuv.input.length = 0;
+    status.textContent = exitCode === 0 ? `${program} has ended.`
+                         : exitCode === 255 ? `${program} was broken off.`
+                         : `${program} has ended (exit code ${exitCode}).`;
     if (name !== '') {
       const link = document.getElementById('download');
       link.href = URL.createObjectURL(new Blob([bytes], { type: 'application/octet-stream' }));
       link.download = name;
       link.textContent = `Save ${name}`;
+      document.getElementById('offer-text').textContent = offerText(kind, note);
+      document.getElementById('send').hidden = kind !== 'application';
       document.getElementById('offer').hidden = false;
     }
     document.getElementById('ended').hidden = false;
+    kuv.fit();
     document.getElementById('again').focus();
   }
   document.getElementById('again').addEventListener('click', () => location.reload());
+
+  window.addEventListener('beforeunload', (event) => {
+    if (program !== 'applygen' || kuv.finished || !kuv.typed) return;
+    event.preventDefault();
+    event.returnValue = '';
+  });
 
   function stopped(why) {
     kuv.finished = true;
@@ -94,11 +72,46 @@
     return [base];
   }
 
+  // The program's code, with how much of it has come so far in the status line.
+  async function fetchProgram() {
+    const response = await fetch(`${program}.wasm`, { credentials: 'same-origin' });
+    if (!response.ok) throw new Error(`cannot load ${program}.wasm: ${response.status}`);
+    const total = Number(response.headers.get('Content-Length')) || 0;
+    const kilobytes = (bytes) => `${Math.round(bytes / 1024)} KB`;
+    const reader = response.body.getReader();
+    const pieces = [];
+    let loaded = 0;
+    for (;;) {
+      const { done, value } = await reader.read();
+      if (done) break;
+      pieces.push(value);
+      loaded += value.length;
+      status.textContent = `Loading ${program}: ${kilobytes(loaded)}` +
+                           (total > 0 ? ` of ${kilobytes(total)}` : '') + '…';
+    }
+    const code = new Uint8Array(loaded);
+    let at = 0;
+    for (const piece of pieces) {
+      code.set(piece, at);
+      at += piece.length;
+    }
+    return code;
+  }
+
   async function start() {
-    const args = program === 'newsview' ? await fetchArt() : [];
+    status.textContent = `Loading ${program}…`;
+    // How to use the screen, which without this script would not work.
+    document.getElementById('help').hidden = false;
+    kuv.fit();
+    const [args, code] = await Promise.all(
+      [program === 'newsview' ? fetchArt() : Promise.resolve([]), fetchProgram()]);
+    kuv.firstFrame = () => {
+      status.textContent = `${program} is running: type as on its keyboard; Ctrl-C breaks off.`;
+    };
     window.Module = {
       kuv,
       arguments: args,
+      wasmBinary: code,
       print: (text) => console.log(text),
       printErr: (text) => console.error(text),
       onAbort: (what) => stopped(`${program} stopped: ${what}`),
@@ -107,8 +120,8 @@
     script.src = `${program}.js`;
     script.onerror = () => stopped(`cannot load ${program}.js`);
     document.body.appendChild(script);
-    status.textContent = `${program} is running: type as on its keyboard; Ctrl-C breaks off.`;
-    canvas.focus();
+    status.textContent = `Starting ${program}…`;
+    field.focus();
   }
   start().catch((error) => stopped(`${program} cannot start: ${error.message}`));
 })();

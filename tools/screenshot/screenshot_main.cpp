@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "art_source.h"
+#include "icon_file.h"
 #include "key_table.h"
 #include "png_file.h"
 #include "screen_sources.h"
@@ -24,6 +25,8 @@ constexpr const char* Usage =
     "usage: kuv_screenshot art <source.ans> <out.png> [--set NAME=value]...\n"
     "       kuv_screenshot ansi <art-file> <out.png>\n"
     "       kuv_screenshot run <applygen|newsview> <milliseconds> <out.png> [--key KEY[@ms]]...\n"
+    "       kuv_screenshot icon <applygen|newsview> <milliseconds> <column,row,columns,rows>\n"
+    "                      <size> <out.ico>\n"
     "KEY is Enter, Esc, Tab, Backspace, Space, Up, Down, Left, Right, Home, End, PgUp, PgDn,\n"
     "F1-F10, a key word as 0xHHHH, or one character; without @ms it is typed ahead.\n";
 
@@ -65,16 +68,21 @@ uint16_t ParseKeyWord(const std::string& key) {
   Fail("unknown key \"" + key + "\"");
 }
 
-long ParseMilliseconds(const std::string& text) {
+// A whole number of at least 0; what it counts is for the message.
+long ParseCount(const std::string& text, std::string_view what) {
   size_t used = 0;
-  long ms = -1;
+  long count = -1;
   try {
-    ms = std::stol(text, &used);
+    count = std::stol(text, &used);
   } catch (const std::exception&) {
   }
-  if (ms < 0 || used != text.size()) Fail("not a number of milliseconds: \"" + text + "\"");
-  return ms;
+  if (count < 0 || used != text.size()) {
+    Fail("not a number of " + std::string(what) + ": \"" + text + "\"");
+  }
+  return count;
 }
+
+long ParseMilliseconds(const std::string& text) { return ParseCount(text, "milliseconds"); }
 
 screenshot::TimedKey ParseTimedKey(const std::string& text) {
   size_t at = text.rfind('@');
@@ -124,9 +132,37 @@ pc::ShownScreen ScreenOfArt(int argc, char** argv) {
 
 }  // namespace
 
+// The icon of the cells of the program's screen at the moment, for the pages.
+int WriteIconOfRun(char** argv) {
+  pc::ShownScreen screen = screenshot::ScreenOfRun(
+      ProgramNamed(argv[2]), pc::Milliseconds(ParseMilliseconds(argv[3])), {});
+  screenshot::CellBox box{};
+  char end = 0;
+  if (std::sscanf(argv[4], "%d,%d,%d,%d%c", &box.column, &box.row, &box.columns, &box.rows,
+                  &end) != 4 ||
+      box.column < 1 || box.row < 1 || box.columns < 1 || box.rows < 1 ||
+      box.column - 1 + box.columns > screen.columns || box.row - 1 + box.rows > pc::ScreenRows) {
+    Fail(std::string("not cells of the screen: \"") + argv[4] + "\"");
+  }
+  long size = ParseCount(argv[5], "dots");
+  if (size < 1 || size > 256) Fail(std::string("an icon is 1 to 256 dots, not ") + argv[5]);
+  pc::Picture picture;
+  pc::RenderScreen(screen, picture);
+  std::string error;
+  if (!screenshot::WriteIcon(argv[6], screenshot::IconOfCells(picture, box, static_cast<int>(size)),
+                             static_cast<int>(size), error)) {
+    Fail(error);
+  }
+  return 0;
+}
+
 int main(int argc, char** argv) {
   if (argc < 4) Fail(Usage);
   std::string mode = argv[1];
+  if (mode == "icon") {
+    if (argc != 7) Fail(Usage);
+    return WriteIconOfRun(argv);
+  }
   pc::ShownScreen screen;
   std::string out;
   if (mode == "art") {

@@ -1,5 +1,5 @@
 // What the page tests share: the site on a local server, headless Chromium from the system, the
-// canvas read back, PNG files read, and virtual time.
+// canvas read back, PNG files read, virtual time, and a page opened with its first picture.
 'use strict';
 const fs = require('fs');
 const http = require('http');
@@ -11,6 +11,7 @@ const puppeteer = require('puppeteer-core');
 const Types = {
   '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.css': 'text/css',
   '.wasm': 'application/wasm', '.png': 'image/png', '.txt': 'text/plain',
+  '.ico': 'image/vnd.microsoft.icon',
 };
 
 // Serves the folder's files on 127.0.0.1 at a free port; nothing outside it.
@@ -58,9 +59,10 @@ async function canvasDots(page) {
   return Buffer.from(base64, 'base64');
 }
 
-// An 8-bit RGB or RGBA PNG as RGB bytes, with its size.
-function readPng(file) {
-  const data = fs.readFileSync(file);
+// An 8-bit RGB or RGBA PNG file as RGB bytes, with its size.
+function readPng(file) { return decodePng(fs.readFileSync(file), file); }
+
+function decodePng(data, name = 'the PNG') {
   let offset = 8;
   let width = 0, height = 0, channels = 0;
   const compressed = [];
@@ -72,7 +74,7 @@ function readPng(file) {
       width = body.readUInt32BE(0);
       height = body.readUInt32BE(4);
       if (body[8] !== 8 || (body[9] !== 2 && body[9] !== 6) || body[12] !== 0) {
-        throw new Error(`${file}: not an 8-bit RGB PNG`);
+        throw new Error(`${name}: not an 8-bit RGB PNG`);
       }
       channels = body[9] === 2 ? 3 : 4;
     } else if (type === 'IDAT') {
@@ -124,4 +126,41 @@ async function advanceVirtualTime(session, budget) {
 
 function sleep(ms) { return new Promise((resolve) => setTimeout(resolve, ms)); }
 
-module.exports = { serve, launch, canvasDots, readPng, difference, advanceVirtualTime, sleep };
+// The page with its first picture drawn, its errors gathered. setUp(page) runs before it loads:
+// a window size, scripts of the test's own.
+async function open(browser, site, name, setUp = async () => {}) {
+  const page = await browser.newPage();
+  const errors = [];
+  page.on('pageerror', (error) => errors.push(error.message));
+  page.on('console', (message) => {
+    if (message.type() === 'error') errors.push(message.text());
+  });
+  const session = await page.createCDPSession();
+  await setUp(page);
+  await page.goto(`${site}/${name}`, { waitUntil: 'load' });
+  while (!await page.evaluate(() => window.kuv && window.kuv.frames > 0)) await sleep(50);
+  return { page, session, errors };
+}
+
+// Runs the named case of cases on the site folder in a browser of its own, then tidies up.
+function runCase(cases, name, site, tidy = () => {}) {
+  (async () => {
+    const test = cases[name];
+    if (!test) throw new Error(`no case "${name}": ${Object.keys(cases).join(', ')}`);
+    const server = await serve(site);
+    const browser = await launch();
+    try {
+      await test(browser, `http://127.0.0.1:${server.address().port}`);
+    } finally {
+      await browser.close();
+      server.close();
+      tidy();
+    }
+  })().catch((error) => {
+    console.error(error.message);
+    process.exitCode = 1;
+  });
+}
+
+module.exports = { serve, launch, canvasDots, readPng, decodePng, difference, advanceVirtualTime,
+                   sleep, open, runCase };

@@ -27,9 +27,18 @@ function screenshot(program, ms, keys = []) {
 
 async function shownAt(page) { return Math.ceil(await page.evaluate(() => window.kuv.shownAt)); }
 
+// An ended program's screen stands still in the phase that shows the cursor and what blinks:
+// the first moment after ms in which the headless run shows that phase (frames of 14.268 ms, the
+// cursor's blink 16 of them, the characters' 32).
+function steadyMomentAfter(ms) {
+  const frameMs = 202050000000 / 14161 / 1e6;
+  return Math.ceil(Math.ceil(ms / frameMs / 32) * 32 * frameMs);
+}
+
 // The canvas equals the headless screen at the moment the page's picture shows.
 async function expectScreenAsHeadless(page, program, keys = []) {
-  const at = await shownAt(page);
+  const shown = await shownAt(page);
+  const at = await page.evaluate(() => window.kuv.finished) ? steadyMomentAfter(shown) : shown;
   const png = screenshot(program, at, keys);
   const dots = await web.canvasDots(page);
   assert.strictEqual(png.width * png.height * 3, dots.length, 'the canvas is 720x400');
@@ -51,23 +60,9 @@ async function sameScreenInHeadlessRun(page, program) {
   assert.fail(`no moment of the headless ${program} before ${at} ms shows the page's screen`);
 }
 
-// The page with its first picture drawn.
-async function open(browser, site, name) {
-  const page = await browser.newPage();
-  const errors = [];
-  page.on('pageerror', (error) => errors.push(error.message));
-  page.on('console', (message) => {
-    if (message.type() === 'error') errors.push(message.text());
-  });
-  const session = await page.createCDPSession();
-  await page.goto(`${site}/${name}`, { waitUntil: 'load' });
-  while (!await page.evaluate(() => window.kuv && window.kuv.frames > 0)) await web.sleep(50);
-  return { page, session, errors };
-}
-
 // applygen's title after its fade-in, and the menu under it.
 async function title(browser, site) {
-  const { page, errors } = await open(browser, site, 'applygen.html');
+  const { page, errors } = await web.open(browser, site, 'applygen.html');
   await web.sleep(4000);
   await expectScreenAsHeadless(page, 'applygen');
   const box = await page.$eval('#screen', (canvas) => {
@@ -80,7 +75,7 @@ async function title(browser, site) {
 
 // A courier's application typed into the page; the page offers it under its final name.
 async function application(browser, site) {
-  const { page, session, errors } = await open(browser, site, 'applygen.html');
+  const { page, session, errors } = await web.open(browser, site, 'applygen.html');
   const downloads = path.join(scratch, 'downloads');
   fs.mkdirSync(downloads);
   await session.send('Browser.setDownloadBehavior',
@@ -102,7 +97,9 @@ async function application(browser, site) {
   assert.strictEqual(await page.$eval('#status', (e) => e.textContent), 'applygen has ended.');
   const offer = await page.$eval('#offer', (e) => ({ hidden: e.hidden, text: e.textContent }));
   assert.ok(!offer.hidden, 'no download is offered');
-  assert.match(offer.text, /Send that file to us: call .* applications area\./);
+  assert.strictEqual(offer.text, 'Save Abcdcour.kuv: your application.');
+  assert.match(await page.$eval('#send', (e) => e.hidden ? '' : e.textContent),
+               /^Send that file to us: call .* applications area\.$/s);
   assert.ok(await page.$eval('#again', (e) => !e.closest('[hidden]')), 'no Run again');
   const done = new Promise((resolve) => session.on('Browser.downloadProgress', (event) => {
     if (event.state === 'completed') resolve();
@@ -118,7 +115,7 @@ async function application(browser, site) {
 
 // newsview's news, then the art of the month under the marquee; a key ends it with the farewell.
 async function newsview(browser, site) {
-  const { page, session, errors } = await open(browser, site, 'newsview.html');
+  const { page, session, errors } = await web.open(browser, site, 'newsview.html');
   // The news take about 100 seconds; then the art shows with the marquee under it.
   await web.advanceVirtualTime(session, 150000);
   const keyAt = await sameScreenInHeadlessRun(page, 'newsview');
@@ -135,7 +132,7 @@ async function newsview(browser, site) {
 
 // While applygen waits at its menu nothing runs on the page: no script, no timer, no frame.
 async function idle(browser, site) {
-  const { page, session, errors } = await open(browser, site, 'applygen.html');
+  const { page, session, errors } = await web.open(browser, site, 'applygen.html');
   await session.send('Performance.enable');
   const metrics = async () => Object.fromEntries(
     (await session.send('Performance.getMetrics')).metrics.map((m) => [m.name, m.value]));
@@ -157,21 +154,5 @@ async function idle(browser, site) {
   assert.deepStrictEqual(errors, []);
 }
 
-const Cases = { title, application, newsview, idle };
-
-(async () => {
-  const test = Cases[process.argv[2]];
-  if (!test) throw new Error(`no case "${process.argv[2]}": ${Object.keys(Cases).join(', ')}`);
-  const server = await web.serve(options.site);
-  const browser = await web.launch();
-  try {
-    await test(browser, `http://127.0.0.1:${server.address().port}`);
-  } finally {
-    await browser.close();
-    server.close();
-    fs.rmSync(scratch, { recursive: true, force: true });
-  }
-})().catch((error) => {
-  console.error(error.message);
-  process.exitCode = 1;
-});
+web.runCase({ title, application, newsview, idle }, process.argv[2], options.site,
+            () => fs.rmSync(scratch, { recursive: true, force: true }));

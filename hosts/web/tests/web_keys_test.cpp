@@ -63,11 +63,12 @@ TEST(WebKeys, PastedTextTypesItsKeys) {
   EXPECT_EQ(KeyWordOfBrowserText(""), 0);
 }
 
-TEST(WebKeys, CtrlCAndCtrlBreakBreak) {
-  EXPECT_TRUE(IsBreakKey("KeyC", WebCtrl));
-  EXPECT_TRUE(IsBreakKey("Pause", WebCtrl | WebShift));
-  EXPECT_FALSE(IsBreakKey("KeyC", 0));
-  EXPECT_FALSE(IsBreakKey("KeyX", WebCtrl));
+TEST(WebKeys, PastedTextGivesAWordACharacter) {
+  // Lines end in Enter, a tab is Tab, CP437 has the umlaut and the box corner; the emoji and the
+  // control code no key types are left out, and the characters after them still count.
+  std::vector<uint16_t> expected = {0x1E61, 0x0081, 0x1C0D, 0x0F09, 0x00DA, 0x1F73};
+  EXPECT_EQ(KeyWordsOfBrowserText("a\u00FC\n\t\u250C\U0001F600\as"), expected);
+  EXPECT_TRUE(KeyWordsOfBrowserText("").empty());
 }
 
 }  // namespace

@@ -9,7 +9,7 @@ constexpr int16_t Swing = 8000;
 void SpeakerTone::Ring(int64_t frame) {
   if (frame == lastRing_) return;
   lastRing_ = frame;
-  samplesLeft_ = rate_ * 31 / 64;
+  samplesLeft_ = rate_ * BeepLength64ths / 64;
 }
 
 void SpeakerTone::Fill(int16_t* samples, int count) {

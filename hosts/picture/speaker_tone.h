@@ -7,6 +7,7 @@ namespace pc {
 
 inline constexpr int64_t SpeakerTimerHz = 1'193'182;
 inline constexpr int64_t BeepDivisor = 1331;
+inline constexpr int64_t BeepLength64ths = 31;
 
 class SpeakerTone {
  public:
