@@ -16,23 +16,47 @@ constexpr std::string_view EndUpdate = "\x1b[?2026l";
 bool IsBlank(uint8_t character) { return character == 0 || character == ' ' || character == 255; }
 constexpr uint8_t FullBlock = 0xDB;
 
-// The pen SGR 0 leaves on a BBS terminal, and the palette indices from which colours are bright.
-constexpr uint32_t BbsResetForeground = 7;
-constexpr uint32_t BbsResetBackground = 0;
+// The palette indices from which colours are bright.
 constexpr uint32_t Bright = 8;
 
-// The codes a BBS terminal takes as controls, not glyphs, go as a look-alike glyph; the blanks 0
-// and 255 go as spaces, for a NUL may be dropped on the way and 255 is telnet's IAC.
-constexpr std::pair<uint8_t, uint8_t> BbsSubstitutes[] = {
-    {0, ' '},   {7, 0xF9},  {8, 0xDB},  {9, 'o'},   {10, 0xDB},
-    {12, 0x0B}, {13, 0x0E}, {27, 0x11}, {255, ' '},
-};
-
+// The codes a terminal acts on rather than draws go as a look-alike glyph: those a BBS terminal
+// takes as controls, and those some other terminal answers (ENQ), moves on (VT) or shifts its
+// character set for (SO, SI). The blanks 0 and 255 go as spaces, for a NUL may be dropped on the
+// way and 255 is telnet's IAC.
 uint8_t BbsCharacter(uint8_t character) {
-  for (auto [code, substitute] : BbsSubstitutes)
-    if (code == character) return substitute;
-  return character;
+  switch (character) {
+    case 0:
+    case 255:
+      return ' ';
+    case 5:  // club
+      return 6;
+    case 7:  // bullet
+      return 0xF9;
+    case 8:   // inverse bullet
+    case 10:  // inverse circle
+      return 0xDB;
+    case 9:  // circle
+      return 'o';
+    case 11:  // male sign
+      return 0xE5;
+    case 12:  // female sign
+      return '+';
+    case 13:  // note
+    case 14:  // double note
+      return 'd';
+    case 15:  // sun
+      return '*';
+    case 27:  // left arrow
+      return 0x11;
+    default:
+      return character;
+  }
 }
+
+// The other codes below 32, and 127, are drawn as glyphs by BBS terminals and dropped by others
+// (xterm.js, a CP437 converter): the cell after one is reached by an absolute move, so that a
+// terminal that drops it loses that glyph and not the row's alignment.
+bool MayBeDropped(uint8_t sent) { return sent < 32 || sent == 127; }
 
 void AppendNumber(std::string& out, int n) { out += std::to_string(n); }
 
@@ -63,6 +87,10 @@ void FrameEncoder::AppendCharacter(std::string& out, uint8_t character) const {
   }
 }
 
+bool FrameEncoder::MayBeDroppedOnWire(uint8_t character) const {
+  return form_.ansiBbs && MayBeDropped(BbsCharacter(character));
+}
+
 bool FrameEncoder::MatchesPen(const SentCell& cell) const {
   return (cell.foreground == NoColour || cell.foreground == penForeground_) &&
          (cell.background == NoColour || cell.background == penBackground_);
@@ -84,7 +112,8 @@ void FrameEncoder::MoveTo(int column, int row, std::string& out) {
       int gap = column - column_;
       bool rewrite = gap <= 3;
       for (int c = column_; c < column && rewrite; ++c) {
-        rewrite = MatchesPen(sent_[row * TerminalColumns + c]);
+        const SentCell& cell = sent_[row * TerminalColumns + c];
+        rewrite = MatchesPen(cell) && !MayBeDroppedOnWire(cell.character);
       }
       if (rewrite) {
         for (int c = column_; c < column; ++c) {
@@ -104,18 +133,28 @@ void FrameEncoder::MoveTo(int column, int row, std::string& out) {
       if (column > from) AppendForward(candidate, column - from);
     }
     if (!candidate.empty() && candidate.size() < best.size()) best = std::move(candidate);
+  } else if (row_ != Unknown && row >= row_) {
+    // A carriage return finds the row's start wherever the cursor stands on the row, a wrap
+    // waiting included.
+    std::string candidate = "\r";
+    candidate.append(static_cast<size_t>(row - row_), '\n');
+    if (column > 0) AppendForward(candidate, column);
+    if (candidate.size() < best.size()) best = std::move(candidate);
   }
   out += best;
   column_ = column;
   row_ = row;
 }
 
-// Bold and blink go off only with everything else (ANSI.SYS knows no 22 or 25): a pen that loses
-// either starts again from 0, the terminal's light grey on black.
+// Every colour goes by its number, never as what SGR 0 leaves, for that is the caller's own
+// default and not the PC's grey on black. Bold and blink go off only with everything else
+// (ANSI.SYS knows no 22 or 25): a pen that loses either starts again from 0, and NoColour in the
+// pen is the terminal's default, which no cell is drawn in.
 void FrameEncoder::SetBbsPen(uint32_t foreground, uint32_t background, std::string& out) {
-  bool known = penForeground_ != NoColour && penBackground_ != NoColour;
-  uint32_t fromForeground = known ? penForeground_ : BbsResetForeground;
-  uint32_t fromBackground = known ? penBackground_ : BbsResetBackground;
+  bool bold = penForeground_ != NoColour && penForeground_ >= Bright;
+  bool blink = penBackground_ != NoColour && penBackground_ >= Bright;
+  uint32_t fromForeground = penForeground_;
+  uint32_t fromBackground = penBackground_;
   if (foreground == NoColour) foreground = fromForeground;
   if (background == NoColour) background = fromBackground;
   std::string parameters;
@@ -123,16 +162,20 @@ void FrameEncoder::SetBbsPen(uint32_t foreground, uint32_t background, std::stri
     if (!parameters.empty()) parameters += ';';
     parameters += std::to_string(value);
   };
-  if (!known || (fromForeground >= Bright && foreground < Bright) ||
-      (fromBackground >= Bright && background < Bright)) {
+  auto dim = [](uint32_t colour) { return colour == NoColour || colour < Bright; };
+  if ((bold && dim(foreground)) || (blink && dim(background))) {
     add(0);
-    fromForeground = BbsResetForeground;
-    fromBackground = BbsResetBackground;
+    bold = blink = false;
+    fromForeground = fromBackground = NoColour;
   }
-  if (foreground >= Bright && fromForeground < Bright) add(1);
-  if (background >= Bright && fromBackground < Bright) add(5);
-  if (foreground % Bright != fromForeground % Bright) add(30 + foreground % Bright);
-  if (background % Bright != fromBackground % Bright) add(40 + background % Bright);
+  if (!dim(foreground) && !bold) add(1);
+  if (!dim(background) && !blink) add(5);
+  if (foreground != NoColour &&
+      (fromForeground == NoColour || foreground % Bright != fromForeground % Bright))
+    add(30 + foreground % Bright);
+  if (background != NoColour &&
+      (fromBackground == NoColour || background % Bright != fromBackground % Bright))
+    add(40 + background % Bright);
   penForeground_ = foreground;
   penBackground_ = background;
   if (parameters.empty()) return;
@@ -312,10 +355,6 @@ void FrameEncoder::Encode(const TerminalFrame& frame, std::string& out) {
   if (!valid_) {
     out += "\x1b[0m";
     penForeground_ = penBackground_ = NoColour;
-    if (form_.ansiBbs) {
-      penForeground_ = BbsResetForeground;
-      penBackground_ = BbsResetBackground;
-    }
     // Without background erase a cleared screen still has to be painted: every cell differs from
     // what is remembered.
     SentCell blank = BlankFor(0, TerminalRows);
@@ -340,8 +379,10 @@ void FrameEncoder::Encode(const TerminalFrame& frame, std::string& out) {
       SetPen(cell, out);
       AppendCharacter(out, cell.character);
       sent_[index] = cell;
-      // After the last column the terminal may wait to wrap: the position is not known.
-      column_ = column + 1 < TerminalColumns ? column + 1 : Unknown;
+      // After the last column the terminal may wait to wrap, and after a glyph it may have
+      // dropped it is one column short: the position is not known.
+      bool known = column + 1 < TerminalColumns && !MayBeDroppedOnWire(cell.character);
+      column_ = known ? column + 1 : Unknown;
     }
   }
   if (frame.cursorVisible) MoveTo(frame.cursorColumn, frame.cursorRow, out);

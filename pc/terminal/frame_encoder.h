@@ -83,6 +83,8 @@ class FrameEncoder {
   uint32_t ColourOf(Rgb colour) const;
   SentCell ToSent(const TerminalCell& cell) const;
   void AppendCharacter(std::string& out, uint8_t character) const;
+  // The character goes as a byte some terminals drop instead of drawing.
+  bool MayBeDroppedOnWire(uint8_t character) const;
   void SetBbsPen(uint32_t foreground, uint32_t background, std::string& out);
   bool MatchesPen(const SentCell& cell) const;
   void MoveTo(int column, int row, std::string& out);

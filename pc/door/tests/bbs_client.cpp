@@ -44,8 +44,8 @@ HeadlessHost& ClientHost() {
 
 uint8_t GlyphShownFor(uint8_t code) {
   constexpr std::pair<uint8_t, uint8_t> Substitutes[] = {
-      {0, ' '},   {7, 0xF9},  {8, 0xDB},  {9, 'o'},   {10, 0xDB},
-      {12, 0x0B}, {13, 0x0E}, {27, 0x11}, {255, ' '},
+      {0, ' '},  {5, 6},    {7, 0xF9}, {8, 0xDB}, {9, 'o'},   {10, 0xDB}, {11, 0xE5},
+      {12, '+'}, {13, 'd'}, {14, 'd'}, {15, '*'}, {27, 0x11}, {255, ' '},
   };
   for (auto [from, to] : Substitutes)
     if (from == code) return to;
@@ -136,8 +136,9 @@ void BbsScreen::Osc(std::string_view text) {
 }
 
 void BbsScreen::Character(uint8_t byte) {
-  // Without autowrap the last column takes the character and the cursor stays.
   bool control = byte == 7 || byte == 8 || byte == 10 || byte == 13;
+  if (dropControls && !control && (byte < 32 || byte == 127)) return;
+  // Without autowrap the last column takes the character and the cursor stays.
   if (!autowrap && !control && pc::CursorColumn() == ScreenColumns() - 1) {
     uint8_t* cell = CellAt(ScreenColumns() - 1, pc::CursorRow());
     cell[0] = byte;

@@ -41,6 +41,9 @@ class BbsScreen {
   bool paletteReset = false;  // OSC 104 came after the last OSC 4
   bool ice = false;
   bool autowrap = true;
+  // Drops the codes below 32 and 127 that it takes for no control, as xterm.js and a terminal
+  // behind a CP437 converter do, instead of drawing their glyphs.
+  bool dropControls = false;
   std::vector<std::string> unknownSequences;
 
  private:
@@ -57,9 +60,9 @@ class BbsScreen {
   std::string pending_;  // a sequence not yet complete
 };
 
-// The glyph table: the glyph a BBS terminal shows for each code. The codes it takes as controls
-// (bell, backspace, tab, line feed, form feed, carriage return, escape) arrive as a look-alike,
-// NUL and 255 as spaces.
+// The glyph table: the glyph a BBS terminal shows for each code. The codes a terminal takes as
+// controls (bell, backspace, tab, line feed, form feed, carriage return, escape) or answers or
+// shifts for (ENQ, VT, SO, SI) arrive as a look-alike, NUL and 255 as spaces.
 uint8_t GlyphShownFor(uint8_t code);
 
 // Where the caller's screen differs from the emulated one, in glyphs (as GlyphShownFor has them)

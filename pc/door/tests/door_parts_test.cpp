@@ -218,5 +218,57 @@ TEST(BbsFrames, ABbsTerminalDrawsEveryColourPairAndGlyph) {
   }
 }
 
+// A caller's terminal that drops the glyphs below 32 and 127 instead of drawing them loses those
+// cells and nothing else: every other cell of the row keeps its column, in frames sent whole and
+// in frames that change a few cells.
+TEST(BbsFrames, ControlRangeGlyphsDroppedByTheCallerShiftNothing) {
+  test::BbsScreen caller;
+  caller.dropControls = true;
+  caller.Feed("\x1b[?33h\x1b[?7l");
+  FrameEncoder encoder(FrameForm{ColourDepth::Ansi16, true, true, true});
+  TerminalFrame frame;
+  std::string row;
+  for (int code : {1, 2, 3, 4, 6, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 28, 29, 30, 31, 127})
+    row +=
+        std::string{static_cast<char>(code), 'x', static_cast<char>(code), static_cast<char>(code)};
+  for (int round = 0; round < 2; ++round) {
+    for (int column = 0; column < TerminalColumns; ++column) {
+      frame.cells[3 * TerminalColumns + column] = {static_cast<uint8_t>(row[column]), 14, 1};
+      // A change in every other cell of the second frame: the letters come as short runs.
+      if (round == 1 && column % 2 == 1) frame.cells[3 * TerminalColumns + column].foreground = 13;
+    }
+    std::string bytes;
+    encoder.Encode(frame, bytes);
+    caller.Feed(bytes);
+    for (int column = 0; column < TerminalColumns; ++column) {
+      if (row[column] != 'x') continue;
+      SCOPED_TRACE(testing::Message() << "round " << round << " column " << column);
+      test::BbsScreen::Cell got = caller.At(column, 3);
+      EXPECT_EQ(got.glyph, 'x');
+      EXPECT_EQ(PaletteIndexOf(got.foreground), column % 2 == 1 && round == 1 ? 13 : 14);
+    }
+  }
+}
+
+// No code of a cell reaches the caller as a control the terminal acts on: whatever the caller
+// typed and the screen echoes, ENQ, VT, SO, SI, ESC and the rest go as glyphs, and only the
+// encoder's own escape sequences, line feeds and carriage returns are controls.
+TEST(BbsFrames, NoCellCodeReachesTheCallerAsAControlItActsOn) {
+  FrameEncoder encoder(FrameForm{ColourDepth::Ansi16, true, true, true});
+  TerminalFrame frame;
+  for (int i = 0; i < 256; ++i) frame.cells[i] = {static_cast<uint8_t>(i), 7, 0};
+  std::string bytes;
+  encoder.Encode(frame, bytes);
+  for (size_t i = 0; i < bytes.size(); ++i) {
+    auto b = static_cast<uint8_t>(bytes[i]);
+    if (b == 0x1B) {
+      i = bytes.find_first_of("@ABCDEFGHJKLMPSTXZ`fhlmnqr", i + 2);
+      continue;
+    }
+    for (int control : {0, 5, 7, 8, 9, 11, 12, 14, 15, 0xFF})
+      EXPECT_NE(b, control) << "byte " << int{b} << " at " << i;
+  }
+}
+
 }  // namespace
 }  // namespace pc
