@@ -235,6 +235,12 @@ FrameEncoder::SentCell FrameEncoder::BlankFor(int firstRow, int rows) const {
   return {' ', NoColour, best.colour};
 }
 
+bool FrameEncoder::NeedsMargins(const Scroll& scroll) const {
+  // A line feed on the frame's last row scrolls the whole screen only where that row is the
+  // terminal's last.
+  return scroll.top > 0 || scroll.bottom < TerminalRows - 1 || terminalRows_ != TerminalRows;
+}
+
 bool FrameEncoder::FindScroll(Scroll& scroll) const {
   // The cells each row keeps where nothing moves.
   std::array<int, TerminalRows> kept{};
@@ -286,7 +292,7 @@ bool FrameEncoder::FindScroll(Scroll& scroll) const {
     for (int top = 0; top + count < TerminalRows; ++top) {
       for (int bottom = top + count; bottom < TerminalRows; ++bottom) {
         int firstIn = bottom - count + 1;
-        bool band = top > 0 || bottom < TerminalRows - 1;
+        bool band = NeedsMargins({top, bottom, count});
         if (band && form_.ansiBbs) continue;
         int gain = won[firstIn] - won[top] - (keeps[bottom + 1] - keeps[firstIn]) -
                    (band ? BandScrollCost : ScreenScrollCost);
@@ -314,7 +320,7 @@ bool FrameEncoder::ClearPays(const SentCell& blank) const {
 }
 
 void FrameEncoder::SendScroll(const Scroll& scroll, std::string& out) {
-  bool band = scroll.top > 0 || scroll.bottom < TerminalRows - 1;
+  bool band = NeedsMargins(scroll);
   if (band) {
     out += "\x1b[";
     AppendNumber(out, scroll.top + 1);

@@ -59,6 +59,8 @@ class FrameEncoder {
     valid_ = false;
     cursorVisible_ = cursorStyle_ = Unknown;
   }
+  // How many rows the terminal has; the frame takes its top 25.
+  void SetTerminalRows(int rows) { terminalRows_ = rows; }
 
  private:
   // A cell as it was sent; NoColour where the colour does not show (a blank's foreground).
@@ -92,6 +94,7 @@ class FrameEncoder {
   int MatchingCells(int row, int sentRow) const;
   SentCell BlankFor(int firstRow, int rows) const;
   bool ClearPays(const SentCell& blank) const;
+  bool NeedsMargins(const Scroll& scroll) const;
   bool FindScroll(Scroll& scroll) const;
   void SendScroll(const Scroll& scroll, std::string& out);
 
@@ -105,6 +108,7 @@ class FrameEncoder {
   int row_ = Unknown;
   int cursorVisible_ = 0;  // the terminal's own cursor is hidden before the first frame
   int cursorStyle_ = Unknown;
+  int terminalRows_ = TerminalRows;
 };
 
 }  // namespace pc

@@ -62,7 +62,7 @@ class TerminalHost : public StreamHost {
   void UpdateFatalRestore();
   void AskCursorStyle();
   // Gives the terminal its modes, colours and cursor back, and starts a new line below the
-  // emulated cursor, as DOS did when a program ended; without a frame shown, below the text.
+  // picture; without a frame shown, below the text.
   std::string RestoreBytes() const;
   void GiveBack();
   void Suspend() override;
@@ -157,14 +157,15 @@ void TerminalHost::AskCursorStyle() {
 std::string TerminalHost::RestoreBytes() const {
   std::string bytes =
       "\x1b[?2026l\x1b[0m" + savedCursorStyle_ + "\x1b[?25h" + std::string(palette_.ResetBytes());
-  if (framed_) AppendCursorPosition(bytes);
-  return bytes + "\r\n";
+  AppendEndPosition(bytes);
+  return bytes;
 }
 
 bool TerminalHost::CheckSize() {
   winsize size{};
   if (ioctl(tty_, TIOCGWINSZ, &size) != 0) return !tooSmall_;
   tooSmall_ = size.ws_col < TerminalColumns || size.ws_row < TerminalRows;
+  encoder_.SetTerminalRows(size.ws_row);
   encoder_.Invalidate();
   palette_.Invalidate();
   if (tooSmall_) ShowSizeMessage();

@@ -1,6 +1,8 @@
 #include "bbs_client.h"
 
+#include <arpa/inet.h>
 #include <fcntl.h>
+#include <netinet/in.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/socket.h>
@@ -190,12 +192,37 @@ std::string Differences(const BbsScreen& caller, const ShownScreen& emulated) {
   return out.str();
 }
 
-DoorCall::DoorCall(const std::vector<std::string>& arguments, const std::filesystem::path& folder) {
+namespace {
+
+// Both ends of a TCP connection over the loopback; false when there is none.
+bool TcpPair(int ends[2]) {
+  int listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t length = sizeof address;
+  bool ok = listener >= 0 && bind(listener, reinterpret_cast<sockaddr*>(&address), length) == 0 &&
+            listen(listener, 1) == 0 &&
+            getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length) == 0;
+  ends[0] = ok ? socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0) : -1;
+  ok = ok && ends[0] >= 0 &&
+       connect(ends[0], reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+  ends[1] = ok ? accept4(listener, nullptr, nullptr, SOCK_CLOEXEC) : -1;
+  if (listener >= 0) close(listener);
+  return ends[1] >= 0;
+}
+
+}  // namespace
+
+DoorCall::DoorCall(const std::vector<std::string>& arguments, const std::filesystem::path& folder,
+                   Connection connection) {
   char errorsName[] = "/tmp/door-errors-XXXXXX";
   int errors = mkstemp(errorsName);
   errors_ = errorsName;
   int ends[2];
-  if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) return;
+  if (connection == Connection::Tcp ? !TcpPair(ends)
+                                    : socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0)
+    return;
   socket_ = ends[0];
   pid_ = fork();
   if (pid_ == 0) {
@@ -240,8 +267,40 @@ bool DoorCall::Receive(int ms) {
   ssize_t n = read(socket_, buffer, sizeof buffer);
   if (n <= 0) return false;
   wire.append(buffer, static_cast<size_t>(n));
-  screen.Feed(std::string_view(buffer, static_cast<size_t>(n)));
+  screen.Feed(WithoutTelnet(std::string_view(buffer, static_cast<size_t>(n))));
   return true;
+}
+
+std::string DoorCall::WithoutTelnet(std::string_view bytes) {
+  constexpr char Iac = '\xff';
+  std::string data;
+  for (char c : bytes) {
+    if (command_.empty() && c != Iac) {
+      data += c;
+      continue;
+    }
+    command_ += c;
+    if (command_.size() < 2) continue;
+    auto second = static_cast<uint8_t>(command_[1]);
+    bool done = false;
+    if (command_ == "\xff\xff") {
+      data += Iac;
+      command_.clear();
+      continue;
+    }
+    if (second == 250) {  // SB ... IAC SE
+      done = command_.size() >= 4 && command_.ends_with("\xff\xf0");
+    } else if (second >= 251 && second <= 254) {  // WILL, WONT, DO, DONT and an option
+      done = command_.size() == 3;
+    } else {
+      done = true;
+    }
+    if (done) {
+      telnet += command_;
+      command_.clear();
+    }
+  }
+  return data;
 }
 
 bool DoorCall::WaitFor(const std::function<bool()>& condition, int ms) {

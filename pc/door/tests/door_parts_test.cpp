@@ -108,6 +108,7 @@ TEST(WireInput, TelnetAndEnterAndCp437BecomeKeys) {
        {0x3062}},
       {{"\x82\xff\xff"}, {0x82, 0xFF}},
       {{"\x1b[A\x1b[D\x1b", "[C"}, {0x4800, 0x4B00, 0x4D00}},
+      {{Bytes("a\0b")}, {0x1E61, 0x3062}},
   };
   for (const Case& c : cases) {
     WireInput wire;
@@ -115,13 +116,67 @@ TEST(WireInput, TelnetAndEnterAndCp437BecomeKeys) {
     std::vector<KeyEvent> events;
     for (const std::string& chunk : c.chunks) {
       std::string keys;
-      wire.Filter(chunk, keys);
+      std::string replies;
+      wire.Filter(chunk, keys, replies);
+      // Without telnet nothing is ever answered: a pipe gets no IAC.
+      EXPECT_EQ(replies, "");
       decoder.Feed(keys, 0, events);
     }
     std::vector<uint16_t> got;
     for (const KeyEvent& event : events) got.push_back(event.keyword);
     EXPECT_EQ(got, c.keys) << testing::PrintToString(c.chunks);
   }
+}
+
+// On telnet the door opens with WILL ECHO, WILL SGA, DO NAWS and DO TTYPE; it answers what it
+// takes only where the client did not answer it, refuses what it does not take, asks the
+// terminal type once it is offered, and reads the window size.
+TEST(WireInput, TelnetNegotiation) {
+  WireInput none;
+  EXPECT_EQ(none.Opening(), "");
+  struct Case {
+    std::string from;     // what the client sends after the opening
+    std::string replies;  // what the door answers
+  } cases[] = {
+      // The client's agreement to all four: only the terminal type is asked for.
+      {"\xff\xfd\x01\xff\xfd\x03\xff\xfb\x1f\xff\xfb\x18", "\xff\xfa\x18\x01\xff\xf0"},
+      // Options the door does not take, offered or asked for: refused.
+      {"\xff\xfb\x22\xff\xfd\x05\xff\xfb\x27", "\xff\xfe\x22\xff\xfc\x05\xff\xfe\x27"},
+      // Refusals of what the door asked for end there.
+      {"\xff\xfe\x01\xff\xfc\x1f", ""},
+      // Asked to echo no more once echoing, the door agrees; asked again, it echoes again.
+      {"\xff\xfd\x01\xff\xfe\x01\xff\xfd\x01", "\xff\xfc\x01\xff\xfb\x01"},
+      // Binary both ways, which the door did not ask for, is agreed to once.
+      {Bytes("\xff\xfd\x00\xff\xfb\x00\xff\xfd\x00"), Bytes("\xff\xfb\x00\xff\xfd\x00")},
+  };
+  for (const Case& c : cases) {
+    WireInput telnet(true);
+    EXPECT_EQ(telnet.Opening(), "\xff\xfb\x01\xff\xfb\x03\xff\xfd\x1f\xff\xfd\x18");
+    std::string keys;
+    std::string replies;
+    telnet.Filter(c.from, keys, replies);
+    EXPECT_EQ(replies, c.replies) << testing::PrintToString(c.from);
+    EXPECT_EQ(keys, "");
+  }
+  // A window of 70 x 20, a width of 255 with its IAC doubled, and keys around them.
+  WireInput telnet(true);
+  std::string keys;
+  std::string replies;
+  int columns = 0;
+  int rows = 0;
+  EXPECT_FALSE(telnet.TakeWindowSize(columns, rows));
+  telnet.Filter(Bytes("a\xff\xfa\x1f\x00\x46\x00\x14\xff\xf0"
+                      "b"),
+                keys, replies);
+  EXPECT_EQ(keys, "ab");
+  ASSERT_TRUE(telnet.TakeWindowSize(columns, rows));
+  EXPECT_EQ(columns, 70);
+  EXPECT_EQ(rows, 20);
+  EXPECT_FALSE(telnet.TakeWindowSize(columns, rows));
+  telnet.Filter(Bytes("\xff\xfa\x1f\x00\xff\xff\x00\x19\xff\xf0"), keys, replies);
+  ASSERT_TRUE(telnet.TakeWindowSize(columns, rows));
+  EXPECT_EQ(columns, 255);
+  EXPECT_EQ(rows, 25);
 }
 
 TEST(PaletteSequences, TheTerminalNamedDecidesTheSequence) {
@@ -144,26 +199,35 @@ TEST(PaletteSequences, TheTerminalNamedDecidesTheSequence) {
   for (const Case& c : cases) EXPECT_EQ(PaletteControlFor(c.term), c.control) << c.term;
 }
 
+// A frame whose cells show every palette index, as foreground and as background.
+TerminalFrame EveryIndexShown() {
+  TerminalFrame frame;
+  for (int i = 0; i < 16; ++i)
+    frame.cells[i] = {'x', static_cast<Rgb>(i), static_cast<Rgb>(15 - i)};
+  return frame;
+}
+
 // Only what changed goes, in each terminal's own words, and the reset ends it.
 TEST(PaletteSequences, EntriesGoAsTheyChangeAndTheResetEndsThem) {
   ShownScreen screen;
   uint8_t dac[DacBytes];
   DefaultDac(dac);
   std::copy(dac, dac + DacBytes, screen.dac.begin());
+  TerminalFrame frame = EveryIndexShown();
   for (auto [control, first, blueChange, reset] :
        {std::tuple{PaletteControl::Osc4, "\x1b]4;0;rgb:00/00/00\x1b\\",
                    "\x1b]4;4;rgb:00/00/82\x1b\\", "\x1b]104\x1b\\"},
         std::tuple{PaletteControl::LinuxConsole, "\x1b]P0000000", "\x1b]P4000082", "\x1b]R"}}) {
     PaletteSender sender(control);
     std::string out;
-    sender.Update(screen, out);
+    sender.Update(screen, frame, out);
     EXPECT_EQ(out.rfind(first, 0), 0u) << out;
     out.clear();
-    sender.Update(screen, out);
+    sender.Update(screen, frame, out);
     EXPECT_EQ(out, "");
     ShownScreen faded = screen;
     faded.dac[1 * 3 + 2] = 32;  // text colour 1, blue, at palette index 4
-    sender.Update(faded, out);
+    sender.Update(faded, frame, out);
     EXPECT_EQ(out, blueChange);
     out.clear();
     sender.Reset(out);
@@ -174,9 +238,39 @@ TEST(PaletteSequences, EntriesGoAsTheyChangeAndTheResetEndsThem) {
   }
   std::string none;
   PaletteSender silent;
-  silent.Update(screen, none);
+  silent.Update(screen, frame, none);
   silent.Reset(none);
   EXPECT_EQ(none, "");
+}
+
+// A fade over a blank screen sends no entry at all after black's: the entries it changes show in
+// no cell. One that a cell comes to show is sent then, in its colour of that moment, and an entry
+// a cell stops showing is not followed further.
+TEST(PaletteSequences, OnlyEntriesACellShowsAreSent) {
+  ShownScreen screen;
+  uint8_t dac[DacBytes];
+  DefaultDac(dac);
+  TerminalFrame blank;
+  for (TerminalCell& cell : blank.cells) cell = {' ', 7, 0};
+  PaletteSender sender(PaletteControl::Osc4);
+  std::string out;
+  for (int step = 63; step >= 0; --step) {
+    for (int i = 0; i < DacBytes; ++i) screen.dac[i] = static_cast<uint8_t>(dac[i] * step / 63);
+    sender.Update(screen, blank, out);
+  }
+  EXPECT_EQ(out, "\x1b]4;0;rgb:00/00/00\x1b\\");
+  out.clear();
+  // A yellow letter (text colour 14, palette index 11) in the dark, then lit.
+  TerminalFrame letter = blank;
+  letter.cells[0] = {'A', 11, 0};
+  sender.Update(screen, letter, out);
+  EXPECT_EQ(out, "\x1b]4;11;rgb:00/00/00\x1b\\");
+  out.clear();
+  std::copy(dac, dac + DacBytes, screen.dac.begin());
+  sender.Update(screen, blank, out);
+  EXPECT_EQ(out, "");
+  sender.Update(screen, letter, out);
+  EXPECT_EQ(out, "\x1b]4;11;rgb:ff/ff/55\x1b\\");
 }
 
 // Every glyph on every pair of the 16 colours, bright backgrounds included, then changes and a

@@ -30,6 +30,7 @@ class PtyRun {
     std::string workingFolder;                                     // empty: this process's own
     std::vector<std::pair<std::string, std::string>> environment;  // set on top of this one's
     std::vector<int> ignoredSignals;                               // ignored from the start
+    int rows = 25;                                                 // the terminal's height
   };
   explicit PtyRun(const std::vector<std::string>& command, const Start& start);
   explicit PtyRun(const std::vector<std::string>& command, const std::string& workingFolder = {})
