@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/socket.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <charconv>
@@ -80,6 +81,9 @@ class DoorHost : public StreamHost {
 
   int inputFlags_ = -1;
   int outputFlags_ = -1;
+  // A caller on a terminal (SSH's pty) has its modes as the door found them here.
+  bool terminal_ = false;
+  termios savedModes_{};
   WireInput wire_;
 };
 
@@ -97,7 +101,14 @@ void DoorHost::Open() {
   // end the program as Ctrl-Break does; a signal that ends the process gives the caller's terminal
   // its palette and modes back first (CAN ends an escape sequence a frame cut short).
   CatchSignals();
-  PrepareFatalRestore(STDOUT_FILENO, nullptr,
+  // On a terminal the keys come one by one and unechoed only in raw mode.
+  terminal_ = isatty(STDIN_FILENO) && tcgetattr(STDIN_FILENO, &savedModes_) == 0;
+  if (terminal_) {
+    termios raw = savedModes_;
+    cfmakeraw(&raw);
+    tcsetattr(STDIN_FILENO, TCSANOW, &raw);
+  }
+  PrepareFatalRestore(STDOUT_FILENO, terminal_ ? &savedModes_ : nullptr,
                       "\x18" + std::string(palette_.ResetBytes()) + std::string(Goodbye));
   inputFlags_ = MakeNonBlocking(STDIN_FILENO);
   outputFlags_ = MakeNonBlocking(STDOUT_FILENO);
@@ -135,6 +146,7 @@ void DoorHost::Close() {
   SendLast(goodbye);
   ForgetFatalRestore();
   ReleaseSignals();
+  if (terminal_) tcsetattr(STDIN_FILENO, TCSANOW, &savedModes_);
   if (inputFlags_ >= 0) fcntl(STDIN_FILENO, F_SETFL, inputFlags_);
   if (outputFlags_ >= 0) fcntl(STDOUT_FILENO, F_SETFL, outputFlags_);
   open_ = false;

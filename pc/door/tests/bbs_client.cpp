@@ -184,10 +184,18 @@ std::string Differences(const BbsScreen& caller, const ShownScreen& emulated) {
     }
   }
   if (shown > 0) out << shown << " cells differ\n";
+  // The palette entries a cell shows: the others are the caller's until a cell needs them.
+  std::array<bool, 16> used{};
+  for (const ShownCell& cell : emulated.cells) {
+    uint8_t glyph = GlyphShownFor(cell.character);
+    if (glyph != ' ') used[TextColourOfEntry(cell.foreground) & 15] = true;
+    if (glyph != FullBlock) used[TextColourOfEntry(cell.background) & 15] = true;
+  }
   for (int colour = 0; colour < 16; ++colour) {
     uint32_t want = emulated.Colour(EntryOfTextColour(colour));
     uint32_t got = caller.palette[PaletteIndexOf(colour)];
-    if (got != want) out << "colour " << colour << ": palette " << got << ", want " << want << "\n";
+    if (used[colour] && got != want)
+      out << "colour " << colour << ": palette " << got << ", want " << want << "\n";
   }
   return out.str();
 }

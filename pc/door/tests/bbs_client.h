@@ -68,7 +68,8 @@ class BbsScreen {
 uint8_t GlyphShownFor(uint8_t code);
 
 // Where the caller's screen differs from the emulated one, in glyphs (as GlyphShownFor has them)
-// and 16 colours and the palette's colours; empty when it shows the same. A space's foreground
+// and 16 colours and the colours of the palette entries its cells show; empty when it shows the
+// same. A space's foreground
 // and a full block's background do not show.
 std::string Differences(const BbsScreen& caller, const ShownScreen& emulated);
 
