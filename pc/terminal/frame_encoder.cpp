@@ -10,6 +10,8 @@ namespace pc {
 namespace {
 
 constexpr std::string_view BeginUpdate = "\x1b[?2026h";
+// What a clear of the screen costs, in cells: it can pay only where more cells than that change.
+constexpr int ClearCost = 8;
 constexpr std::string_view EndUpdate = "\x1b[?2026l";
 
 // Glyphs that show no foreground, and the one that shows no background.
@@ -308,7 +310,7 @@ bool FrameEncoder::FindScroll(Scroll& scroll) const {
 
 bool FrameEncoder::ClearPays(const SentCell& blank) const {
   // Cells a clear would paint against cells it would spoil, and the clear's own few bytes.
-  int gain = -8;
+  int gain = -ClearCost;
   for (size_t i = 0; i < wanted_.size(); ++i) {
     if (wanted_[i] == sent_[i]) {
       gain -= wanted_[i] != blank;
@@ -356,7 +358,15 @@ void FrameEncoder::Encode(const TerminalFrame& frame, std::string& out) {
   size_t start = out.size();
   if (!form_.ansiBbs) out += BeginUpdate;
   size_t empty = out.size();
-  for (size_t i = 0; i < wanted_.size(); ++i) wanted_[i] = ToSent(frame.cells[i]);
+  int changed = 0;
+  for (size_t i = 0; i < wanted_.size(); ++i) {
+    if (!cellsKnown_ || !(frame.cells[i] == lastCells_[i])) {
+      wanted_[i] = ToSent(frame.cells[i]);
+      lastCells_[i] = frame.cells[i];
+    }
+    changed += wanted_[i] != sent_[i];
+  }
+  cellsKnown_ = true;
   Scroll scroll{};
   if (!valid_) {
     out += "\x1b[0m";
@@ -371,10 +381,12 @@ void FrameEncoder::Encode(const TerminalFrame& frame, std::string& out) {
     valid_ = true;
   } else if (FindScroll(scroll)) {
     SendScroll(scroll, out);
-  } else if (SentCell blank = BlankFor(0, TerminalRows); blank != UnknownCell && ClearPays(blank)) {
-    SetPen(blank, out);
-    out += "\x1b[2J";
-    sent_.fill(blank);
+  } else if (changed > ClearCost) {
+    if (SentCell blank = BlankFor(0, TerminalRows); blank != UnknownCell && ClearPays(blank)) {
+      SetPen(blank, out);
+      out += "\x1b[2J";
+      sent_.fill(blank);
+    }
   }
   for (int row = 0; row < TerminalRows; ++row) {
     for (int column = 0; column < TerminalColumns; ++column) {

@@ -16,6 +16,7 @@ struct TerminalCell {
   // RGB, or the terminal's palette index 0-15 where the frame form takes colour numbers.
   Rgb foreground = 0;
   Rgb background = 0;
+  bool operator==(const TerminalCell&) const = default;
 };
 
 // What the terminal is to show: the cells of the top left 80x25 and the cursor.
@@ -57,6 +58,7 @@ class FrameEncoder {
   // is sent whole.
   void Invalidate() {
     valid_ = false;
+    cellsKnown_ = false;
     cursorVisible_ = cursorStyle_ = Unknown;
   }
   // How many rows the terminal has; the frame takes its top 25.
@@ -102,6 +104,10 @@ class FrameEncoder {
   bool valid_ = false;
   SentCells sent_{};
   SentCells wanted_{};  // the frame being encoded, as it is to be sent
+  // The cells wanted_ was made from: a cell that has not changed since is not converted again,
+  // which in 256 colours means no nearest colour looked for.
+  std::array<TerminalCell, TerminalColumns * TerminalRows> lastCells_{};
+  bool cellsKnown_ = false;
   uint32_t penForeground_ = NoColour;
   uint32_t penBackground_ = NoColour;
   int column_ = Unknown;

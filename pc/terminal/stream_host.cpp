@@ -142,7 +142,31 @@ Nanoseconds StreamHost::NextScreenChange() const {
 void StreamHost::ShowStatus(std::string_view text, Nanoseconds until) {
   status_ = text;
   statusUntil_ = until;
+  sourceKnown_ = false;
   Present();
+}
+
+void StreamHost::InvalidateShown() {
+  encoder_.Invalidate();
+  palette_.Invalidate();
+  sourceKnown_ = false;
+}
+
+bool StreamHost::ShowsAsLastFrame(int64_t frame) {
+  ScreenSource source;
+  std::copy_n(VideoMemory, source.cells.size(), source.cells.begin());
+  std::copy_n(Dac(), DacBytes, source.dac.begin());
+  source.mode = VideoMode();
+  source.cursorColumn = CursorColumn();
+  source.cursorRow = CursorRow();
+  source.cursorShape = CursorShape();
+  source.cursorOn = CursorVisible();
+  source.blinkVisible = BlinkPhaseVisible(frame);
+  source.status = !status_.empty() && !finishing_ && Now() < statusUntil_;
+  bool same = sourceKnown_ && source == lastSource_;
+  lastSource_ = source;
+  sourceKnown_ = true;
+  return same;
 }
 
 void StreamHost::OverlayStatus() {
@@ -186,7 +210,15 @@ void StreamHost::Present() {
   frameDropped_ = false;
   int64_t frame = FrameAt(Now());
   // The screen left behind at the end shows its blinking characters.
-  ShownScreen screen = CaptureScreen(finishing_ ? SteadyFrame : frame);
+  int64_t shownFrame = finishing_ ? SteadyFrame : frame;
+  // The machine asks for a frame at every wait: most find the screen as it was, and cost no more
+  // than telling so.
+  if (ShowsAsLastFrame(shownFrame) && !bellDue_) {
+    lastScreen_.frame = shownFrame;
+    nextChange_ = lastScreen_.NextChange(CursorBlinker::Display);
+    return;
+  }
+  ShownScreen screen = CaptureScreen(shownFrame);
   // The terminal blinks its own cursor.
   nextChange_ = screen.NextChange(CursorBlinker::Display);
   TerminalFrameOf(screen, frame_, palette_.Control() != PaletteControl::None);
@@ -198,6 +230,7 @@ void StreamHost::Present() {
   if (bellDue_) bytes += '\a';
   bellDue_ = false;
   framed_ = true;
+  lastScreen_ = screen;
   NoteShownCursor(0, lowestShownRow_);
   if (!bytes.empty()) writer_.Send(bytes);
 }

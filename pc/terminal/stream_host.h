@@ -4,6 +4,7 @@
 #pragma once
 #include <time.h>
 
+#include <array>
 #include <csignal>
 #include <cstdint>
 #include <deque>
@@ -67,6 +68,8 @@ class StreamHost : public Host {
   void ShowStatus(std::string_view text, Nanoseconds until);
   // The run was stopped because the time allowed ended.
   bool TimedOut() const { return timedOut_; }
+  // The other end's screen and palette are no longer known: the next frame is sent whole.
+  void InvalidateShown();
 
   // Turns bytes read into keys.
   virtual void Decode(std::string_view bytes, Nanoseconds now, std::vector<KeyEvent>& events) {
@@ -104,6 +107,9 @@ class StreamHost : public Host {
   void WatchTime();
   // The status text over the frame's bottom row, while it lasts.
   void OverlayStatus();
+  // Nothing the screen is made from has changed since the last frame sent: the frame would be
+  // that one again. Notes what it is made from now.
+  bool ShowsAsLastFrame(int64_t frame);
 
   Nanoseconds start_;
   int input_ = -1;
@@ -120,6 +126,19 @@ class StreamHost : public Host {
   int lowestShownRow_ = -1;
   std::string status_;
   Nanoseconds statusUntil_ = 0;
+  // What the last frame was made from: video memory, the DAC, the mode and cursor, the blink
+  // phase and whether a status showed.
+  struct ScreenSource {
+    std::array<uint8_t, 80 * ScreenRows * 2> cells;
+    std::array<uint8_t, DacBytes> dac;
+    int mode, cursorColumn, cursorRow;
+    uint16_t cursorShape;
+    bool cursorOn, blinkVisible, status;
+    bool operator==(const ScreenSource&) const = default;
+  };
+  ScreenSource lastSource_{};
+  bool sourceKnown_ = false;
+  ShownScreen lastScreen_;
   // A key word or a break has been pushed into the machine since the wait began.
   bool inputArrived_ = false;
   std::deque<uint16_t> pendingKeys_;

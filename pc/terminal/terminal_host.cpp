@@ -166,8 +166,7 @@ bool TerminalHost::CheckSize() {
   if (ioctl(tty_, TIOCGWINSZ, &size) != 0) return !tooSmall_;
   tooSmall_ = size.ws_col < TerminalColumns || size.ws_row < TerminalRows;
   encoder_.SetTerminalRows(size.ws_row);
-  encoder_.Invalidate();
-  palette_.Invalidate();
+  InvalidateShown();
   if (tooSmall_) ShowSizeMessage();
   return !tooSmall_;
 }
