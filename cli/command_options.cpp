@@ -9,12 +9,18 @@ namespace pc {
 
 std::optional<std::string> DoorOption;
 std::optional<std::string> DropFileOption;
+std::optional<std::string> NodeOption;
+std::optional<std::string> TelnetOption;
+std::optional<std::string> NoTelnetOption;
 
 namespace {
 
 constexpr CommandOption HostOptionTable[] = {
     {"--door", "", "run as a BBS door on standard input and output", &DoorOption},
     {"--dropfile", "PATH", "as --door, the caller from the DOOR32.SYS file PATH", &DropFileOption},
+    {"--node", "N", "as --door, the caller on node N (without a drop file)", &NodeOption},
+    {"--telnet", "", "as --door, the connection speaks telnet", &TelnetOption},
+    {"--no-telnet", "", "as --door, the connection never gets telnet commands", &NoTelnetOption},
 };
 
 constexpr int Run = -1;

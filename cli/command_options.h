@@ -29,6 +29,9 @@ struct CommandLine {
 // The options that choose the host a program runs on, and where they are set.
 extern std::optional<std::string> DoorOption;      // --door
 extern std::optional<std::string> DropFileOption;  // --dropfile PATH
+extern std::optional<std::string> NodeOption;      // --node N
+extern std::optional<std::string> TelnetOption;    // --telnet
+extern std::optional<std::string> NoTelnetOption;  // --no-telnet
 extern const std::span<const CommandOption> HostOptions;
 
 // The version of the release pack the programs come from.

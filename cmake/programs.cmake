@@ -1,6 +1,10 @@
 # The release pack's programs. KUV_PACK_DIR is the pack folder, where the programs find what ships
 # beside them; target programs is what ./run builds to run them.
 set(KUV_PACK_DIR ${CMAKE_BINARY_DIR}/pack)
+# Where the pack's door units and sshd part expect the pack, and applygen's applications.
+set(KUV_DOOR_DIR "/opt/kuv" CACHE STRING "Where the door units and sshd part find the pack")
+set(KUV_DOOR_APPLY_DIR "/srv/kuv/applications" CACHE STRING
+    "Where the door units have applygen keep applications")
 file(MAKE_DIRECTORY ${KUV_PACK_DIR})
 add_custom_target(programs)
 

@@ -28,8 +28,11 @@ std::string_view Variable(const char* name) {
 
 bool TerminalThere() { return isatty(STDIN_FILENO) && isatty(STDOUT_FILENO); }
 
-// --door and --dropfile, or KUV_HOST=door, make the program a BBS door.
-bool DoorWanted() { return DoorOption || DropFileOption || Variable("KUV_HOST") == "door"; }
+// --door and the options of a door, or KUV_HOST=door, make the program a BBS door.
+bool DoorWanted() {
+  return DoorOption || DropFileOption || NodeOption || TelnetOption || NoTelnetOption ||
+         Variable("KUV_HOST") == "door";
+}
 
 // KUV_HOST names the host; without it, a window where there is no terminal but a display.
 bool WindowWanted() {

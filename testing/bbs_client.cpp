@@ -1,6 +1,8 @@
 #include "bbs_client.h"
 
+#include <arpa/inet.h>
 #include <fcntl.h>
+#include <netinet/in.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/socket.h>
@@ -44,8 +46,8 @@ HeadlessHost& ClientHost() {
 
 uint8_t GlyphShownFor(uint8_t code) {
   constexpr std::pair<uint8_t, uint8_t> Substitutes[] = {
-      {0, ' '},   {7, 0xF9},  {8, 0xDB},  {9, 'o'},   {10, 0xDB},
-      {12, 0x0B}, {13, 0x0E}, {27, 0x11}, {255, ' '},
+      {0, ' '},  {5, 6},    {7, 0xF9}, {8, 0xDB}, {9, 'o'},   {10, 0xDB}, {11, 0xE5},
+      {12, '+'}, {13, 'd'}, {14, 'd'}, {15, '*'}, {27, 0x11}, {255, ' '},
   };
   for (auto [from, to] : Substitutes)
     if (from == code) return to;
@@ -136,8 +138,9 @@ void BbsScreen::Osc(std::string_view text) {
 }
 
 void BbsScreen::Character(uint8_t byte) {
-  // Without autowrap the last column takes the character and the cursor stays.
   bool control = byte == 7 || byte == 8 || byte == 10 || byte == 13;
+  if (dropControls && !control && (byte < 32 || byte == 127)) return;
+  // Without autowrap the last column takes the character and the cursor stays.
   if (!autowrap && !control && pc::CursorColumn() == ScreenColumns() - 1) {
     uint8_t* cell = CellAt(ScreenColumns() - 1, pc::CursorRow());
     cell[0] = byte;
@@ -181,20 +184,53 @@ std::string Differences(const BbsScreen& caller, const ShownScreen& emulated) {
     }
   }
   if (shown > 0) out << shown << " cells differ\n";
+  // The palette entries a cell shows: the others are the caller's until a cell needs them.
+  std::array<bool, 16> used{};
+  for (const ShownCell& cell : emulated.cells) {
+    uint8_t glyph = GlyphShownFor(cell.character);
+    if (glyph != ' ') used[TextColourOfEntry(cell.foreground) & 15] = true;
+    if (glyph != FullBlock) used[TextColourOfEntry(cell.background) & 15] = true;
+  }
   for (int colour = 0; colour < 16; ++colour) {
     uint32_t want = emulated.Colour(EntryOfTextColour(colour));
     uint32_t got = caller.palette[PaletteIndexOf(colour)];
-    if (got != want) out << "colour " << colour << ": palette " << got << ", want " << want << "\n";
+    if (used[colour] && got != want)
+      out << "colour " << colour << ": palette " << got << ", want " << want << "\n";
   }
   return out.str();
 }
 
-DoorCall::DoorCall(const std::vector<std::string>& arguments, const std::filesystem::path& folder) {
+namespace {
+
+// Both ends of a TCP connection over the loopback; false when there is none.
+bool TcpPair(int ends[2]) {
+  int listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t length = sizeof address;
+  bool ok = listener >= 0 && bind(listener, reinterpret_cast<sockaddr*>(&address), length) == 0 &&
+            listen(listener, 1) == 0 &&
+            getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length) == 0;
+  ends[0] = ok ? socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0) : -1;
+  ok = ok && ends[0] >= 0 &&
+       connect(ends[0], reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+  ends[1] = ok ? accept4(listener, nullptr, nullptr, SOCK_CLOEXEC) : -1;
+  if (listener >= 0) close(listener);
+  return ends[1] >= 0;
+}
+
+}  // namespace
+
+DoorCall::DoorCall(const std::vector<std::string>& arguments, const std::filesystem::path& folder,
+                   Connection connection) {
   char errorsName[] = "/tmp/door-errors-XXXXXX";
   int errors = mkstemp(errorsName);
   errors_ = errorsName;
   int ends[2];
-  if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) return;
+  if (connection == Connection::Tcp ? !TcpPair(ends)
+                                    : socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0)
+    return;
   socket_ = ends[0];
   pid_ = fork();
   if (pid_ == 0) {
@@ -239,8 +275,40 @@ bool DoorCall::Receive(int ms) {
   ssize_t n = read(socket_, buffer, sizeof buffer);
   if (n <= 0) return false;
   wire.append(buffer, static_cast<size_t>(n));
-  screen.Feed(std::string_view(buffer, static_cast<size_t>(n)));
+  screen.Feed(WithoutTelnet(std::string_view(buffer, static_cast<size_t>(n))));
   return true;
+}
+
+std::string DoorCall::WithoutTelnet(std::string_view bytes) {
+  constexpr char Iac = '\xff';
+  std::string data;
+  for (char c : bytes) {
+    if (command_.empty() && c != Iac) {
+      data += c;
+      continue;
+    }
+    command_ += c;
+    if (command_.size() < 2) continue;
+    auto second = static_cast<uint8_t>(command_[1]);
+    bool done = false;
+    if (command_ == "\xff\xff") {
+      data += Iac;
+      command_.clear();
+      continue;
+    }
+    if (second == 250) {  // SB ... IAC SE
+      done = command_.size() >= 4 && command_.ends_with("\xff\xf0");
+    } else if (second >= 251 && second <= 254) {  // WILL, WONT, DO, DONT and an option
+      done = command_.size() == 3;
+    } else {
+      done = true;
+    }
+    if (done) {
+      telnet += command_;
+      command_.clear();
+    }
+  }
+  return data;
 }
 
 bool DoorCall::WaitFor(const std::function<bool()>& condition, int ms) {

@@ -35,12 +35,17 @@ class BbsScreen {
   Cell At(int column, int row) const;
   // The row's glyphs as CP437 bytes.
   std::string RowText(int row) const;
+  int CursorColumn() const { return column_; }
+  int CursorRow() const { return row_; }
 
   std::array<uint32_t, 16> palette{};  // by palette index, as OSC 4 set them
   int paletteEntriesSet = 0;
   bool paletteReset = false;  // OSC 104 came after the last OSC 4
   bool ice = false;
   bool autowrap = true;
+  // Drops the codes below 32 and 127 that it takes for no control, as xterm.js and a terminal
+  // behind a CP437 converter do, instead of drawing their glyphs.
+  bool dropControls = false;
   std::vector<std::string> unknownSequences;
 
  private:
@@ -57,20 +62,24 @@ class BbsScreen {
   std::string pending_;  // a sequence not yet complete
 };
 
-// The glyph table: the glyph a BBS terminal shows for each code. The codes it takes as controls
-// (bell, backspace, tab, line feed, form feed, carriage return, escape) arrive as a look-alike,
-// NUL and 255 as spaces.
+// The glyph table: the glyph a BBS terminal shows for each code. The codes a terminal takes as
+// controls (bell, backspace, tab, line feed, form feed, carriage return, escape) or answers or
+// shifts for (ENQ, VT, SO, SI) arrive as a look-alike, NUL and 255 as spaces.
 uint8_t GlyphShownFor(uint8_t code);
 
 // Where the caller's screen differs from the emulated one, in glyphs (as GlyphShownFor has them)
-// and 16 colours and the palette's colours; empty when it shows the same. A space's foreground
+// and 16 colours and the colours of the palette entries its cells show; empty when it shows the
+// same. A space's foreground
 // and a full block's background do not show.
 std::string Differences(const BbsScreen& caller, const ShownScreen& emulated);
 
-// The program run as a door in folder, its standard input and output one end of a socket pair.
+// The program run as a door in folder, its standard input and output one end of a socket pair,
+// or of a TCP connection over the loopback, as a socket server passes it on.
 class DoorCall {
  public:
-  DoorCall(const std::vector<std::string>& arguments, const std::filesystem::path& folder);
+  enum class Connection { SocketPair, Tcp };
+  DoorCall(const std::vector<std::string>& arguments, const std::filesystem::path& folder,
+           Connection connection = Connection::SocketPair);
   ~DoorCall();
 
   void Type(std::string_view bytes);
@@ -88,13 +97,20 @@ class DoorCall {
 
   BbsScreen screen;
   std::string wire;  // everything the door sent
+  // The telnet commands the door sent, taken out of what the screen is given, as a telnet client
+  // does; IAC IAC stays the byte 255.
+  std::string telnet;
 
  private:
   // Takes in what arrives within ms; false at the end of the connection.
   bool Receive(int ms);
 
+  // Takes telnet's commands out of bytes into telnet.
+  std::string WithoutTelnet(std::string_view bytes);
+
   int socket_ = -1;
   pid_t pid_ = -1;
+  std::string command_;  // a telnet command not yet complete
   std::filesystem::path errors_;
 };
 

@@ -31,8 +31,8 @@ bool SameModes(const termios& a, const termios& b) {
 
 }  // namespace
 
-PtyRun::PtyRun(const std::vector<std::string>& command, const Start& start) {
-  winsize size{25, 80, 0, 0};
+PtyRun::PtyRun(const std::vector<std::string>& command, const Start& start) : vt(start.rows) {
+  winsize size{static_cast<unsigned short>(start.rows), 80, 0, 0};
   int slave = -1;
   if (openpty(&master_, &slave, nullptr, nullptr, &size) != 0) throw std::runtime_error("openpty");
   tcgetattr(master_, &before_);

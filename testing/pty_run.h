@@ -31,6 +31,7 @@ class PtyRun {
     std::vector<std::pair<std::string, std::string>> environment;  // set on top of this one's
     std::vector<int> ignoredSignals;                               // ignored from the start
     bool withoutPidfdOpen = false;  // pidfd_open fails with ENOSYS, as before Linux 5.3
+    int rows = 25;                                                 // the terminal's height
   };
   explicit PtyRun(const std::vector<std::string>& command, const Start& start);
   explicit PtyRun(const std::vector<std::string>& command, const std::string& workingFolder = {})

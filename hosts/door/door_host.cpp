@@ -1,18 +1,23 @@
 #include "door_host.h"
 
 #include <fcntl.h>
+#include <sys/socket.h>
+#include <termios.h>
 #include <unistd.h>
 
+#include <charconv>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "../../cli/command_options.h"
+#include "../../cli/printable.h"
 #include "../../pc/door_caller.h"
 #include "../../pc/dos.h"
 #include "../../pc/machine.h"
-#include "../../cli/printable.h"
 #include "../stream/stream_host.h"
 #include "../stream/terminal_signals.h"
 #include "wire_input.h"
@@ -34,12 +39,28 @@ constexpr std::string_view Goodbye = "\x1b[0m\x1b[?33l\x1b[?7h\x1b[?25h";
 // at once: the door reads ahead 4 Mi keys (8 MB), a paste of megabytes. A longer flood waits in
 // the connection for the program.
 constexpr size_t DoorReadAhead = size_t{4} << 20;
+constexpr long TelnetCommType = 2;
+constexpr Nanoseconds WindowNoticeShown = Milliseconds(10'000);
+
+// The caller's connection speaks telnet where the sysop says so, where it is a TCP socket, and
+// where the board's drop file says it is telnet on a socket outside SSH: a pipe, a terminal or an
+// SSH channel never gets telnet's commands, which would show there as junk.
+bool TelnetConnection(const std::optional<DropFile>& file) {
+  if (NoTelnetOption) return false;
+  if (TelnetOption) return true;
+  int domain = 0;
+  socklen_t length = sizeof domain;
+  if (getsockopt(STDIN_FILENO, SOL_SOCKET, SO_DOMAIN, &domain, &length) != 0) return false;
+  if (domain == AF_INET || domain == AF_INET6) return true;
+  return file && file->commType == TelnetCommType && std::getenv("SSH_CONNECTION") == nullptr;
+}
 
 class DoorHost : public StreamHost {
  public:
-  explicit DoorHost(Nanoseconds timeAllowed)
+  DoorHost(Nanoseconds timeAllowed, bool telnet)
       : StreamHost(FrameEncoder(FrameForm{ColourDepth::Ansi16, true, true, true}),
-                   PaletteSender(PaletteControl::Osc4), DoorReadAhead) {
+                   PaletteSender(PaletteControl::Osc4), DoorReadAhead),
+        wire_(telnet) {
     Connect(STDIN_FILENO, STDOUT_FILENO);
     timeUp_ = timeAllowed;
   }
@@ -68,6 +89,9 @@ class DoorHost : public StreamHost {
 
   int inputFlags_ = -1;
   int outputFlags_ = -1;
+  // A caller on a terminal (SSH's pty) has its modes as the door found them here.
+  bool terminal_ = false;
+  termios savedModes_{};
   WireInput wire_;
   std::string lastWords_;  // plain text for the caller once the terminal is given back
 };
@@ -86,34 +110,56 @@ void DoorHost::Open() {
   // end the program as Ctrl-Break does; a signal that ends the process gives the caller's terminal
   // its palette and modes back first (CAN ends an escape sequence a frame cut short).
   CatchSignals();
-  PrepareFatalRestore(STDOUT_FILENO, nullptr,
+  // On a terminal the keys come one by one and unechoed only in raw mode.
+  terminal_ = isatty(STDIN_FILENO) && tcgetattr(STDIN_FILENO, &savedModes_) == 0;
+  if (terminal_) {
+    termios raw = savedModes_;
+    cfmakeraw(&raw);
+    tcsetattr(STDIN_FILENO, TCSANOW, &raw);
+  }
+  PrepareFatalRestore(STDOUT_FILENO, terminal_ ? &savedModes_ : nullptr,
                       "\x18" + std::string(palette_.ResetBytes()) + std::string(Goodbye));
   inputFlags_ = MakeNonBlocking(STDIN_FILENO);
   outputFlags_ = MakeNonBlocking(STDOUT_FILENO);
+  writer_.Send(wire_.Opening());
   writer_.Send(Greeting);
 }
 
 void DoorHost::Decode(std::string_view bytes, Nanoseconds now, std::vector<KeyEvent>& events) {
   std::string keys;
-  wire_.Filter(bytes, keys);
+  std::string replies;
+  wire_.Filter(bytes, keys, replies);
+  writer_.Send(replies);
+  int columns = 0;
+  int rows = 0;
+  bool reported = wire_.TakeWindowSize(columns, rows) && columns > 0 && rows > 0;
+  if (reported) encoder_.SetTerminalRows(rows);
+  // The door cannot make the caller's window larger: it says what it needs, and goes on.
+  if (reported && (columns < TerminalColumns || rows < TerminalRows)) {
+    ShowStatus("Your window is " + std::to_string(columns) + " x " + std::to_string(rows) +
+                   "; this door needs 80 x 25.",
+               now + WindowNoticeShown);
+  }
   decoder_.Feed(keys, now, events);
 }
 
 void DoorHost::Close() {
   if (!open_) return;
   ShowLastFrame();
-  // The board's next screen starts on a new line below the program's cursor, as under DOS.
+  // The board's next screen starts on a new line below the program's picture.
   std::string goodbye;
   palette_.Reset(goodbye);
   goodbye += Goodbye;
-  AppendCursorPosition(goodbye);
-  goodbye += "\r\n" + lastWords_;
+  AppendEndPosition(goodbye);
+  if (TimedOut()) goodbye += "Your time is up.\r\n";
+  goodbye += lastWords_;
   SendLast(goodbye);
   // Standard input at its end from the start (/dev/null, a board that passed no connection) shows
   // the same way: there is no one to run for.
   if (HungUp()) std::fputs("The caller's connection has ended: the door stopped.\n", stderr);
   ForgetFatalRestore();
   ReleaseSignals();
+  if (terminal_) tcsetattr(STDIN_FILENO, TCSANOW, &savedModes_);
   if (inputFlags_ >= 0) fcntl(STDIN_FILENO, F_SETFL, inputFlags_);
   if (outputFlags_ >= 0) fcntl(STDOUT_FILENO, F_SETFL, outputFlags_);
   open_ = false;
@@ -147,6 +193,25 @@ void TellCaller(std::string_view text) {
   (void)written;
 }
 
+// The node a caller without a drop file is on, from --node: a number of 1 to MaxDoorNode.
+bool ReadNodeOption(std::string& problem) {
+  if (!NodeOption) return true;
+  std::string_view text = *NodeOption;
+  long node = 0;
+  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), node);
+  if (error != std::errc() || end != text.data() + text.size() || node < 1 || node > MaxDoorNode) {
+    problem = "--node takes a node number of 1 to " + std::to_string(MaxDoorNode) + ", not \"" +
+              Printable(text) + "\".";
+    return false;
+  }
+  if (DropFileOption) {
+    problem = "--node and --dropfile both give the node: the drop file's is the board's.";
+    return false;
+  }
+  DoorNode = node;
+  return true;
+}
+
 }  // namespace
 
 void TellCallerCannotStart(std::string_view why) {
@@ -155,6 +220,11 @@ void TellCallerCannotStart(std::string_view why) {
 
 int RunAsDoor(void (*program)(), const std::optional<std::string>& dropFilePath) {
   Nanoseconds timeAllowed = Forever;
+  if (std::string problem; !ReadNodeOption(problem)) {
+    std::fprintf(stderr, "%s\n", problem.c_str());
+    TellCaller("This door cannot start: the board runs it wrongly. Please tell the sysop.");
+    return 2;
+  }
   if (dropFilePath) {
     DropFile file;
     std::string problem;
@@ -176,7 +246,7 @@ int RunAsDoor(void (*program)(), const std::optional<std::string>& dropFilePath)
     DoorDropFile = std::move(file);
   }
   DoorRuns = true;
-  DoorHost host(timeAllowed);
+  DoorHost host(timeAllowed, TelnetConnection(DoorDropFile));
   host.Open();
   return RunThenClose(host, program);
 }

@@ -1,5 +1,5 @@
 // The host that runs a program as a BBS door: the board has connected standard input and output
-// to the caller (a socket or a pipe, not a terminal), whose BBS terminal takes ANSI-BBS in CP437.
+// to the caller (a socket, a pipe, or SSH's pty), whose BBS terminal takes ANSI-BBS in CP437.
 #pragma once
 #include <optional>
 #include <string>

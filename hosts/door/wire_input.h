@@ -1,7 +1,8 @@
 // What a caller's terminal sends over the board's connection, made into what the key decoder
 // reads: telnet's commands taken out, Enter however it came as one CR, and CP437 characters as
-// the UTF-8 of their glyphs.
+// the UTF-8 of their glyphs. On a telnet connection it also answers the client's negotiation.
 #pragma once
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -10,15 +11,39 @@ namespace pc {
 
 class WireInput {
  public:
-  // Appends to out what the bytes give; a command or an Enter cut short goes on in the next call.
-  void Filter(std::string_view bytes, std::string& out);
+  // With telnet, the door negotiates: it echoes and suppresses go-ahead itself, so that the
+  // client sends each key as it is typed and echoes nothing, and it asks for the window size and
+  // the terminal type. Without it, nothing is ever answered.
+  explicit WireInput(bool telnet = false) : telnet_(telnet) {}
+
+  // What opens the negotiation; empty without telnet.
+  std::string Opening();
+  // Appends to out what the bytes give, and to replies what answers the client's negotiation; a
+  // command or an Enter cut short goes on in the next call.
+  void Filter(std::string_view bytes, std::string& out, std::string& replies);
+  // The window size the client last reported, once: false when no new report came.
+  bool TakeWindowSize(int& columns, int& rows);
 
  private:
   void TakeData(uint8_t byte, std::string& out);
+  void TakeOption(uint8_t command, uint8_t option, std::string& replies);
+  void TakeSubnegotiation();
 
   enum class State : uint8_t { Data, Command, Option, Subnegotiation, SubnegotiationCommand };
   State state_ = State::Data;
   bool afterCr_ = false;
+  bool telnet_;
+  uint8_t command_ = 0;
+  // Per option: on at our end (we WILL) and at the client's (it WILL), and asked for by us and
+  // not yet answered, so that an answer is never answered again.
+  std::array<bool, 256> oursOn_{};
+  std::array<bool, 256> oursAsked_{};
+  std::array<bool, 256> theirsOn_{};
+  std::array<bool, 256> theirsAsked_{};
+  std::string subnegotiation_;
+  int windowColumns_ = 0;
+  int windowRows_ = 0;
+  bool windowReported_ = false;
 };
 
 }  // namespace pc

@@ -10,29 +10,55 @@ namespace pc {
 namespace {
 
 constexpr std::string_view BeginUpdate = "\x1b[?2026h";
+// What a clear of the screen costs, in cells: it can pay only where more cells than that change.
+constexpr int ClearCost = 8;
 constexpr std::string_view EndUpdate = "\x1b[?2026l";
 
 // Glyphs that show no foreground, and the one that shows no background.
 bool IsBlank(uint8_t character) { return character == 0 || character == ' ' || character == 255; }
 constexpr uint8_t FullBlock = 0xDB;
 
-// The pen SGR 0 leaves on a BBS terminal, and the palette indices from which colours are bright.
-constexpr uint32_t BbsResetForeground = 7;
-constexpr uint32_t BbsResetBackground = 0;
+// The palette indices from which colours are bright.
 constexpr uint32_t Bright = 8;
 
-// The codes a BBS terminal takes as controls, not glyphs, go as a look-alike glyph; the blanks 0
-// and 255 go as spaces, for a NUL may be dropped on the way and 255 is telnet's IAC.
-constexpr std::pair<uint8_t, uint8_t> BbsSubstitutes[] = {
-    {0, ' '},   {7, 0xF9},  {8, 0xDB},  {9, 'o'},   {10, 0xDB},
-    {12, 0x0B}, {13, 0x0E}, {27, 0x11}, {255, ' '},
-};
-
+// The codes a terminal acts on rather than draws go as a look-alike glyph: those a BBS terminal
+// takes as controls, and those some other terminal answers (ENQ), moves on (VT) or shifts its
+// character set for (SO, SI). The blanks 0 and 255 go as spaces, for a NUL may be dropped on the
+// way and 255 is telnet's IAC.
 uint8_t BbsCharacter(uint8_t character) {
-  for (auto [code, substitute] : BbsSubstitutes)
-    if (code == character) return substitute;
-  return character;
+  switch (character) {
+    case 0:
+    case 255:
+      return ' ';
+    case 5:  // club
+      return 6;
+    case 7:  // bullet
+      return 0xF9;
+    case 8:   // inverse bullet
+    case 10:  // inverse circle
+      return 0xDB;
+    case 9:  // circle
+      return 'o';
+    case 11:  // male sign
+      return 0xE5;
+    case 12:  // female sign
+      return '+';
+    case 13:  // note
+    case 14:  // double note
+      return 'd';
+    case 15:  // sun
+      return '*';
+    case 27:  // left arrow
+      return 0x11;
+    default:
+      return character;
+  }
 }
+
+// The other codes below 32, and 127, are drawn as glyphs by BBS terminals and dropped by others
+// (xterm.js, a CP437 converter): the cell after one is reached by an absolute move, so that a
+// terminal that drops it loses that glyph and not the row's alignment.
+bool MayBeDropped(uint8_t sent) { return sent < 32 || sent == 127; }
 
 void AppendNumber(std::string& out, int n) { out += std::to_string(n); }
 
@@ -63,6 +89,10 @@ void FrameEncoder::AppendCharacter(std::string& out, uint8_t character) const {
   }
 }
 
+bool FrameEncoder::MayBeDroppedOnWire(uint8_t character) const {
+  return form_.ansiBbs && MayBeDropped(BbsCharacter(character));
+}
+
 bool FrameEncoder::MatchesPen(const SentCell& cell) const {
   return (cell.foreground == NoColour || cell.foreground == penForeground_) &&
          (cell.background == NoColour || cell.background == penBackground_);
@@ -84,7 +114,8 @@ void FrameEncoder::MoveTo(int column, int row, std::string& out) {
       int gap = column - column_;
       bool rewrite = gap <= 3;
       for (int c = column_; c < column && rewrite; ++c) {
-        rewrite = MatchesPen(sent_[row * TerminalColumns + c]);
+        const SentCell& cell = sent_[row * TerminalColumns + c];
+        rewrite = MatchesPen(cell) && !MayBeDroppedOnWire(cell.character);
       }
       if (rewrite) {
         for (int c = column_; c < column; ++c) {
@@ -104,18 +135,28 @@ void FrameEncoder::MoveTo(int column, int row, std::string& out) {
       if (column > from) AppendForward(candidate, column - from);
     }
     if (!candidate.empty() && candidate.size() < best.size()) best = std::move(candidate);
+  } else if (row_ != Unknown && row >= row_) {
+    // A carriage return finds the row's start wherever the cursor stands on the row, a wrap
+    // waiting included.
+    std::string candidate = "\r";
+    candidate.append(static_cast<size_t>(row - row_), '\n');
+    if (column > 0) AppendForward(candidate, column);
+    if (candidate.size() < best.size()) best = std::move(candidate);
   }
   out += best;
   column_ = column;
   row_ = row;
 }
 
-// Bold and blink go off only with everything else (ANSI.SYS knows no 22 or 25): a pen that loses
-// either starts again from 0, the terminal's light grey on black.
+// Every colour goes by its number, never as what SGR 0 leaves, for that is the caller's own
+// default and not the PC's grey on black. Bold and blink go off only with everything else
+// (ANSI.SYS knows no 22 or 25): a pen that loses either starts again from 0, and NoColour in the
+// pen is the terminal's default, which no cell is drawn in.
 void FrameEncoder::SetBbsPen(uint32_t foreground, uint32_t background, std::string& out) {
-  bool known = penForeground_ != NoColour && penBackground_ != NoColour;
-  uint32_t fromForeground = known ? penForeground_ : BbsResetForeground;
-  uint32_t fromBackground = known ? penBackground_ : BbsResetBackground;
+  bool bold = penForeground_ != NoColour && penForeground_ >= Bright;
+  bool blink = penBackground_ != NoColour && penBackground_ >= Bright;
+  uint32_t fromForeground = penForeground_;
+  uint32_t fromBackground = penBackground_;
   if (foreground == NoColour) foreground = fromForeground;
   if (background == NoColour) background = fromBackground;
   std::string parameters;
@@ -123,16 +164,20 @@ void FrameEncoder::SetBbsPen(uint32_t foreground, uint32_t background, std::stri
     if (!parameters.empty()) parameters += ';';
     parameters += std::to_string(value);
   };
-  if (!known || (fromForeground >= Bright && foreground < Bright) ||
-      (fromBackground >= Bright && background < Bright)) {
+  auto dim = [](uint32_t colour) { return colour == NoColour || colour < Bright; };
+  if ((bold && dim(foreground)) || (blink && dim(background))) {
     add(0);
-    fromForeground = BbsResetForeground;
-    fromBackground = BbsResetBackground;
+    bold = blink = false;
+    fromForeground = fromBackground = NoColour;
   }
-  if (foreground >= Bright && fromForeground < Bright) add(1);
-  if (background >= Bright && fromBackground < Bright) add(5);
-  if (foreground % Bright != fromForeground % Bright) add(30 + foreground % Bright);
-  if (background % Bright != fromBackground % Bright) add(40 + background % Bright);
+  if (!dim(foreground) && !bold) add(1);
+  if (!dim(background) && !blink) add(5);
+  if (foreground != NoColour &&
+      (fromForeground == NoColour || foreground % Bright != fromForeground % Bright))
+    add(30 + foreground % Bright);
+  if (background != NoColour &&
+      (fromBackground == NoColour || background % Bright != fromBackground % Bright))
+    add(40 + background % Bright);
   penForeground_ = foreground;
   penBackground_ = background;
   if (parameters.empty()) return;
@@ -192,6 +237,12 @@ FrameEncoder::SentCell FrameEncoder::BlankFor(int firstRow, int rows) const {
   return {' ', NoColour, best.colour};
 }
 
+bool FrameEncoder::NeedsMargins(const Scroll& scroll) const {
+  // A line feed on the frame's last row scrolls the whole screen only where that row is the
+  // terminal's last.
+  return scroll.top > 0 || scroll.bottom < TerminalRows - 1 || terminalRows_ != TerminalRows;
+}
+
 bool FrameEncoder::FindScroll(Scroll& scroll) const {
   // The cells each row keeps where nothing moves.
   std::array<int, TerminalRows> kept{};
@@ -243,7 +294,7 @@ bool FrameEncoder::FindScroll(Scroll& scroll) const {
     for (int top = 0; top + count < TerminalRows; ++top) {
       for (int bottom = top + count; bottom < TerminalRows; ++bottom) {
         int firstIn = bottom - count + 1;
-        bool band = top > 0 || bottom < TerminalRows - 1;
+        bool band = NeedsMargins({top, bottom, count});
         if (band && form_.ansiBbs) continue;
         int gain = won[firstIn] - won[top] - (keeps[bottom + 1] - keeps[firstIn]) -
                    (band ? BandScrollCost : ScreenScrollCost);
@@ -259,7 +310,7 @@ bool FrameEncoder::FindScroll(Scroll& scroll) const {
 
 bool FrameEncoder::ClearPays(const SentCell& blank) const {
   // Cells a clear would paint against cells it would spoil, and the clear's own few bytes.
-  int gain = -8;
+  int gain = -ClearCost;
   for (size_t i = 0; i < wanted_.size(); ++i) {
     if (wanted_[i] == sent_[i]) {
       gain -= wanted_[i] != blank;
@@ -271,7 +322,7 @@ bool FrameEncoder::ClearPays(const SentCell& blank) const {
 }
 
 void FrameEncoder::SendScroll(const Scroll& scroll, std::string& out) {
-  bool band = scroll.top > 0 || scroll.bottom < TerminalRows - 1;
+  bool band = NeedsMargins(scroll);
   if (band) {
     out += "\x1b[";
     AppendNumber(out, scroll.top + 1);
@@ -307,15 +358,19 @@ void FrameEncoder::Encode(const TerminalFrame& frame, std::string& out) {
   size_t start = out.size();
   if (!form_.ansiBbs) out += BeginUpdate;
   size_t empty = out.size();
-  for (size_t i = 0; i < wanted_.size(); ++i) wanted_[i] = ToSent(frame.cells[i]);
+  int changed = 0;
+  for (size_t i = 0; i < wanted_.size(); ++i) {
+    if (!cellsKnown_ || !(frame.cells[i] == lastCells_[i])) {
+      wanted_[i] = ToSent(frame.cells[i]);
+      lastCells_[i] = frame.cells[i];
+    }
+    changed += wanted_[i] != sent_[i];
+  }
+  cellsKnown_ = true;
   Scroll scroll{};
   if (!valid_) {
     out += "\x1b[0m";
     penForeground_ = penBackground_ = NoColour;
-    if (form_.ansiBbs) {
-      penForeground_ = BbsResetForeground;
-      penBackground_ = BbsResetBackground;
-    }
     // Without background erase a cleared screen still has to be painted: every cell differs from
     // what is remembered.
     SentCell blank = BlankFor(0, TerminalRows);
@@ -326,10 +381,12 @@ void FrameEncoder::Encode(const TerminalFrame& frame, std::string& out) {
     valid_ = true;
   } else if (FindScroll(scroll)) {
     SendScroll(scroll, out);
-  } else if (SentCell blank = BlankFor(0, TerminalRows); blank != UnknownCell && ClearPays(blank)) {
-    SetPen(blank, out);
-    out += "\x1b[2J";
-    sent_.fill(blank);
+  } else if (changed > ClearCost) {
+    if (SentCell blank = BlankFor(0, TerminalRows); blank != UnknownCell && ClearPays(blank)) {
+      SetPen(blank, out);
+      out += "\x1b[2J";
+      sent_.fill(blank);
+    }
   }
   for (int row = 0; row < TerminalRows; ++row) {
     for (int column = 0; column < TerminalColumns; ++column) {
@@ -340,8 +397,10 @@ void FrameEncoder::Encode(const TerminalFrame& frame, std::string& out) {
       SetPen(cell, out);
       AppendCharacter(out, cell.character);
       sent_[index] = cell;
-      // After the last column the terminal may wait to wrap: the position is not known.
-      column_ = column + 1 < TerminalColumns ? column + 1 : Unknown;
+      // After the last column the terminal may wait to wrap, and after a glyph it may have
+      // dropped it is one column short: the position is not known.
+      bool known = column + 1 < TerminalColumns && !MayBeDroppedOnWire(cell.character);
+      column_ = known ? column + 1 : Unknown;
     }
   }
   if (frame.cursorVisible) MoveTo(frame.cursorColumn, frame.cursorRow, out);

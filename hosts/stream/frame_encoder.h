@@ -16,6 +16,7 @@ struct TerminalCell {
   // RGB, or the terminal's palette index 0-15 where the frame form takes colour numbers.
   Rgb foreground = 0;
   Rgb background = 0;
+  bool operator==(const TerminalCell&) const = default;
 };
 
 // What the terminal is to show: the cells of the top left 80x25 and the cursor.
@@ -57,8 +58,11 @@ class FrameEncoder {
   // is sent whole.
   void Invalidate() {
     valid_ = false;
+    cellsKnown_ = false;
     cursorVisible_ = cursorStyle_ = Unknown;
   }
+  // How many rows the terminal has; the frame takes its top 25.
+  void SetTerminalRows(int rows) { terminalRows_ = rows; }
 
  private:
   // A cell as it was sent; NoColour where the colour does not show (a blank's foreground).
@@ -83,6 +87,8 @@ class FrameEncoder {
   uint32_t ColourOf(Rgb colour) const;
   SentCell ToSent(const TerminalCell& cell) const;
   void AppendCharacter(std::string& out, uint8_t character) const;
+  // The character goes as a byte some terminals drop instead of drawing.
+  bool MayBeDroppedOnWire(uint8_t character) const;
   void SetBbsPen(uint32_t foreground, uint32_t background, std::string& out);
   bool MatchesPen(const SentCell& cell) const;
   void MoveTo(int column, int row, std::string& out);
@@ -90,6 +96,7 @@ class FrameEncoder {
   int MatchingCells(int row, int sentRow) const;
   SentCell BlankFor(int firstRow, int rows) const;
   bool ClearPays(const SentCell& blank) const;
+  bool NeedsMargins(const Scroll& scroll) const;
   bool FindScroll(Scroll& scroll) const;
   void SendScroll(const Scroll& scroll, std::string& out);
 
@@ -97,12 +104,17 @@ class FrameEncoder {
   bool valid_ = false;
   SentCells sent_{};
   SentCells wanted_{};  // the frame being encoded, as it is to be sent
+  // The cells wanted_ was made from: a cell that has not changed since is not converted again,
+  // which in 256 colours means no nearest colour looked for.
+  std::array<TerminalCell, TerminalColumns * TerminalRows> lastCells_{};
+  bool cellsKnown_ = false;
   uint32_t penForeground_ = NoColour;
   uint32_t penBackground_ = NoColour;
   int column_ = Unknown;
   int row_ = Unknown;
   int cursorVisible_ = 0;  // the terminal's own cursor is hidden before the first frame
   int cursorStyle_ = Unknown;
+  int terminalRows_ = TerminalRows;
 };
 
 }  // namespace pc

@@ -48,22 +48,31 @@ int PaletteIndexOf(int textColour) {
   return (textColour & 0b1010) | (textColour & 1) << 2 | (textColour >> 2 & 1);
 }
 
-void PaletteSender::Update(const ShownScreen& screen, std::string& out) {
+void PaletteSender::Update(const ShownScreen& screen, const TerminalFrame& frame,
+                           std::string& out) {
   if (control_ == PaletteControl::None) return;
-  for (int colour = 0; colour < 16; ++colour) {
-    Rgb shown = screen.Colour(EntryOfTextColour(colour));
-    int index = PaletteIndexOf(colour);
-    if (known_ && sent_[index] == shown) continue;
-    AppendEntry(control_, index, shown, out);
-    sent_[index] = shown;
+  // A blank's foreground and a full block's background do not show.
+  std::array<bool, 16> shown{};
+  for (const TerminalCell& cell : frame.cells) {
+    uint8_t c = cell.character;
+    if (c != 0 && c != ' ' && c != 255) shown[cell.foreground & 15] = true;
+    if (c != 0xDB) shown[cell.background & 15] = true;
   }
-  known_ = changed_ = true;
+  for (int index = 0; index < 16; ++index) {
+    if (!shown[index]) continue;
+    Rgb colour = screen.Colour(EntryOfTextColour(PaletteIndexOf(index)));
+    if (known_[index] && sent_[index] == colour) continue;
+    AppendEntry(control_, index, colour, out);
+    sent_[index] = colour;
+    known_[index] = changed_ = true;
+  }
 }
 
 void PaletteSender::Reset(std::string& out) {
   if (!changed_) return;
   out += ResetBytes();
-  known_ = changed_ = false;
+  Invalidate();
+  changed_ = false;
 }
 
 std::string_view PaletteSender::ResetBytes() const {

@@ -7,6 +7,7 @@
 
 #include "../../pc/screen_capture.h"
 #include "colour.h"
+#include "frame_encoder.h"
 
 namespace pc {
 
@@ -22,17 +23,19 @@ PaletteControl PaletteControlFor(std::string_view term);
 // The palette index a text colour shows at: ANSI's colour order swaps the PC's red and blue.
 int PaletteIndexOf(int textColour);
 
-// Tells the terminal the colours of the screens it is to show, entry by entry as they change.
+// Tells the terminal the colours of the screens it is to show, entry by entry as they change, and
+// only the entries some cell shows: a fade over a blank screen sends nothing, and an entry no
+// cell shows waits until one does.
 class PaletteSender {
  public:
   explicit PaletteSender(PaletteControl control = PaletteControl::None) : control_(control) {}
 
   PaletteControl Control() const { return control_; }
-  // Appends the entries whose colour differs from what the terminal was last told; all of them
-  // the first time.
-  void Update(const ShownScreen& screen, std::string& out);
-  // The terminal's palette is no longer known: the next update sends every entry.
-  void Invalidate() { known_ = false; }
+  // Appends the entries that a cell of the frame (which holds palette indices) shows and whose
+  // colour on the screen differs from what the terminal was last told of them.
+  void Update(const ShownScreen& screen, const TerminalFrame& frame, std::string& out);
+  // The terminal's palette is no longer known: the next update sends every entry it needs.
+  void Invalidate() { known_.fill(false); }
   // Appends what gives the terminal its own palette back, where it was changed.
   void Reset(std::string& out);
   // The bytes that reset the palette, changed or not; empty for None.
@@ -41,8 +44,8 @@ class PaletteSender {
  private:
   PaletteControl control_;
   std::array<Rgb, 16> sent_{};
-  bool known_ = false;    // the terminal has the colours of sent_
-  bool changed_ = false;  // the terminal's palette is not its own
+  std::array<bool, 16> known_{};  // the terminal has the colour of sent_ at the index
+  bool changed_ = false;          // the terminal's palette is not its own
 };
 
 }  // namespace pc

@@ -1,6 +1,7 @@
 #include "screen_frame.h"
 
 #include <algorithm>
+#include <array>
 
 #include "palette_sequences.h"
 
@@ -21,11 +22,15 @@ int CursorStyleOf(uint16_t shape) {
 }
 
 void TerminalFrameOf(const ShownScreen& screen, TerminalFrame& frame, bool colourNumbers) {
-  // Every entry a cell reads is some text colour's, through the attribute controller.
-  auto colour = [&](uint8_t entry) -> Rgb {
-    if (!colourNumbers) return screen.Colour(entry);
-    return static_cast<Rgb>(PaletteIndexOf(std::max(TextColourOfEntry(entry), 0)));
-  };
+  // Every entry a cell reads is some text colour's, through the attribute controller. The
+  // colours are worked out once an entry, not once a cell.
+  std::array<Rgb, 256> colours;
+  for (int entry = 0; entry < 256; ++entry) {
+    auto e = static_cast<uint8_t>(entry);
+    colours[e] = colourNumbers ? static_cast<Rgb>(PaletteIndexOf(std::max(TextColourOfEntry(e), 0)))
+                               : screen.Colour(e);
+  }
+  auto colour = [&](uint8_t entry) { return colours[entry]; };
   for (int row = 0; row < TerminalRows; ++row) {
     for (int column = 0; column < TerminalColumns; ++column) {
       TerminalCell& cell = frame.cells[row * TerminalColumns + column];

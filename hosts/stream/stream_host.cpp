@@ -28,6 +28,25 @@ constexpr Nanoseconds PollInterval = Milliseconds(1);
 constexpr Nanoseconds FinalFlushTimeout = Milliseconds(2000);
 // Input is read in chunks.
 constexpr size_t InputChunk = 1024;
+// The warning that the time allowed ends soon, as board doors give it, and how long it shows.
+constexpr Nanoseconds TimeWarningAhead = Milliseconds(60'000);
+constexpr Nanoseconds StatusShown = Milliseconds(10'000);
+constexpr std::string_view TimeWarning = "1 minute left of your time on the board.";
+
+// The lowest row on which some cell shows a colour that is not black: its background, or the
+// foreground of a glyph that has one. Black is 0 both as RGB and as the palette index, and a
+// palette index is judged as the terminal's own palette, given back at the end, shows it.
+int LowestShownRow(const TerminalFrame& frame) {
+  for (int row = TerminalRows - 1; row >= 0; --row) {
+    const TerminalCell* cells = frame.cells.data() + row * TerminalColumns;
+    for (int column = 0; column < TerminalColumns; ++column) {
+      const TerminalCell& cell = cells[column];
+      bool glyph = cell.character != 0 && cell.character != ' ' && cell.character != 255;
+      if (cell.background != 0 || (glyph && cell.foreground != 0)) return row;
+    }
+  }
+  return -1;
+}
 
 }  // namespace
 
@@ -121,8 +140,68 @@ void StreamHost::TakeSignals() {
 }
 
 Nanoseconds StreamHost::NextScreenChange() const {
-  if (nextChange_ == NoFrame || frameDropped_ || Hidden() || finishing_) return Forever;
-  return FrameStart(nextChange_);
+  if (frameDropped_ || Hidden() || finishing_) return Forever;
+  Nanoseconds next = nextChange_ == NoFrame ? Forever : FrameStart(nextChange_);
+  return status_.empty() ? next : std::min(next, statusUntil_);
+}
+
+void StreamHost::ShowStatus(std::string_view text, Nanoseconds until) {
+  status_ = text;
+  statusUntil_ = until;
+  sourceKnown_ = false;
+  Present();
+}
+
+void StreamHost::InvalidateShown() {
+  encoder_.Invalidate();
+  palette_.Invalidate();
+  sourceKnown_ = false;
+}
+
+bool StreamHost::ShowsAsLastFrame(int64_t frame) {
+  ScreenSource source;
+  std::copy_n(VideoMemory, source.cells.size(), source.cells.begin());
+  std::copy_n(Dac(), DacBytes, source.dac.begin());
+  source.mode = VideoMode();
+  source.cursorColumn = CursorColumn();
+  source.cursorRow = CursorRow();
+  source.cursorShape = CursorShape();
+  source.cursorOn = CursorVisible();
+  source.blinkVisible = BlinkPhaseVisible(frame);
+  source.status = !status_.empty() && !finishing_ && Now() < statusUntil_;
+  bool same = sourceKnown_ && source == lastSource_;
+  lastSource_ = source;
+  sourceKnown_ = true;
+  return same;
+}
+
+void StreamHost::OverlayStatus() {
+  if (status_.empty()) return;
+  if (finishing_ || Now() >= statusUntil_) {
+    status_.clear();
+    return;
+  }
+  // Black on light grey, in the frame's own form of colour.
+  bool numbers = palette_.Control() != PaletteControl::None;
+  Rgb ink = 0;
+  Rgb paper = numbers ? 7 : MakeRgb(0xAA, 0xAA, 0xAA);
+  TerminalCell* row = frame_.cells.data() + (TerminalRows - 1) * TerminalColumns;
+  for (int column = 0; column < TerminalColumns; ++column) {
+    size_t at = static_cast<size_t>(column);
+    row[column] = {static_cast<uint8_t>(at < status_.size() ? status_[at] : ' '), ink, paper};
+  }
+}
+
+void StreamHost::WatchTime() {
+  if (timeUp_ == Forever || stopRequested_) return;
+  Nanoseconds now = Now();
+  if (now >= timeUp_) {
+    timedOut_ = true;
+    Stop();
+  } else if (!timeWarned_ && now >= timeUp_ - TimeWarningAhead) {
+    timeWarned_ = true;
+    ShowStatus(TimeWarning, now + StatusShown);
+  }
 }
 
 void StreamHost::Present() {
@@ -137,24 +216,35 @@ void StreamHost::Present() {
   frameDropped_ = false;
   int64_t frame = FrameAt(Now());
   // The screen left behind at the end shows its blinking characters.
-  ShownScreen screen = CaptureScreen(finishing_ ? SteadyFrame : frame);
+  int64_t shownFrame = finishing_ ? SteadyFrame : frame;
+  // The machine asks for a frame at every wait: most find the screen as it was, and cost no more
+  // than telling so.
+  if (ShowsAsLastFrame(shownFrame) && !bellDue_) {
+    lastScreen_.frame = shownFrame;
+    nextChange_ = lastScreen_.NextChange(CursorBlinker::Display);
+    return;
+  }
+  ShownScreen screen = CaptureScreen(shownFrame);
   // The terminal blinks its own cursor.
   nextChange_ = screen.NextChange(CursorBlinker::Display);
   TerminalFrameOf(screen, frame_, palette_.Control() != PaletteControl::None);
+  OverlayStatus();
+  lowestShownRow_ = LowestShownRow(frame_);
   std::string bytes;
-  palette_.Update(screen, bytes);
+  palette_.Update(screen, frame_, bytes);
   encoder_.Encode(frame_, bytes);
   if (bellDue_) bytes += '\a';
   bellDue_ = false;
   framed_ = true;
-  NoteShownCursor(std::clamp(CursorColumn(), 0, TerminalColumns - 1),
-                  std::clamp(CursorRow(), 0, TerminalRows - 1));
+  lastScreen_ = screen;
+  NoteShownCursor(0, lowestShownRow_);
   if (!bytes.empty()) writer_.Send(bytes);
 }
 
 bool StreamHost::WaitOnce(Nanoseconds deadline, int extra) {
-  Nanoseconds wake =
-      std::min({deadline, NextScreenChange(), decoder_.Deadline(), timeUp_, NextOwnMoment()});
+  Nanoseconds warning = timeWarned_ || timeUp_ == Forever ? Forever : timeUp_ - TimeWarningAhead;
+  Nanoseconds wake = std::min(
+      {deadline, NextScreenChange(), decoder_.Deadline(), timeUp_, warning, NextOwnMoment()});
   // A full keyboard buffer leaves the input where it is; a hangup still shows.
   short input = TakesInput() ? POLLIN : 0;
   short output = writer_.Pending() ? POLLOUT : 0;
@@ -174,7 +264,7 @@ bool StreamHost::WaitOnce(Nanoseconds deadline, int extra) {
   if (ready > 0 && (fds[2].revents & (POLLHUP | POLLERR))) LoseStream();
   if (ready > 0 && ((fds[1].revents | fds[2].revents) & POLLOUT)) writer_.Flush();
   Waited();
-  if (!stopRequested_ && Now() >= timeUp_) Stop();
+  WatchTime();
   if (frameDropped_ && !writer_.Pending()) Present();
   if (Now() >= NextScreenChange()) Present();
   return ready > 0 && (fds[3].revents & (POLLIN | POLLHUP | POLLERR));
@@ -212,11 +302,16 @@ void StreamHost::SendLast(std::string_view bytes) {
   writer_.FlushWithin(FinalFlushTimeout);
 }
 
-void StreamHost::AppendCursorPosition(std::string& bytes) const {
-  char position[CursorPositionSize];
-  bytes.append(position,
-               FormatCursorPosition(position, std::clamp(CursorColumn(), 0, TerminalColumns - 1),
-                                    std::clamp(CursorRow(), 0, TerminalRows - 1)));
+void StreamHost::AppendEndPosition(std::string& bytes) const {
+  if (framed_ && lowestShownRow_ < 0) {
+    bytes += "\x1b[H";
+    return;
+  }
+  if (framed_) {
+    char position[CursorPositionSize];
+    bytes.append(position, FormatCursorPosition(position, 0, lowestShownRow_));
+  }
+  bytes += "\r\n";
 }
 
 int RunThenClose(StreamHost& host, void (*program)()) {

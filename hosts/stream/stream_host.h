@@ -4,6 +4,7 @@
 #pragma once
 #include <time.h>
 
+#include <array>
 #include <csignal>
 #include <cstdint>
 #include <deque>
@@ -65,8 +66,17 @@ class StreamHost : public Host {
   void ShowLastFrame();
   // Sends the bytes that give the other end back once what waits has gone, however slow it is.
   void SendLast(std::string_view bytes);
-  // Where the emulated cursor is, as the frames show it.
-  void AppendCursorPosition(std::string& bytes) const;
+  // Puts the cursor on a new line below the lowest row of the last frame that shows anything
+  // once the terminal has its own palette back, or at the top when it shows nothing, so that what
+  // follows leaves the picture whole; only a new line where no frame was shown.
+  void AppendEndPosition(std::string& bytes) const;
+  // Shows the text on the bottom row over the program's screen until the moment, as a board's
+  // door shows its status line; the program's own row comes back after it.
+  void ShowStatus(std::string_view text, Nanoseconds until);
+  // The run was stopped because the time allowed ended.
+  bool TimedOut() const { return timedOut_; }
+  // The other end's screen and palette are no longer known: the next frame is sent whole.
+  void InvalidateShown();
 
   // Turns bytes read into keys.
   virtual void Decode(std::string_view bytes, Nanoseconds now, std::vector<KeyEvent>& events) {
@@ -87,7 +97,7 @@ class StreamHost : public Host {
   PaletteSender palette_;
   KeyDecoder decoder_;
   TtyWriter writer_;
-  Nanoseconds timeUp_ = Forever;  // the end of the time allowed
+  Nanoseconds timeUp_ = Forever;  // the end of the time allowed, warned of a minute before
   bool framed_ = false;           // the other end shows a frame of the machine's screen
   bool stopRequested_ = false;
 
@@ -103,6 +113,13 @@ class StreamHost : public Host {
   // The next moment the screen shows otherwise by itself; Forever while nothing changes or while
   // a dropped frame waits for the other end to take the last one.
   Nanoseconds NextScreenChange() const;
+  // Warns once as the end of the time allowed nears, and stops the run at that end.
+  void WatchTime();
+  // The status text over the frame's bottom row, while it lasts.
+  void OverlayStatus();
+  // Nothing the screen is made from has changed since the last frame sent: the frame would be
+  // that one again. Notes what it is made from now.
+  bool ShowsAsLastFrame(int64_t frame);
 
   Nanoseconds start_;
   int input_ = -1;
@@ -113,6 +130,25 @@ class StreamHost : public Host {
   int64_t nextChange_ = NoFrame;
   bool finishing_ = false;
   bool bellDue_ = false;
+  bool timeWarned_ = false;
+  bool timedOut_ = false;
+  // The lowest row of the last frame that shows anything; -1 when it shows nothing.
+  int lowestShownRow_ = -1;
+  std::string status_;
+  Nanoseconds statusUntil_ = 0;
+  // What the last frame was made from: video memory, the DAC, the mode and cursor, the blink
+  // phase and whether a status showed.
+  struct ScreenSource {
+    std::array<uint8_t, 80 * ScreenRows * 2> cells;
+    std::array<uint8_t, DacBytes> dac;
+    int mode, cursorColumn, cursorRow;
+    uint16_t cursorShape;
+    bool cursorOn, blinkVisible, status;
+    bool operator==(const ScreenSource&) const = default;
+  };
+  ScreenSource lastSource_{};
+  bool sourceKnown_ = false;
+  ShownScreen lastScreen_;
   // A key word or a break has been pushed into the machine since the wait began.
   bool inputArrived_ = false;
   std::deque<uint16_t> pendingKeys_;

@@ -23,11 +23,12 @@ int NotedSignals();
 int TakeNotedSignal();
 
 // What a fatal signal writes to the terminal and the modes it sets before the process ends: the
-// bytes (at most 128 are kept) and then the cursor of the last frame shown. Without modes (a
+// bytes (at most 128 are kept) and then the cursor noted for the last frame shown. Without modes (a
 // caller's connection, which is no terminal) it sets none. Until the first call a fatal signal
 // leaves the terminal as it is.
 void PrepareFatalRestore(int terminal, const termios* modes, std::string_view bytes);
-// The emulated cursor of the frame the terminal shows, 0-based; row -1 while it shows none.
+// Where the cursor goes, 0-based, before the new line a fatal signal ends with: below the frame
+// the terminal shows; row -1 for where it stands.
 void NoteShownCursor(int column, int row);
 // A fatal signal leaves the terminal alone again.
 void ForgetFatalRestore();

@@ -68,7 +68,7 @@ class TerminalHost : public StreamHost {
   void UpdateFatalRestore();
   void AskCursorStyle();
   // Gives the terminal its modes, colours and cursor back, and starts a new line below the
-  // emulated cursor, as DOS did when a program ended; without a frame shown, below the text.
+  // picture; without a frame shown, below the text.
   std::string RestoreBytes() const;
   void GiveBack();
   void Suspend() override;
@@ -178,8 +178,8 @@ void TerminalHost::AskCursorStyle() {
 std::string TerminalHost::RestoreBytes() const {
   std::string bytes =
       "\x1b[?2026l\x1b[0m" + savedCursorStyle_ + "\x1b[?25h" + std::string(palette_.ResetBytes());
-  if (framed_) AppendCursorPosition(bytes);
-  return bytes + "\r\n";
+  AppendEndPosition(bytes);
+  return bytes;
 }
 
 // A terminal that does not know its size (0 x 0, as a serial line reports) is taken to be large
@@ -189,8 +189,8 @@ bool TerminalHost::CheckSize() {
   if (ioctl(tty_, TIOCGWINSZ, &size) != 0) return !tooSmall_;
   bool known = size.ws_col > 0 && size.ws_row > 0;
   tooSmall_ = known && (size.ws_col < TerminalColumns || size.ws_row < TerminalRows);
-  encoder_.Invalidate();
-  palette_.Invalidate();
+  encoder_.SetTerminalRows(size.ws_row);
+  InvalidateShown();
   if (tooSmall_) ShowSizeMessage();
   return !tooSmall_;
 }

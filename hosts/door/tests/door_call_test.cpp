@@ -1,9 +1,12 @@
 // The real programs as doors on a socket pair, with a BBS terminal of the test's own on the
 // caller's side.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include <algorithm>
+#include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -74,12 +77,15 @@ TEST_F(Door, ApplygensTitleShowsCellForCellAndItsFadeThroughThePalette) {
   // Only CP437 and ANSI-BBS: no synchronized updates, no alternate screen, no cursor styles.
   for (const char* foreign : {"\x1b[?2026", "\x1b[?1049", "\x1b[?47", " q"})
     EXPECT_EQ(call.wire.find(foreign), std::string::npos) << foreign;
+  // A caller that is no telnet client (a socket pair here) is never asked or answered.
+  call.Type("\xff\xfd\x01\xff\xfb\x1f");
   call.Type("\x1b");
   EXPECT_EQ(call.Finish(60000), 0) << call.Errors();
   EXPECT_TRUE(call.screen.paletteReset);
   EXPECT_TRUE(call.screen.autowrap);
   EXPECT_FALSE(call.screen.ice);
   EXPECT_TRUE(folder_.Empty());
+  EXPECT_EQ(call.telnet, "");
 }
 
 bool Blank(const ShownScreen& screen) {
@@ -291,6 +297,135 @@ TEST_F(Door, TheDropFilesTimeEndsTheRunAndABadOneIsRefused) {
             std::string::npos)
       << refused.Errors();
   EXPECT_NE(refused.wire.find("bad drop file"), std::string::npos) << refused.wire;
+}
+
+// A caller on a TCP connection, as a socket server with no telnet of its own passes it on, gets
+// the negotiation first; its answers are taken without being answered again, the terminal type is
+// asked for once offered, a small window is told what the door needs, and Enter as CR NUL and as
+// CR LF goes on working.
+TEST_F(Door, ATelnetCallerIsNegotiatedWithAndItsEnterWorks) {
+  DoorCall call({KUV_APPLYGEN, "--door"}, folder_.Path(), DoorCall::Connection::Tcp);
+  const std::string opening = "\xff\xfb\x01\xff\xfb\x03\xff\xfd\x1f\xff\xfd\x18";
+  ASSERT_TRUE(call.WaitFor([&] { return call.telnet.size() >= opening.size(); }, 20000));
+  EXPECT_EQ(call.wire.rfind(opening, 0), 0u);
+  // As Linux's telnet answers, with a window of 70 x 20.
+  call.Type(
+      std::string("\xff\xfd\x01\xff\xfd\x03\xff\xfb\x1f\xff\xfa\x1f\x00\x46\x00\x14\xff\xf0"
+                  "\xff\xfb\x18",
+                  21));
+  const std::string askType = "\xff\xfa\x18\x01\xff\xf0";
+  ASSERT_TRUE(call.WaitFor([&] { return call.telnet.size() >= opening.size() + 6; }, 20000));
+  EXPECT_EQ(call.telnet, opening + askType);
+  call.Type(
+      std::string("\xff\xfa\x18\x00"
+                  "ANSI\xff\xf0",
+                  10));
+  EXPECT_TRUE(call.WaitForText(24, "Your window is 70 x 20; this door needs 80 x 25.", 20000))
+      << call.screen.RowText(24);
+  ASSERT_TRUE(call.WaitForText(21, "KuV ANSI  ARTIST", 20000)) << call.screen.RowText(21);
+  call.Type(std::string("\r\0", 2));
+  ASSERT_TRUE(call.WaitForText(11, "drawing ansi?", 30000)) << call.screen.RowText(11);
+  call.Type("3 years\r\n");
+  ASSERT_TRUE(call.WaitForText(9, "can produce a month?", 30000)) << call.screen.RowText(9);
+  call.Type("\x03");
+  EXPECT_EQ(call.Finish(30000), 255) << call.Errors();
+  EXPECT_EQ(Contents(folder_.Path() / "ANSIAPP.KUV"),
+            "Length of time drawing ansi:   3 years\r\n\r\n");
+  // Nothing more was negotiated: the door's answers were all in the opening.
+  EXPECT_EQ(call.telnet, opening + askType);
+}
+
+// On a pipe the door never sends telnet's IAC, whatever the drop file says the connection is.
+TEST_F(Door, APipeGetsNoTelnet) {
+  std::ofstream(folder_.Path() / "door32.sys")
+      << "2\r\n5\r\n38400\r\nTest BBS\r\n1\r\nJohn Smith\r\nJohnny\r\n20\r\n60\r\n1\r\n2\r\n";
+  std::string command = "cd '" + folder_.Path().string() + "' && sleep 5 | " + KUV_APPLYGEN +
+                        " --dropfile door32.sys 2>/dev/null";
+  FILE* pipe = popen(command.c_str(), "r");
+  ASSERT_NE(pipe, nullptr);
+  std::string output;
+  char buffer[4096];
+  for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) output.append(buffer, n);
+  // The end of its input, after five seconds, is the caller's hangup.
+  EXPECT_EQ(WEXITSTATUS(pclose(pipe)), 255);
+  EXPECT_NE(output.find("\x1b[?33h"), std::string::npos);
+  EXPECT_EQ(output.find('\xff'), std::string::npos);
+}
+
+// The lowest row of the caller's screen that shows anything: a glyph or a background not black.
+int LowestShownRow(const test::BbsScreen& screen) {
+  for (int row = 24; row >= 0; --row) {
+    for (int column = 0; column < 80; ++column) {
+      test::BbsScreen::Cell cell = screen.At(column, row);
+      if (cell.glyph != ' ' || cell.background != 0) return row;
+    }
+  }
+  return -1;
+}
+
+// However the run ends, the caller's cursor is left on a new line below the picture, so that the
+// board's next words (or the client's "Connection closed") leave it whole; with nothing on the
+// screen, at the top. A run that ran out of time says so there.
+TEST_F(Door, EveryWayOutLeavesTheCursorBelowThePicture) {
+  std::ofstream(folder_.Path() / "door32.sys")
+      << "0\r\n0\r\n0\r\nTest BBS\r\n1\r\nJohn Smith\r\nJohnny\r\n20\r\n0\r\n1\r\n2\r\n";
+  struct Case {
+    const char* name;
+    std::vector<std::string> arguments;
+    std::string typed;
+    int signal;
+    int exitCode;
+  } cases[] = {
+      {"the end", {KUV_APPLYGEN, "--door"}, "\x1b", 0, 0},
+      {"Ctrl-C", {KUV_APPLYGEN, "--door"}, "\x03", 0, 255},
+      {"the board's hangup", {KUV_APPLYGEN, "--door"}, "", SIGHUP, 255},
+      {"SIGTERM", {KUV_APPLYGEN, "--door"}, "", SIGTERM, 255},
+      {"the time", {KUV_APPLYGEN, "--dropfile", "door32.sys"}, "", 0, 255},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DoorCall call(c.arguments, folder_.Path());
+    bool timed = c.arguments.size() == 3;
+    if (!timed) {
+      ASSERT_TRUE(call.WaitForText(21, "KuV ANSI  ARTIST", 20000)) << call.screen.RowText(21);
+    }
+    call.Type(c.typed);
+    if (c.signal != 0) call.Signal(c.signal);
+    EXPECT_EQ(call.Finish(120000), c.exitCode) << call.Errors();
+    int lowest = LowestShownRow(call.screen);
+    EXPECT_EQ(call.screen.CursorColumn(), 0);
+    EXPECT_EQ(call.screen.CursorRow(), lowest + 1)
+        << testing::PrintToString(call.wire.substr(call.wire.size() - 80));
+    if (timed) {
+      // The program's "^C" at the top, and the door's words below it.
+      EXPECT_EQ(call.screen.RowText(0).rfind("^C ", 0), 0u) << call.screen.RowText(0);
+      EXPECT_EQ(call.screen.RowText(1).rfind("Your time is up. ", 0), 0u) << call.screen.RowText(1);
+      EXPECT_EQ(lowest, 1);
+    } else {
+      EXPECT_GT(lowest, 10);
+    }
+  }
+}
+
+// A minute before the drop file's time ends (at once, for a minute's time), the caller is warned
+// on the status row, once, for ten seconds; at the end, the run stops as on Ctrl-Break and says
+// that the time is up.
+TEST_F(Door, TheCallerIsWarnedAMinuteBeforeTheTimeEnds) {
+  std::ofstream(folder_.Path() / "door32.sys")
+      << "0\r\n0\r\n0\r\nTest BBS\r\n1\r\nJohn Smith\r\nJohnny\r\n20\r\n1\r\n1\r\n2\r\n";
+  auto start = std::chrono::steady_clock::now();
+  DoorCall call({KUV_APPLYGEN, "--dropfile", "door32.sys"}, folder_.Path());
+  const std::string warning = "1 minute left of your time on the board.";
+  ASSERT_TRUE(call.WaitForText(24, warning, 20000)) << call.screen.RowText(24);
+  ASSERT_TRUE(call.WaitForText(21, "KuV ANSI  ARTIST", 20000)) << call.screen.RowText(21);
+  EXPECT_TRUE(call.WaitFor(
+      [&] { return call.screen.RowText(24).find(warning) == std::string::npos; }, 20000))
+      << call.screen.RowText(24);
+  EXPECT_EQ(call.Finish(120000), 255) << call.Errors();
+  auto lasted = std::chrono::steady_clock::now() - start;
+  EXPECT_GE(lasted, std::chrono::seconds(60));
+  EXPECT_EQ(call.wire.find(warning), call.wire.rfind(warning));
+  EXPECT_NE(call.wire.find("Your time is up."), std::string::npos);
 }
 
 }  // namespace

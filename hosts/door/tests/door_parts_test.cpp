@@ -117,13 +117,67 @@ TEST(WireInput, TelnetAndEnterAndCp437BecomeKeys) {
     std::vector<KeyEvent> events;
     for (const std::string& chunk : c.chunks) {
       std::string keys;
-      wire.Filter(chunk, keys);
+      std::string replies;
+      wire.Filter(chunk, keys, replies);
+      // Without telnet nothing is ever answered: a pipe gets no IAC.
+      EXPECT_EQ(replies, "");
       decoder.Feed(keys, 0, events);
     }
     std::vector<uint16_t> got;
     for (const KeyEvent& event : events) got.push_back(event.keyword);
     EXPECT_EQ(got, c.keys) << testing::PrintToString(c.chunks);
   }
+}
+
+// On telnet the door opens with WILL ECHO, WILL SGA, DO NAWS and DO TTYPE; it answers what it
+// takes only where the client did not answer it, refuses what it does not take, asks the
+// terminal type once it is offered, and reads the window size.
+TEST(WireInput, TelnetNegotiation) {
+  WireInput none;
+  EXPECT_EQ(none.Opening(), "");
+  struct Case {
+    std::string from;     // what the client sends after the opening
+    std::string replies;  // what the door answers
+  } cases[] = {
+      // The client's agreement to all four: only the terminal type is asked for.
+      {"\xff\xfd\x01\xff\xfd\x03\xff\xfb\x1f\xff\xfb\x18", "\xff\xfa\x18\x01\xff\xf0"},
+      // Options the door does not take, offered or asked for: refused.
+      {"\xff\xfb\x22\xff\xfd\x05\xff\xfb\x27", "\xff\xfe\x22\xff\xfc\x05\xff\xfe\x27"},
+      // Refusals of what the door asked for end there.
+      {"\xff\xfe\x01\xff\xfc\x1f", ""},
+      // Asked to echo no more once echoing, the door agrees; asked again, it echoes again.
+      {"\xff\xfd\x01\xff\xfe\x01\xff\xfd\x01", "\xff\xfc\x01\xff\xfb\x01"},
+      // Binary both ways, which the door did not ask for, is agreed to once.
+      {Bytes("\xff\xfd\x00\xff\xfb\x00\xff\xfd\x00"), Bytes("\xff\xfb\x00\xff\xfd\x00")},
+  };
+  for (const Case& c : cases) {
+    WireInput telnet(true);
+    EXPECT_EQ(telnet.Opening(), "\xff\xfb\x01\xff\xfb\x03\xff\xfd\x1f\xff\xfd\x18");
+    std::string keys;
+    std::string replies;
+    telnet.Filter(c.from, keys, replies);
+    EXPECT_EQ(replies, c.replies) << testing::PrintToString(c.from);
+    EXPECT_EQ(keys, "");
+  }
+  // A window of 70 x 20, a width of 255 with its IAC doubled, and keys around them.
+  WireInput telnet(true);
+  std::string keys;
+  std::string replies;
+  int columns = 0;
+  int rows = 0;
+  EXPECT_FALSE(telnet.TakeWindowSize(columns, rows));
+  telnet.Filter(Bytes("a\xff\xfa\x1f\x00\x46\x00\x14\xff\xf0"
+                      "b"),
+                keys, replies);
+  EXPECT_EQ(keys, "ab");
+  ASSERT_TRUE(telnet.TakeWindowSize(columns, rows));
+  EXPECT_EQ(columns, 70);
+  EXPECT_EQ(rows, 20);
+  EXPECT_FALSE(telnet.TakeWindowSize(columns, rows));
+  telnet.Filter(Bytes("\xff\xfa\x1f\x00\xff\xff\x00\x19\xff\xf0"), keys, replies);
+  ASSERT_TRUE(telnet.TakeWindowSize(columns, rows));
+  EXPECT_EQ(columns, 255);
+  EXPECT_EQ(rows, 25);
 }
 
 TEST(PaletteSequences, TheTerminalNamedDecidesTheSequence) {
@@ -146,26 +200,35 @@ TEST(PaletteSequences, TheTerminalNamedDecidesTheSequence) {
   for (const Case& c : cases) EXPECT_EQ(PaletteControlFor(c.term), c.control) << c.term;
 }
 
+// A frame whose cells show every palette index, as foreground and as background.
+TerminalFrame EveryIndexShown() {
+  TerminalFrame frame;
+  for (int i = 0; i < 16; ++i)
+    frame.cells[i] = {'x', static_cast<Rgb>(i), static_cast<Rgb>(15 - i)};
+  return frame;
+}
+
 // Only what changed goes, in each terminal's own words, and the reset ends it.
 TEST(PaletteSequences, EntriesGoAsTheyChangeAndTheResetEndsThem) {
   ShownScreen screen;
   uint8_t dac[DacBytes];
   DefaultDac(dac);
   std::copy(dac, dac + DacBytes, screen.dac.begin());
+  TerminalFrame frame = EveryIndexShown();
   for (auto [control, first, blueChange, reset] :
        {std::tuple{PaletteControl::Osc4, "\x1b]4;0;rgb:00/00/00\x1b\\",
                    "\x1b]4;4;rgb:00/00/82\x1b\\", "\x1b]104\x1b\\"},
         std::tuple{PaletteControl::LinuxConsole, "\x1b]P0000000", "\x1b]P4000082", "\x1b]R"}}) {
     PaletteSender sender(control);
     std::string out;
-    sender.Update(screen, out);
+    sender.Update(screen, frame, out);
     EXPECT_EQ(out.rfind(first, 0), 0u) << out;
     out.clear();
-    sender.Update(screen, out);
+    sender.Update(screen, frame, out);
     EXPECT_EQ(out, "");
     ShownScreen faded = screen;
     faded.dac[1 * 3 + 2] = 32;  // text colour 1, blue, at palette index 4
-    sender.Update(faded, out);
+    sender.Update(faded, frame, out);
     EXPECT_EQ(out, blueChange);
     out.clear();
     sender.Reset(out);
@@ -176,9 +239,39 @@ TEST(PaletteSequences, EntriesGoAsTheyChangeAndTheResetEndsThem) {
   }
   std::string none;
   PaletteSender silent;
-  silent.Update(screen, none);
+  silent.Update(screen, frame, none);
   silent.Reset(none);
   EXPECT_EQ(none, "");
+}
+
+// A fade over a blank screen sends no entry at all after black's: the entries it changes show in
+// no cell. One that a cell comes to show is sent then, in its colour of that moment, and an entry
+// a cell stops showing is not followed further.
+TEST(PaletteSequences, OnlyEntriesACellShowsAreSent) {
+  ShownScreen screen;
+  uint8_t dac[DacBytes];
+  DefaultDac(dac);
+  TerminalFrame blank;
+  for (TerminalCell& cell : blank.cells) cell = {' ', 7, 0};
+  PaletteSender sender(PaletteControl::Osc4);
+  std::string out;
+  for (int step = 63; step >= 0; --step) {
+    for (int i = 0; i < DacBytes; ++i) screen.dac[i] = static_cast<uint8_t>(dac[i] * step / 63);
+    sender.Update(screen, blank, out);
+  }
+  EXPECT_EQ(out, "\x1b]4;0;rgb:00/00/00\x1b\\");
+  out.clear();
+  // A yellow letter (text colour 14, palette index 11) in the dark, then lit.
+  TerminalFrame letter = blank;
+  letter.cells[0] = {'A', 11, 0};
+  sender.Update(screen, letter, out);
+  EXPECT_EQ(out, "\x1b]4;11;rgb:00/00/00\x1b\\");
+  out.clear();
+  std::copy(dac, dac + DacBytes, screen.dac.begin());
+  sender.Update(screen, blank, out);
+  EXPECT_EQ(out, "");
+  sender.Update(screen, letter, out);
+  EXPECT_EQ(out, "\x1b]4;11;rgb:ff/ff/55\x1b\\");
 }
 
 // Every glyph on every pair of the 16 colours, bright backgrounds included, then changes and a
@@ -217,6 +310,58 @@ TEST(BbsFrames, ABbsTerminalDrawsEveryColourPairAndGlyph) {
         ASSERT_EQ(PaletteIndexOf(got.background), static_cast<int>(cell.background));
       }
     }
+  }
+}
+
+// A caller's terminal that drops the glyphs below 32 and 127 instead of drawing them loses those
+// cells and nothing else: every other cell of the row keeps its column, in frames sent whole and
+// in frames that change a few cells.
+TEST(BbsFrames, ControlRangeGlyphsDroppedByTheCallerShiftNothing) {
+  test::BbsScreen caller;
+  caller.dropControls = true;
+  caller.Feed("\x1b[?33h\x1b[?7l");
+  FrameEncoder encoder(FrameForm{ColourDepth::Ansi16, true, true, true});
+  TerminalFrame frame;
+  std::string row;
+  for (int code : {1, 2, 3, 4, 6, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 28, 29, 30, 31, 127})
+    row +=
+        std::string{static_cast<char>(code), 'x', static_cast<char>(code), static_cast<char>(code)};
+  for (int round = 0; round < 2; ++round) {
+    for (int column = 0; column < TerminalColumns; ++column) {
+      frame.cells[3 * TerminalColumns + column] = {static_cast<uint8_t>(row[column]), 14, 1};
+      // A change in every other cell of the second frame: the letters come as short runs.
+      if (round == 1 && column % 2 == 1) frame.cells[3 * TerminalColumns + column].foreground = 13;
+    }
+    std::string bytes;
+    encoder.Encode(frame, bytes);
+    caller.Feed(bytes);
+    for (int column = 0; column < TerminalColumns; ++column) {
+      if (row[column] != 'x') continue;
+      SCOPED_TRACE(testing::Message() << "round " << round << " column " << column);
+      test::BbsScreen::Cell got = caller.At(column, 3);
+      EXPECT_EQ(got.glyph, 'x');
+      EXPECT_EQ(PaletteIndexOf(got.foreground), column % 2 == 1 && round == 1 ? 13 : 14);
+    }
+  }
+}
+
+// No code of a cell reaches the caller as a control the terminal acts on: whatever the caller
+// typed and the screen echoes, ENQ, VT, SO, SI, ESC and the rest go as glyphs, and only the
+// encoder's own escape sequences, line feeds and carriage returns are controls.
+TEST(BbsFrames, NoCellCodeReachesTheCallerAsAControlItActsOn) {
+  FrameEncoder encoder(FrameForm{ColourDepth::Ansi16, true, true, true});
+  TerminalFrame frame;
+  for (int i = 0; i < 256; ++i) frame.cells[i] = {static_cast<uint8_t>(i), 7, 0};
+  std::string bytes;
+  encoder.Encode(frame, bytes);
+  for (size_t i = 0; i < bytes.size(); ++i) {
+    auto b = static_cast<uint8_t>(bytes[i]);
+    if (b == 0x1B) {
+      i = bytes.find_first_of("@ABCDEFGHJKLMPSTXZ`fhlmnqr", i + 2);
+      continue;
+    }
+    for (int control : {0, 5, 7, 8, 9, 11, 12, 14, 15, 0xFF})
+      EXPECT_NE(b, control) << "byte " << int{b} << " at " << i;
   }
 }
 

@@ -4,6 +4,8 @@
 
 #include <random>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "../../../pc/cp437.h"
 #include "../../../testing/virtual_terminal.h"
@@ -227,6 +229,84 @@ TEST(FrameEncoder, NoCellByteReachesTheTerminalAsAControlCode) {
     auto b = static_cast<uint8_t>(bytes[i]);
     if (b == 0x1B || b == '\n' || b == '\r') continue;
     EXPECT_TRUE(b >= 0x20 && b != 0x7F) << "byte " << int(b) << " at " << i;
+  }
+}
+
+// Follows the pen through the SGR sequences as a terminal does, with the terminal's own default
+// colours as -1, and fails at a drawn cell whose colour is that default: the PC's colours must
+// never depend on what the terminal takes for default. A space shows no foreground, a full block
+// (CP437 or UTF-8) no background.
+void ExpectEveryColourByNumber(std::string_view bytes) {
+  int foreground = -1;
+  int background = -1;
+  for (size_t i = 0; i < bytes.size();) {
+    char c = bytes[i];
+    if (c == '\x1b' && i + 1 < bytes.size() && bytes[i + 1] == ']') {
+      i = bytes.find("\x1b\\", i) + 2;
+      continue;
+    }
+    if (c == '\x1b') {
+      size_t end = bytes.find_first_of("@ABCDEFGHJKLMPSTXZ`fhlmnqr", i + 2);
+      std::string_view parameters = bytes.substr(i + 2, end - i - 2);
+      if (bytes[end] == 'm') {
+        std::vector<int> numbers{0};
+        for (char p : parameters) {
+          if (p == ';') {
+            numbers.push_back(0);
+          } else {
+            numbers.back() = numbers.back() * 10 + (p - '0');
+          }
+        }
+        for (int n : numbers) {
+          if (n == 0) foreground = background = -1;
+          if ((n >= 30 && n <= 37) || (n >= 90 && n <= 97)) foreground = n;
+          if ((n >= 40 && n <= 47) || (n >= 100 && n <= 107)) background = n;
+        }
+      }
+      i = end + 1;
+      continue;
+    }
+    if (c == '\r' || c == '\n') {
+      ++i;
+      continue;
+    }
+    bool fullBlock = c == '\xdb' || bytes.substr(i, 3) == "\u2588";
+    if (c != ' ') {
+      ASSERT_NE(foreground, -1) << "a default foreground at byte " << i;
+    }
+    if (!fullBlock) {
+      ASSERT_NE(background, -1) << "a default background at byte " << i;
+    }
+    i += bytes.substr(i, 3) == "\u2588" ? 3 : 1;
+  }
+}
+
+// Light grey on black, white, and every other pair of the 16 colours, in frames that change, in
+// each form that takes colour numbers.
+TEST(FrameEncoder, EveryColourGoesByItsNumber) {
+  const FrameForm forms[] = {{ColourDepth::Ansi16, true, true, true},
+                             {ColourDepth::Ansi16, true, true, false},
+                             {ColourDepth::Ansi16, false, true, false}};
+  for (const FrameForm& form : forms) {
+    SCOPED_TRACE(testing::Message() << "BBS " << form.ansiBbs << " bce " << form.backgroundErase);
+    FrameEncoder encoder(form);
+    TerminalFrame frame;
+    for (int round = 0; round < 3; ++round) {
+      for (int i = 0; i < TerminalColumns * TerminalRows; ++i) {
+        int pair = (i / 3 + round * 51) % 256;
+        constexpr uint8_t Glyphs[] = {'A', ' ', 0xDB, 0xB1};
+        frame.cells[i] = {Glyphs[(i + round) % 4], static_cast<Rgb>(pair % 16),
+                          static_cast<Rgb>(pair / 16)};
+      }
+      // Rows of light grey on black, and of white on black, as a program's text is.
+      for (int i = 0; i < 2 * TerminalColumns; ++i) {
+        frame.cells[(10 + round) * TerminalColumns + i] = {'g', static_cast<Rgb>(i < 80 ? 7 : 15),
+                                                           0};
+      }
+      std::string bytes;
+      encoder.Encode(frame, bytes);
+      ExpectEveryColourByNumber(bytes);
+    }
   }
 }
 

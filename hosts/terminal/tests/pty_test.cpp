@@ -48,8 +48,15 @@ void ExpectTestScreen(const VirtualTerminal& vt, int firstRow, int lastRow) {
   }
 }
 
+// On a terminal taller than the screen, so that the line below the picture is there to see.
+PtyRun::Start Taller() {
+  PtyRun::Start start;
+  start.rows = 26;
+  return start;
+}
+
 TEST(TerminalHostOnPty, ShowsTheScreenAndGivesTheTerminalBack) {
-  PtyRun run("keys");
+  PtyRun run("keys", Taller());
   int shapeBefore = run.vt.CursorShape();
   ASSERT_TRUE(run.WaitUntilPainted());
   run.Type("q");
@@ -60,13 +67,25 @@ TEST(TerminalHostOnPty, ShowsTheScreenAndGivesTheTerminalBack) {
   ExpectTestScreen(run.vt, 0, 24);
   EXPECT_TRUE(run.vt.CursorVisible());
   EXPECT_EQ(run.vt.CursorShape(), shapeBefore);
-  // As DOS left it: a new line below the program's cursor (7, 22), for the shell's prompt.
+  // A new line below the picture, whatever the program's cursor (7, 22), for the shell's prompt.
   EXPECT_EQ(run.vt.CursorColumn(), 0);
-  EXPECT_EQ(run.vt.CursorRow(), 23);
+  EXPECT_EQ(run.vt.CursorRow(), 25);
+}
+
+// On a terminal of the screen's own height the new line below the picture scrolls it up by one.
+TEST(TerminalHostOnPty, OnATerminalOfTwentyFiveRowsThePictureMovesUpALine) {
+  PtyRun run("keys");
+  ASSERT_TRUE(run.WaitUntilPainted());
+  run.Type("q");
+  EXPECT_EQ(run.Finish(), 0);
+  EXPECT_EQ(run.vt.CursorColumn(), 0);
+  EXPECT_EQ(run.vt.CursorRow(), 24);
+  EXPECT_EQ(run.vt.RowText(24).find_first_not_of(' '), std::string::npos) << run.vt.RowText(24);
+  EXPECT_EQ(run.vt.Glyph(0, 0), Cp437Glyph(test::TestCharacter(0, 1)));
 }
 
 TEST(TerminalHostOnPty, EndsInTheBrightBlinkPhase) {
-  PtyRun run("blink");
+  PtyRun run("blink", Taller());
   EXPECT_EQ(run.Finish(), 0);
   ExpectTestScreen(run.vt, test::BlinkRow, test::BlinkRow);
 }
@@ -84,7 +103,7 @@ TEST(TerminalHostOnPty, BreakAndSignalsEndWithTheTerminalRestored) {
                         {"SIGHUP", "sleep", "", SIGHUP}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    PtyRun run(c.mode);
+    PtyRun run(c.mode, Taller());
     ASSERT_TRUE(run.WaitUntilPainted());
     if (c.signal != 0) run.Signal(c.signal);
     run.Type(c.typed);
@@ -93,6 +112,14 @@ TEST(TerminalHostOnPty, BreakAndSignalsEndWithTheTerminalRestored) {
     EXPECT_TRUE(ShowsBreak(run.vt));
     EXPECT_TRUE(run.vt.CursorVisible());
     EXPECT_FALSE(run.vt.AlternateScreenUsed());
+    // Below the picture, which Ctrl-C's "^C" on the last row has moved up a line.
+    int lowest = 25;
+    while (lowest > 0 && run.vt.RowText(lowest).find_first_not_of(' ') == std::string::npos)
+      --lowest;
+    EXPECT_EQ(run.vt.CursorRow(), lowest + 1) << run.vt.RowText(lowest - 1) << "\n"
+                                              << run.vt.RowText(lowest);
+    EXPECT_EQ(lowest, c.typed.empty() ? 24 : 23);
+    EXPECT_EQ(run.vt.CursorColumn(), 0);
   }
 }
 

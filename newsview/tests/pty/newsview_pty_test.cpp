@@ -29,12 +29,12 @@ TEST(NewsviewOnPty, AKeyTypedDuringTheNewsEndsTheMarqueeAndTheRunEndsClean) {
   EXPECT_TRUE(run.ModesRestored());
   EXPECT_FALSE(run.vt.AlternateScreenUsed());
   EXPECT_TRUE(run.vt.CursorVisible());
-  // The text mode set afresh at the end leaves a blank screen with the cursor at its top; the
-  // shell's prompt goes on the line below it, as under DOS.
+  // The text mode set afresh at the end leaves a blank screen: the shell's prompt goes at its
+  // top.
   for (int row = 0; row < 25; ++row) {
     EXPECT_EQ(run.vt.RowText(row).find_first_not_of(' '), std::string::npos) << row;
   }
-  EXPECT_EQ(run.vt.CursorRow(), 1);
+  EXPECT_EQ(run.vt.CursorRow(), 0);
   EXPECT_EQ(run.vt.CursorColumn(), 0);
 }
 
@@ -82,7 +82,8 @@ TEST(NewsviewOnPty, AnArtFileThatIsNoFileEndsOnErrorFiveWithTheReportKept) {
   ArtPhase run(folder);
   EXPECT_EQ(run.Finish(5000), 5);
   EXPECT_NE(run.vt.RowText(0).find("Run-time error 5"), std::string::npos) << run.vt.RowText(0);
-  EXPECT_EQ(run.vt.CursorRow(), 2);
+  // On the line below the report, the lowest that shows anything.
+  EXPECT_EQ(run.vt.CursorRow(), 1);
   EXPECT_EQ(run.vt.CursorColumn(), 0);
   EXPECT_TRUE(run.ModesRestored());
 }
