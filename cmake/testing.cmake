@@ -2,12 +2,13 @@
 # CMakeLists.txt returns at once unless KUV_TESTS is on.
 
 # A module's tests: every *_test.cpp of the calling tests/ folder in one program, linked with the
-# libraries given.
+# libraries given. A test that runs into the time limit hangs: the slowest run a real program for
+# a minute or two.
 function(kuv_tests name)
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE ${ARGN} GTest::gtest_main)
-  gtest_discover_tests(${name})
+  gtest_discover_tests(${name} PROPERTIES TIMEOUT 400)
 endfunction()
 
 # A program's tests/*.cpp make <name>_tests on the headless host.

@@ -12,7 +12,7 @@ function(kuv_write_web_sources)
   foreach(setting KUV_BOARD_LINE KUV_GUEST_LOGIN)
     string(APPEND text "set(${setting} [==[${${setting}}]==])\n")
   endforeach()
-  foreach(library cli pc pc_tables host_picture host_speaker_tone toolkit command_lib applygen_lib
+  foreach(library cli pc pc_tables host_picture host_speaker_tone toolkit pc_command applygen_lib
                   newsview_lib)
     # A program's packed images are object libraries of their own, linked into its library.
     set(parts ${library})

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "../../tools/command/command_line.h"
+#include "../../pc/command_interpreter.h"
 #include "../../pc/dos.h"
 #include "../../pc/machine.h"
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "command_line.h"
+#include "../../pc/command_interpreter.h"
 #include "../../cli/command_options.h"
 #include "../../cli/standard_descriptors.h"
 

@@ -1,4 +1,4 @@
-#include "command_line.h"
+#include "../command_interpreter.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

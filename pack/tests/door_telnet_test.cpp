@@ -18,9 +18,9 @@
 #include <vector>
 
 #include "bbs_client.h"
-#include "../../../applygen/flow.h"
-#include "../../headless/headless_host.h"
-#include "../../../testing/temporary_folder.h"
+#include "../../applygen/flow.h"
+#include "../../hosts/headless/headless_host.h"
+#include "../../testing/temporary_folder.h"
 #include "pty_run.h"
 
 namespace pc {

@@ -1,4 +1,5 @@
-// The one command line the programs give their command interpreter: "/C REN old new".
+// DOS's command interpreter, as far as the programs use it: the one command line they give it,
+// "/C REN old new". The shipped interpreter (tools/command) and the web page's run it.
 #pragma once
 #include <string>
 #include <vector>

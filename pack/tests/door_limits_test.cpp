@@ -10,7 +10,7 @@
 #include <string>
 
 #include "bbs_client.h"
-#include "../../../testing/temporary_folder.h"
+#include "../../testing/temporary_folder.h"
 
 namespace pc {
 namespace {
