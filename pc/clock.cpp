@@ -46,11 +46,8 @@ void internal::Sleep(Nanoseconds until, int descriptor) {
   if (BreakRequested()) return;
   TheHost->Present();
   Nanoseconds wake = std::min(until, NextTimerWake());
-  if (descriptor < 0) {
-    TheHost->WaitForInput(wake);
-  } else {
-    TheHost->WaitForInputOr(descriptor, wake);
-  }
+  TakeHostInput(descriptor < 0 ? TheHost->WaitForInput(wake, KeyRoom())
+                                : TheHost->WaitForInputOr(descriptor, wake, KeyRoom()));
   ServiceTimer();
 }
 

@@ -1,14 +1,31 @@
-// What the emulated PC is shown on and fed from. A host reads the machine's state and pushes keys,
-// breaks and time into it; nothing above pc/ knows which host runs.
+// What the emulated PC is shown on and fed from. A host shows the machine's state and returns
+// what its user typed to the machine's waits; nothing above pc/ knows which host runs.
 #pragma once
 #include <poll.h>
 
 #include <algorithm>
 #include <climits>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
 
 #include "timing.h"
 
 namespace pc {
+
+// What a host read from its user: the key words typed since the last break, in order, and whether
+// a break came (Ctrl-C, a signal, a hangup, the window closed), which drops what was typed before.
+struct HostInput {
+  std::vector<uint16_t> keys;
+  bool breakRequested = false;
+
+  void Key(uint16_t keyword) { keys.push_back(keyword); }
+  void Break() {
+    keys.clear();
+    breakRequested = true;
+  }
+  bool Empty() const { return keys.empty() && !breakRequested; }
+};
 
 class Host {
  public:
@@ -16,22 +33,27 @@ class Host {
 
   // The machine's clock, counted from the moment the program started.
   virtual Nanoseconds Now() = 0;
-  // Sleeps until new input has arrived and been pushed into the machine (a key word or a break),
-  // or until the moment until (Forever: no moment), whichever comes first. Input that waits in the
-  // machine unread is no cause to return; the machine decides what a wake means and when to wake.
-  virtual void WaitForInput(Nanoseconds until) = 0;
+  // How many key words the machine holds typed ahead of the program before this host stops
+  // reading: a raw terminal hands its bytes over in order, and the user's input waits there.
+  virtual size_t ReadAhead() const { return 4096; }
+  // Sleeps until input has arrived or until the moment until (Forever: no moment), whichever comes
+  // first, and returns what was read. room is how many key words the machine takes now: a host
+  // reads no more once it has that many (one read of its own may go past), and what it does not
+  // read waits where it came from. A break is read whatever the room.
+  virtual HostInput WaitForInput(Nanoseconds until, size_t room) = 0;
   // The same, and until descriptor has something to read. A host that takes no input while a
   // child program runs just waits for the descriptor.
-  virtual void WaitForInputOr(int descriptor, Nanoseconds until) {
+  virtual HostInput WaitForInputOr(int descriptor, Nanoseconds until, size_t) {
     pollfd p{descriptor, POLLIN, 0};
     Nanoseconds left = until == Forever ? -1 : std::max<Nanoseconds>(0, until - Now());
     // Rounded up, so that the wait does not end before its moment.
     poll(&p, 1,
          left < 0 ? -1
                   : static_cast<int>(std::min<Nanoseconds>((left + 999'999) / 1'000'000, INT_MAX)));
+    return {};
   }
-  // Takes in whatever input has already arrived, without waiting.
-  virtual void Poll() = 0;
+  // Returns whatever input has already arrived, without waiting.
+  virtual HostInput Poll(size_t room) = 0;
   // Shows the screen and the palette as they are now.
   virtual void Present() = 0;
   // The whole DAC has just been written (the write index wrapped past entry 255).

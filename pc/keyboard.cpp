@@ -1,5 +1,7 @@
 #include "keyboard.h"
 
+#include <deque>
+
 #include "machine_internal.h"
 #include "program.h"
 
@@ -7,35 +9,34 @@ namespace pc {
 
 namespace {
 
-// Far more than the BIOS's 15 keys; a host holds back what does not fit.
-constexpr int KeyBufferSize = 4096;
-uint16_t KeyBuffer[KeyBufferSize];
-int KeyHead = 0;
-int KeyCount = 0;
+// The key words typed ahead of the program, far more than the BIOS's 15, as the host reads them:
+// it reads while fewer than its read-ahead wait here.
+std::deque<uint16_t> KeyQueue;
 
 }  // namespace
 
-void internal::ResetKeyboard() { KeyHead = KeyCount = 0; }
+void internal::ResetKeyboard() { KeyQueue.clear(); }
 
-bool PushKey(uint16_t keyword) {
-  if (KeyCount == KeyBufferSize) return false;
-  KeyBuffer[(KeyHead + KeyCount) % KeyBufferSize] = keyword;
-  ++KeyCount;
-  return true;
+size_t internal::KeyRoom() {
+  size_t limit = TheHost->ReadAhead();
+  return KeyQueue.size() < limit ? limit - KeyQueue.size() : 0;
+}
+
+void internal::TakeHostInput(HostInput input) {
+  if (input.breakRequested) RequestBreak();
+  KeyQueue.insert(KeyQueue.end(), input.keys.begin(), input.keys.end());
 }
 
 bool KeyWaiting() {
-  internal::TakeInput();
-  return KeyCount > 0;
+  internal::PollHost();
+  return !KeyQueue.empty();
 }
 
-int KeysWaiting() { return KeyCount; }
-
-int KeysFree() { return KeyBufferSize - KeyCount; }
+int KeysWaiting() { return static_cast<int>(KeyQueue.size()); }
 
 void WaitForKeystroke() {
   ConsoleCheckpoint();
-  while (KeyCount == 0) {
+  while (KeyQueue.empty()) {
     internal::Sleep(Forever);
     internal::EndOnBreak();
   }
@@ -43,9 +44,8 @@ void WaitForKeystroke() {
 
 uint16_t ReadKey() {
   WaitForKeystroke();
-  uint16_t keyword = KeyBuffer[KeyHead];
-  KeyHead = (KeyHead + 1) % KeyBufferSize;
-  --KeyCount;
+  uint16_t keyword = KeyQueue.front();
+  KeyQueue.pop_front();
   return keyword;
 }
 

@@ -1,5 +1,6 @@
 // What the parts of the machine share among themselves and with nothing above pc/.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 #include "host.h"
@@ -21,8 +22,12 @@ Nanoseconds NextTimerWake();
 // not -1) has something to read, the moment until or NextTimerWake, whichever is first, and runs
 // the timer interrupts that fell due. Returns at once when a break is pending.
 void Sleep(Nanoseconds until, int descriptor = -1);
-// Takes in what the host has, without waiting.
-void TakeInput();
+// Takes in what the host has read, without waiting.
+void PollHost();
+// How many key words the machine takes from its host now; and what the host read, into the
+// keyboard (a break first drops what waits there).
+size_t KeyRoom();
+void TakeHostInput(HostInput input);
 // Ends the program with "^C" when a break is pending and the program is not already ending.
 void EndOnBreak();
 

@@ -31,8 +31,8 @@ void RunExitSteps() {
 
 }  // namespace
 
-void internal::TakeInput() {
-  TheHost->Poll();
+void internal::PollHost() {
+  TakeHostInput(TheHost->Poll(KeyRoom()));
   ServiceTimer();
 }
 
@@ -54,7 +54,7 @@ void RequestBreak() {
 bool BreakRequested() { return BreakPending; }
 
 void ConsoleCheckpoint() {
-  internal::TakeInput();
+  internal::PollHost();
   internal::EndOnBreak();
 }
 

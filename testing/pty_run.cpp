@@ -81,7 +81,7 @@ bool PtyRun::PumpUntil(const std::function<bool()>& done, int milliseconds) {
     std::string_view bytes(buffer, static_cast<size_t>(n));
     if (onOutput) onOutput(bytes);
     vt.Feed(bytes);
-    std::string answers = vt.TakeAnswers();
+    std::string answers = vt.AnswersDue();
     if (!answers.empty() && write(master_, answers.data(), answers.size()) < 0) return false;
     if (!raw_) {
       termios now;

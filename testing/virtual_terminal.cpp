@@ -37,7 +37,7 @@ void VirtualTerminal::Feed(std::string_view bytes) {
   vterm_screen_flush_damage(screen_);
 }
 
-std::string VirtualTerminal::TakeAnswers() {
+std::string VirtualTerminal::AnswersDue() {
   std::string answers;
   answers.swap(answers_);
   return answers;

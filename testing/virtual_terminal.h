@@ -19,7 +19,7 @@ class VirtualTerminal {
 
   void Feed(std::string_view bytes);
   // What the terminal answered to queries since the last call.
-  std::string TakeAnswers();
+  std::string AnswersDue();
 
   char32_t Glyph(int column, int row) const;
   Rgb Foreground(int column, int row) const;

@@ -74,14 +74,14 @@ class DoorHost : public StreamHost {
   void Decode(std::string_view bytes, Nanoseconds now, std::vector<KeyEvent>& events) override;
   // The job-control signals mean nothing to a door: no shell of the caller's can stop or resize
   // it.
-  void TakeSignal(int noted) override {
-    if (noted == SIGINT || noted == SIGTERM || noted == SIGHUP) Stop();
+  void HandleSignal(int noted) override {
+    if (noted == SIGINT || noted == SIGTERM || noted == SIGHUP) BreakOff();
   }
   // Ctrl-Z suspends nothing here: there is no shell on the caller's side.
   void Suspend() override {}
   // A hangup, however it showed, ends the program as on Ctrl-Break.
   void Waited() override {
-    if (writer_.Lost() && !stopRequested_) Stop();
+    if (writer_.Lost() && !stopRequested_) BreakOff();
   }
   // A run-time error is the sysop's to mend: they read of it on standard error, and the caller,
   // who saw it on the screen, is asked to tell them.
@@ -132,7 +132,7 @@ void DoorHost::Decode(std::string_view bytes, Nanoseconds now, std::vector<KeyEv
   writer_.Send(replies);
   int columns = 0;
   int rows = 0;
-  bool reported = wire_.TakeWindowSize(columns, rows) && columns > 0 && rows > 0;
+  bool reported = wire_.NewWindowSize(columns, rows) && columns > 0 && rows > 0;
   if (reported) encoder_.SetTerminalRows(rows);
   // The door cannot make the caller's window larger: it says what it needs, and goes on.
   if (reported && (columns < TerminalColumns || rows < TerminalRows)) {

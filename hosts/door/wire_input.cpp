@@ -58,7 +58,7 @@ std::string WireInput::Opening() {
   return opening;
 }
 
-void WireInput::TakeData(uint8_t byte, std::string& out) {
+void WireInput::ReadData(uint8_t byte, std::string& out) {
   // Telnet's Enter is CR NUL or CR LF; a bare LF, from a caller without telnet, is Enter too. A
   // NUL of its own is telnet's no-op, which clients send to keep an idle line alive.
   bool follower = afterCr_ && (byte == 0 || byte == Lf);
@@ -74,7 +74,7 @@ void WireInput::TakeData(uint8_t byte, std::string& out) {
 
 // An option is switched only by a request that changes it, and a request the door made is not
 // answered when its answer comes: no two ends can loop on one option.
-void WireInput::TakeOption(uint8_t command, uint8_t option, std::string& replies) {
+void WireInput::AnswerOption(uint8_t command, uint8_t option, std::string& replies) {
   if (!telnet_) return;
   bool ours = command == Do || command == Dont;
   bool wanted = command == Do || command == Will;
@@ -101,7 +101,7 @@ void WireInput::TakeOption(uint8_t command, uint8_t option, std::string& replies
   }
 }
 
-void WireInput::TakeSubnegotiation() {
+void WireInput::ReadSubnegotiation() {
   // IAC SB NAWS width(2) height(2) IAC SE: the window in columns and rows, high byte first.
   if (subnegotiation_.size() == 5 && static_cast<uint8_t>(subnegotiation_[0]) == WindowSize) {
     auto byte = [this](size_t i) { return static_cast<uint8_t>(subnegotiation_[i]); };
@@ -112,7 +112,7 @@ void WireInput::TakeSubnegotiation() {
   subnegotiation_.clear();
 }
 
-bool WireInput::TakeWindowSize(int& columns, int& rows) {
+bool WireInput::NewWindowSize(int& columns, int& rows) {
   if (!windowReported_) return false;
   windowReported_ = false;
   columns = windowColumns_;
@@ -128,7 +128,7 @@ void WireInput::Filter(std::string_view bytes, std::string& out, std::string& re
         if (byte == Iac) {
           state_ = State::Command;
         } else {
-          TakeData(byte, out);
+          ReadData(byte, out);
         }
         break;
       case State::Command:
@@ -136,7 +136,7 @@ void WireInput::Filter(std::string_view bytes, std::string& out, std::string& re
         // subnegotiation; every other command is one byte.
         state_ = State::Data;
         if (byte == Iac) {
-          TakeData(byte, out);
+          ReadData(byte, out);
         } else if (byte >= Will && byte <= Dont) {
           command_ = byte;
           state_ = State::Option;
@@ -146,7 +146,7 @@ void WireInput::Filter(std::string_view bytes, std::string& out, std::string& re
         }
         break;
       case State::Option:
-        TakeOption(command_, byte, replies);
+        AnswerOption(command_, byte, replies);
         state_ = State::Data;
         break;
       case State::Subnegotiation:
@@ -159,7 +159,7 @@ void WireInput::Filter(std::string_view bytes, std::string& out, std::string& re
       case State::SubnegotiationCommand:
         state_ = State::Subnegotiation;
         if (byte == Se) {
-          TakeSubnegotiation();
+          ReadSubnegotiation();
           state_ = State::Data;
         } else if (byte == Iac && subnegotiation_.size() < SubnegotiationLimit) {
           subnegotiation_ += static_cast<char>(Iac);

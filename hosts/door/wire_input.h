@@ -22,12 +22,12 @@ class WireInput {
   // command or an Enter cut short goes on in the next call.
   void Filter(std::string_view bytes, std::string& out, std::string& replies);
   // The window size the client last reported, once: false when no new report came.
-  bool TakeWindowSize(int& columns, int& rows);
+  bool NewWindowSize(int& columns, int& rows);
 
  private:
-  void TakeData(uint8_t byte, std::string& out);
-  void TakeOption(uint8_t command, uint8_t option, std::string& replies);
-  void TakeSubnegotiation();
+  void ReadData(uint8_t byte, std::string& out);
+  void AnswerOption(uint8_t command, uint8_t option, std::string& replies);
+  void ReadSubnegotiation();
 
   enum class State : uint8_t { Data, Command, Option, Subnegotiation, SubnegotiationCommand };
   State state_ = State::Data;

@@ -16,18 +16,20 @@ void HeadlessHost::TypeAhead(const std::vector<uint16_t>& keywords) {
 void HeadlessHost::KeyAt(Nanoseconds at, uint16_t keyword) { script_.push_back({at, keyword}); }
 void HeadlessHost::BreakAt(Nanoseconds at) { script_.push_back({at, 0, true}); }
 
-bool HeadlessHost::Deliver() {
-  bool delivered = false;
+HostInput HeadlessHost::Deliver(size_t room) {
+  HostInput input;
   while (next_ < script_.size() && script_[next_].at <= clock_) {
-    const ScriptedInput& in = script_[next_++];
+    const ScriptedInput& in = script_[next_];
     if (in.isBreak) {
-      RequestBreak();
+      input.Break();
+    } else if (input.keys.size() < room) {
+      input.Key(in.keyword);
     } else {
-      PushKey(in.keyword);
+      break;
     }
-    delivered = true;
+    ++next_;
   }
-  return delivered;
+  return input;
 }
 
 void HeadlessHost::AdvanceTo(Nanoseconds t) {
@@ -36,22 +38,23 @@ void HeadlessHost::AdvanceTo(Nanoseconds t) {
   clock_ = t;
 }
 
-void HeadlessHost::WaitForInput(Nanoseconds until) {
-  if (Deliver()) return;
+HostInput HeadlessHost::WaitForInput(Nanoseconds until, size_t room) {
+  if (HostInput due = Deliver(room); !due.Empty()) return due;
   bool inputComing = next_ < script_.size();
   if (inputComing) until = std::min(until, script_[next_].at);
   if (until == Forever || until > timeLimit) throw KeyStarvation();
   AdvanceTo(until);
-  Deliver();
+  return Deliver(room);
 }
 
-void HeadlessHost::WaitForInputOr(int descriptor, Nanoseconds) {
-  if (Deliver()) return;
+HostInput HeadlessHost::WaitForInputOr(int descriptor, Nanoseconds, size_t room) {
+  if (HostInput due = Deliver(room); !due.Empty()) return due;
   pollfd p{descriptor, POLLIN, 0};
   poll(&p, 1, -1);
+  return {};
 }
 
-void HeadlessHost::Poll() { Deliver(); }
+HostInput HeadlessHost::Poll(size_t room) { return Deliver(room); }
 
 void HeadlessHost::Present() { ++presents; }
 

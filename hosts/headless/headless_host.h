@@ -46,10 +46,10 @@ class HeadlessHost : public Host {
   Nanoseconds Now() override { return clock_; }
   // A wait for input alone that no scripted input can end fails the test: the program waits for a
   // key that never comes.
-  void WaitForInput(Nanoseconds until) override;
+  HostInput WaitForInput(Nanoseconds until, size_t room) override;
   // The virtual clock stands still while a child program runs.
-  void WaitForInputOr(int descriptor, Nanoseconds until) override;
-  void Poll() override;
+  HostInput WaitForInputOr(int descriptor, Nanoseconds until, size_t room) override;
+  HostInput Poll(size_t room) override;
   void Present() override;
   void PaletteWritten() override;
   void Retrace() override;
@@ -72,8 +72,8 @@ class HeadlessHost : public Host {
   int presents = 0;
 
  private:
-  // Pushes the scripted input that is due; true when there was some.
-  bool Deliver();
+  // The scripted input that is due, as many keys as there is room for.
+  HostInput Deliver(size_t room);
   void AdvanceTo(Nanoseconds t);
   Nanoseconds clock_ = 0;
   std::vector<ScriptedInput> script_;

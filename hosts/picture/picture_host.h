@@ -11,13 +11,12 @@ namespace pc {
 
 class PictureHost : public Host {
  public:
-  void WaitForInput(Nanoseconds until) override {
-    inputArrived_ = false;
+  HostInput WaitForInput(Nanoseconds until, size_t room) override {
     for (;;) {
-      Poll();
-      if (inputArrived_) return;
+      HostInput input = Poll(room);
+      if (!input.Empty()) return input;
       Nanoseconds now = Now();
-      if (now >= until) return;
+      if (now >= until) return input;
       Nanoseconds animation = NextAnimationMoment(now);
       if (animation <= now) {
         Present();
@@ -34,11 +33,8 @@ class PictureHost : public Host {
     int64_t next = CaptureScreen(FrameAt(now)).NextChange();
     return next == NoFrame ? Forever : FrameStart(next);
   }
-  // Sleeps until an event arrives or the moment, leaving the event for Poll to take.
+  // Sleeps until an event arrives or the moment, leaving the event for Poll to read.
   virtual void WaitForEvent(Nanoseconds until) = 0;
-
-  // A key word or a break has been pushed into the machine since the wait began.
-  bool inputArrived_ = false;
 };
 
 }  // namespace pc

@@ -128,7 +128,7 @@ void KeyDecoder::Expire(Nanoseconds now, std::vector<KeyEvent>& out) {
 void KeyDecoder::Take(uint8_t byte, std::vector<KeyEvent>& out) {
   if (pendingLength_ > 0) {
     if (Pending(0) == EscByte) {
-      TakeEscaped(byte, out);
+      DecodeEscaped(byte, out);
     } else {
       TakeUtf8(byte, out);
     }
@@ -150,7 +150,7 @@ void KeyDecoder::Take(uint8_t byte, std::vector<KeyEvent>& out) {
   EmitKey(out, WordsOfBytes().plain[byte]);
 }
 
-void KeyDecoder::TakeEscaped(uint8_t byte, std::vector<KeyEvent>& out) {
+void KeyDecoder::DecodeEscaped(uint8_t byte, std::vector<KeyEvent>& out) {
   if (pendingLength_ == 1) {
     if (byte == '[' || byte == 'O') {
       Keep(byte);

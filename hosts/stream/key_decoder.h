@@ -37,7 +37,7 @@ class KeyDecoder {
 
  private:
   void Take(uint8_t byte, std::vector<KeyEvent>& out);
-  void TakeEscaped(uint8_t byte, std::vector<KeyEvent>& out);
+  void DecodeEscaped(uint8_t byte, std::vector<KeyEvent>& out);
   void TakeUtf8(uint8_t byte, std::vector<KeyEvent>& out);
   void Complete(std::vector<KeyEvent>& out);
 

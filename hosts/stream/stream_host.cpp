@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <exception>
+#include <utility>
 
 #include "../../pc/machine.h"
 #include "../../pc/program.h"
@@ -69,42 +70,28 @@ void StreamHost::Connect(int input, int output) {
   writer_ = TtyWriter(output);
 }
 
-// The keys read ahead are dropped with the keyboard's (RequestBreak), and none are taken after.
-void StreamHost::Stop() {
+// The keys read ahead are dropped with the keyboard's, and none are taken after.
+void StreamHost::BreakOff() {
   stopRequested_ = true;
-  pendingKeys_.clear();
-  RequestBreak();
-  inputArrived_ = true;
+  read_.Break();
 }
 
 void StreamHost::LoseStream() {
   writer_.Lose();
   writer_.Discard();
-  Stop();
+  BreakOff();
 }
 
-void StreamHost::PoweredOn() {
-  if (stopRequested_) RequestBreak();
-  HandOverInput();
-}
-
-void StreamHost::HandOverInput() {
-  while (!pendingKeys_.empty() && PushKey(pendingKeys_.front())) {
-    pendingKeys_.pop_front();
-    inputArrived_ = true;
-  }
-}
-
-bool StreamHost::TakesInput() const { return pendingKeys_.size() < readAhead_; }
+bool StreamHost::TakesInput() const { return read_.keys.size() < room_; }
 
 void StreamHost::Dispatch(const std::vector<KeyEvent>& events) {
   for (const KeyEvent& event : events) {
     switch (event.kind) {
       case KeyEvent::Kind::Key:
-        if (!stopRequested_) pendingKeys_.push_back(event.keyword);
+        if (!stopRequested_) read_.Key(event.keyword);
         break;
       case KeyEvent::Kind::Break:
-        Stop();
+        BreakOff();
         break;
       case KeyEvent::Kind::Suspend:
         Suspend();
@@ -113,7 +100,7 @@ void StreamHost::Dispatch(const std::vector<KeyEvent>& events) {
   }
 }
 
-void StreamHost::TakeInput(bool ready) {
+void StreamHost::ReadInput(bool ready) {
   std::vector<KeyEvent> events;
   Nanoseconds now = Now();
   // Each chunk's keys are queued before the next is read: a break among them drops what came
@@ -135,8 +122,8 @@ void StreamHost::TakeInput(bool ready) {
   Dispatch(events);
 }
 
-void StreamHost::TakeSignals() {
-  while (int noted = TakeNotedSignal()) TakeSignal(noted);
+void StreamHost::HandleSignals() {
+  while (int noted = NextNotedSignal()) HandleSignal(noted);
 }
 
 Nanoseconds StreamHost::NextScreenChange() const {
@@ -197,7 +184,7 @@ void StreamHost::WatchTime() {
   Nanoseconds now = Now();
   if (now >= timeUp_) {
     timedOut_ = true;
-    Stop();
+    BreakOff();
   } else if (!timeWarned_ && now >= timeUp_ - TimeWarningAhead) {
     timeWarned_ = true;
     ShowStatus(TimeWarning, now + StatusShown);
@@ -256,11 +243,11 @@ bool StreamHost::WaitOnce(Nanoseconds deadline, int extra) {
                    {extra, POLLIN, 0}};
   timespec wait = Duration(std::max<Nanoseconds>(0, wake - Now()));
   int ready = ppoll(fds, 4, wake == Forever ? nullptr : &wait, nullptr);
-  if (ready > 0 && (fds[0].revents & POLLIN)) TakeSignals();
+  if (ready > 0 && (fds[0].revents & POLLIN)) HandleSignals();
   bool inputReady = ready > 0 && (fds[1].revents & (POLLIN | POLLHUP | POLLERR));
   // Input not asked for shows only as a hangup.
   if (inputReady && !TakesInput()) LoseStream();
-  TakeInput(inputReady);
+  ReadInput(inputReady);
   if (ready > 0 && (fds[2].revents & (POLLHUP | POLLERR))) LoseStream();
   if (ready > 0 && ((fds[1].revents | fds[2].revents) & POLLOUT)) writer_.Flush();
   Waited();
@@ -270,23 +257,21 @@ bool StreamHost::WaitOnce(Nanoseconds deadline, int extra) {
   return ready > 0 && (fds[3].revents & (POLLIN | POLLHUP | POLLERR));
 }
 
-void StreamHost::WaitForInputOr(int descriptor, Nanoseconds until) {
-  inputArrived_ = false;
+HostInput StreamHost::WaitForInputOr(int descriptor, Nanoseconds until, size_t room) {
+  room_ = room;
   bool readable = false;
-  for (;;) {
-    HandOverInput();
-    if (readable || inputArrived_ || Now() >= until) return;
-    readable = WaitOnce(until, descriptor);
-  }
+  while (!readable && read_.Empty() && Now() < until) readable = WaitOnce(until, descriptor);
+  return std::exchange(read_, {});
 }
 
-void StreamHost::Poll() {
-  HandOverInput();
+HostInput StreamHost::Poll(size_t room) {
+  room_ = room;
   Nanoseconds now = Now();
-  if (now - lastPoll_ < PollInterval) return;
-  lastPoll_ = now;
-  WaitOnce(now);
-  HandOverInput();
+  if (now - lastPoll_ >= PollInterval) {
+    lastPoll_ = now;
+    WaitOnce(now);
+  }
+  return std::exchange(read_, {});
 }
 
 void StreamHost::ShowLastFrame() {

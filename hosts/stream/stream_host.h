@@ -7,7 +7,6 @@
 #include <array>
 #include <csignal>
 #include <cstdint>
-#include <deque>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,28 +25,29 @@ namespace pc {
 class StreamHost : public Host {
  public:
   Nanoseconds Now() override;
+  size_t ReadAhead() const override { return readAhead_; }
   // Shows the screen's blinking meanwhile, and keeps the output flowing.
-  void WaitForInput(Nanoseconds until) override { WaitForInputOr(-1, until); }
-  void WaitForInputOr(int descriptor, Nanoseconds until) override;
-  void Poll() override;
+  HostInput WaitForInput(Nanoseconds until, size_t room) override {
+    return WaitForInputOr(-1, until, room);
+  }
+  HostInput WaitForInputOr(int descriptor, Nanoseconds until, size_t room) override;
+  HostInput Poll(size_t room) override;
   void Present() override;
   // The bell rings with the next frame, once however often it was asked for since the last.
   void Bell() override { bellDue_ = true; }
   // A child inherits ignored signals: let it have SIGPIPE as usual.
   void ChildStarting() override { signal(SIGPIPE, SIG_DFL); }
   void ChildEnded() override { signal(SIGPIPE, SIG_IGN); }
-  // What came before is handed over now, a break too.
-  void PoweredOn() override;
   // Leaves the program's last frame with the other end and gives it back; safe to repeat.
   virtual void Close() = 0;
   // The program has ended so, and the host is about to close.
   virtual void Ended(const ProgramResult&) {}
 
  protected:
-  // Input is read only while fewer than readAhead decoded keys wait for room in the machine's
-  // keyboard buffer: the rest stays in the descriptor's own queue. A break is seen only once it is
-  // read, and ends the program at once, dropping the keys read ahead: the read-ahead is how far
-  // behind a paste Ctrl-C can be and still act at once.
+  // Input is read only while the machine holds fewer than readAhead keys typed ahead: the rest
+  // stays in the descriptor's own queue. A break is seen only once it is read, and ends the
+  // program at once, dropping the keys read ahead: the read-ahead is how far behind a paste
+  // Ctrl-C can be and still act at once.
   StreamHost(FrameEncoder encoder, PaletteSender palette, size_t readAhead);
 
   static timespec Duration(Nanoseconds ns);
@@ -61,7 +61,7 @@ class StreamHost : public Host {
   bool HungUp() const { return writer_.Lost(); }
   void Dispatch(const std::vector<KeyEvent>& events);
   // Ctrl-C, a signal, a hangup or the end of the time allowed: the program ends as on Ctrl-Break.
-  void Stop();
+  void BreakOff();
   // Ends the program's last frame with its blinking characters shown, where there is a screen.
   void ShowLastFrame();
   // Sends the bytes that give the other end back once what waits has gone, however slow it is.
@@ -82,7 +82,7 @@ class StreamHost : public Host {
   virtual void Decode(std::string_view bytes, Nanoseconds now, std::vector<KeyEvent>& events) {
     decoder_.Feed(bytes, now, events);
   }
-  virtual void TakeSignal(int noted) = 0;
+  virtual void HandleSignal(int noted) = 0;
   virtual void Suspend() = 0;
   // No frame can be shown now.
   virtual bool Hidden() const { return false; }
@@ -102,14 +102,11 @@ class StreamHost : public Host {
   bool stopRequested_ = false;
 
  private:
+  // There is room for more keys in what the machine takes now.
   bool TakesInput() const;
-  void TakeInput(bool ready);
-  void TakeSignals();
+  void ReadInput(bool ready);
+  void HandleSignals();
   void LoseStream();
-  // Moves waiting keys into the keyboard buffer as far as there is room. Only the machine's own
-  // calls hand keys over: what came before power-on waits for it, since power-on empties the
-  // keyboard.
-  void HandOverInput();
   // The next moment the screen shows otherwise by itself; Forever while nothing changes or while
   // a dropped frame waits for the other end to take the last one.
   Nanoseconds NextScreenChange() const;
@@ -149,9 +146,10 @@ class StreamHost : public Host {
   ScreenSource lastSource_{};
   bool sourceKnown_ = false;
   ShownScreen lastScreen_;
-  // A key word or a break has been pushed into the machine since the wait began.
-  bool inputArrived_ = false;
-  std::deque<uint16_t> pendingKeys_;
+  // What was read and not yet handed to the machine, which takes it at its next wait or poll:
+  // what came before power-on waits for it, since power-on empties the keyboard.
+  HostInput read_;
+  size_t room_ = 0;
   Nanoseconds lastPoll_;
 };
 

@@ -111,7 +111,7 @@ void ReleaseSignals() {
 
 int NotedSignals() { return SignalPipe[0]; }
 
-int TakeNotedSignal() {
+int NextNotedSignal() {
   unsigned char noted;
   return SignalPipe[0] >= 0 && read(SignalPipe[0], &noted, 1) == 1 ? noted : 0;
 }

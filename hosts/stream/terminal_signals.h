@@ -20,7 +20,7 @@ void ReleaseSignals();
 // Readable while a noted signal waits.
 int NotedSignals();
 // The oldest noted signal, taken; 0 when none waits.
-int TakeNotedSignal();
+int NextNotedSignal();
 
 // What a fatal signal writes to the terminal and the modes it sets before the process ends: the
 // bytes (at most 128 are kept) and then the cursor noted for the last frame shown. Without modes (a

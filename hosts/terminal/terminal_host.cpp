@@ -75,7 +75,7 @@ class TerminalHost : public StreamHost {
   void Resume();
   bool CheckSize();
   void ShowSizeMessage();
-  void TakeSignal(int noted) override;
+  void HandleSignal(int noted) override;
   bool Hidden() const override { return tooSmall_; }
   // Window-size changes come in floods while a window is dragged: they are taken at most once a
   // frame, each time with one look at the size and one redraw.
@@ -225,7 +225,7 @@ void TerminalHost::Waited() {
   if (CheckSize()) Present();
 }
 
-void TerminalHost::TakeSignal(int noted) {
+void TerminalHost::HandleSignal(int noted) {
   switch (noted) {
     case SIGWINCH:
       resized_ = true;
@@ -237,7 +237,7 @@ void TerminalHost::TakeSignal(int noted) {
       Resume();
       break;
     default:  // SIGINT, SIGTERM, SIGHUP: as Ctrl-Break
-      Stop();
+      BreakOff();
       break;
   }
 }

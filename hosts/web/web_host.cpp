@@ -90,32 +90,35 @@ Nanoseconds WebHost::Now() {
   return last_;
 }
 
-void WebHost::Take(int kind, int modifiers, const char* code, const char* text) {
+void WebHost::Read(int kind, int modifiers, const char* code, const char* text,
+                   HostInput& input) {
   if (kind == WebBreak) {
-    RequestBreak();
-    inputArrived_ = true;
+    input.Break();
     return;
   }
   if (kind == WebText) {
-    for (uint16_t word : KeyWordsOfBrowserText(text)) inputArrived_ |= PushKey(word);
+    for (uint16_t word : KeyWordsOfBrowserText(text)) input.Key(word);
     return;
   }
-  if (uint16_t word = KeyWordOfBrowserKey(code, text, modifiers)) inputArrived_ |= PushKey(word);
+  if (uint16_t word = KeyWordOfBrowserKey(code, text, modifiers)) input.Key(word);
 }
 
-void WebHost::Poll() {
+HostInput WebHost::Poll(size_t room) {
   YieldWhenLong();
+  HostInput input;
   int modifiers = 0;
   char code[32];
   static char text[ChunkCharacters * 4 + 1];
   // A key press gives one key word at most, a piece of pasted text one a character: what does not
-  // fit waits on the page until there is room. A break is taken even when there is none.
+  // fit waits on the page until there is room. A break is read even when there is none.
   for (;;) {
-    int room = std::min(KeysFree(), ChunkCharacters);
-    int kind = kuv_web_next_input(&modifiers, code, sizeof code, text, sizeof text, room);
+    size_t left = room > input.keys.size() ? room - input.keys.size() : 0;
+    int pieceRoom = static_cast<int>(std::min<size_t>(left, ChunkCharacters));
+    int kind = kuv_web_next_input(&modifiers, code, sizeof code, text, sizeof text, pieceRoom);
     if (kind == 0) break;
-    Take(kind, modifiers, code, text);
+    Read(kind, modifiers, code, text, input);
   }
+  return input;
 }
 
 void WebHost::YieldWhenLong() {

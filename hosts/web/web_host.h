@@ -20,7 +20,7 @@ class WebHost : public PictureHost {
   WebHost();
 
   Nanoseconds Now() override;
-  void Poll() override;
+  HostInput Poll(size_t room) override;
   void Present() override;
   void Bell() override;
 
@@ -29,7 +29,7 @@ class WebHost : public PictureHost {
   void ShowLastScreen();
 
  private:
-  void Take(int kind, int modifiers, const char* code, const char* text);
+  void Read(int kind, int modifiers, const char* code, const char* text, HostInput& input);
   // Returns to the browser until an event or the moment.
   void WaitForEvent(Nanoseconds until) override;
   // Lets the browser handle its events when the program has kept the thread for a while without

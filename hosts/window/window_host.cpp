@@ -68,7 +68,7 @@ int QueuedEvents(Uint32 first, Uint32 last) {
   return SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, first, last);
 }
 
-bool TakeEvent(SDL_Event& event, Uint32 first, Uint32 last) {
+bool PopEvent(SDL_Event& event, Uint32 first, Uint32 last) {
   return SDL_PeepEvents(&event, 1, SDL_GETEVENT, first, last) == 1;
 }
 
@@ -106,18 +106,16 @@ Nanoseconds WindowHost::Now() {
       .count();
 }
 
-void WindowHost::Take(const SDL_Event& event) {
+void WindowHost::Read(const SDL_Event& event, HostInput& input) {
   switch (event.type) {
     case SDL_QUIT:
       closed_ = true;
-      RequestBreak();
-      inputArrived_ = true;
+      input.Break();
       break;
     case SDL_WINDOWEVENT:
       if (event.window.event == SDL_WINDOWEVENT_CLOSE) {
         closed_ = true;
-        RequestBreak();
-        inputArrived_ = true;
+        input.Break();
       } else if (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
                  event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
         exposed_ = true;
@@ -129,14 +127,13 @@ void WindowHost::Take(const SDL_Event& event) {
       SDL_Keycode key = event.key.keysym.sym;
       uint16_t modifiers = event.key.keysym.mod;
       if (IsBreakPress(key, modifiers)) {
-        RequestBreak();
-        inputArrived_ = true;
+        input.Break();
         swallowText_ = true;
         break;
       }
       uint16_t word = KeyWordOfPress(key, modifiers);
       if (word != 0) {
-        inputArrived_ |= PushKey(word);
+        input.Key(word);
         swallowText_ = (modifiers & (KMOD_CTRL | KMOD_ALT)) != 0;
       }
       break;
@@ -146,8 +143,8 @@ void WindowHost::Take(const SDL_Event& event) {
         swallowText_ = false;
         break;
       }
-      ForEachCharacter(event.text.text, [this](char32_t c) {
-        if (uint16_t word = KeyWordOfText(c)) inputArrived_ |= PushKey(word);
+      ForEachCharacter(event.text.text, [&input](char32_t c) {
+        if (uint16_t word = KeyWordOfText(c)) input.Key(word);
       });
       break;
     default:
@@ -155,7 +152,7 @@ void WindowHost::Take(const SDL_Event& event) {
   }
 }
 
-bool WindowHost::TakeKeyThatFits() {
+bool WindowHost::ReadKeyThatFits(HostInput& input, size_t room) {
   SDL_Event event;
   if (SDL_PeepEvents(&event, 1, SDL_PEEKEVENT, FirstKeyEvent, LastKeyEvent) != 1) return false;
   // A text event's bytes are at least its characters.
@@ -163,21 +160,23 @@ bool WindowHost::TakeKeyThatFits() {
                  : event.type == SDL_KEYDOWN ? 1
                                              : 0;
   // Once the program has ended, a key only dismisses the last screen.
-  if (!programEnded_ && static_cast<size_t>(KeysFree()) < words) return false;
-  TakeEvent(event, FirstKeyEvent, LastKeyEvent);
-  Take(event);
+  if (!programEnded_ && input.keys.size() + words > room) return false;
+  PopEvent(event, FirstKeyEvent, LastKeyEvent);
+  Read(event, input);
   return true;
 }
 
-void WindowHost::Poll() {
+HostInput WindowHost::Poll(size_t room) {
+  HostInput input;
   if (QueuedEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) < QueuedEventsBound) SDL_PumpEvents();
   SDL_Event event;
-  while (TakeEvent(event, SDL_FIRSTEVENT, FirstKeyEvent - 1) ||
-         TakeEvent(event, LastKeyEvent + 1, SDL_LASTEVENT))
-    Take(event);
-  while (TakeKeyThatFits()) {
+  while (PopEvent(event, SDL_FIRSTEVENT, FirstKeyEvent - 1) ||
+         PopEvent(event, LastKeyEvent + 1, SDL_LASTEVENT))
+    Read(event, input);
+  while (ReadKeyThatFits(input, room)) {
   }
   if (exposed_ && everShown_) Draw(true);
+  return input;
 }
 
 void WindowHost::WaitForEvent(Nanoseconds until) {
@@ -268,7 +267,7 @@ void WindowHost::ShowUntilDismissed() {
   while (!closed_ && !keyPressed_) {
     Present();
     WaitForEvent(NextAnimationMoment(Now()));
-    Poll();
+    Poll(0);  // a key only dismisses the screen now
   }
 }
 

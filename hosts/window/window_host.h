@@ -27,7 +27,7 @@ class WindowHost : public PictureHost {
   WindowHost& operator=(const WindowHost&) = delete;
 
   Nanoseconds Now() override;
-  void Poll() override;
+  HostInput Poll(size_t room) override;
   void Present() override;
   void Bell() override;
 
@@ -46,8 +46,8 @@ class WindowHost : public PictureHost {
   const Speaker& PcSpeaker() const { return speaker_; }
 
  private:
-  void Take(const SDL_Event& event);
-  bool TakeKeyThatFits();
+  void Read(const SDL_Event& event, HostInput& input);
+  bool ReadKeyThatFits(HostInput& input, size_t room);
   void Draw(bool show);
   void WaitForEvent(Nanoseconds until) override;
 

@@ -42,9 +42,9 @@ bool Shows(const VirtualTerminal& screen, int row, std::string_view text) {
   return screen.RowText(row).find(text) != std::string::npos;
 }
 
-void TakeFrame(Watch& watch, std::string_view frame) {
+void ReadFrame(Watch& watch, std::string_view frame) {
   watch.screen.Feed(frame);
-  watch.screen.TakeAnswers();
+  watch.screen.AnswersDue();
   switch (watch.phase) {
     case Phase::News:
       if (Shows(watch.screen, 5, "Welcome")) watch.phase = Phase::NewsShown;
@@ -79,7 +79,7 @@ int main(int argc, char** argv) {
   run.onOutput = [&](std::string_view bytes) {
     pending += bytes;
     for (size_t end; (end = pending.find(FrameEnd)) != std::string::npos;) {
-      TakeFrame(watch, std::string_view(pending).substr(0, end + FrameEnd.size()));
+      ReadFrame(watch, std::string_view(pending).substr(0, end + FrameEnd.size()));
       pending.erase(0, end + FrameEnd.size());
     }
   };

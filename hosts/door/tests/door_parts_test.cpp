@@ -165,17 +165,17 @@ TEST(WireInput, TelnetNegotiation) {
   std::string replies;
   int columns = 0;
   int rows = 0;
-  EXPECT_FALSE(telnet.TakeWindowSize(columns, rows));
+  EXPECT_FALSE(telnet.NewWindowSize(columns, rows));
   telnet.Filter(Bytes("a\xff\xfa\x1f\x00\x46\x00\x14\xff\xf0"
                       "b"),
                 keys, replies);
   EXPECT_EQ(keys, "ab");
-  ASSERT_TRUE(telnet.TakeWindowSize(columns, rows));
+  ASSERT_TRUE(telnet.NewWindowSize(columns, rows));
   EXPECT_EQ(columns, 70);
   EXPECT_EQ(rows, 20);
-  EXPECT_FALSE(telnet.TakeWindowSize(columns, rows));
+  EXPECT_FALSE(telnet.NewWindowSize(columns, rows));
   telnet.Filter(Bytes("\xff\xfa\x1f\x00\xff\xff\x00\x19\xff\xf0"), keys, replies);
-  ASSERT_TRUE(telnet.TakeWindowSize(columns, rows));
+  ASSERT_TRUE(telnet.NewWindowSize(columns, rows));
   EXPECT_EQ(columns, 255);
   EXPECT_EQ(rows, 25);
 }
