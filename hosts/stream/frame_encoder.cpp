@@ -1,5 +1,7 @@
 #include "frame_encoder.h"
 
+#include <optional>
+
 #include <algorithm>
 #include <utility>
 
@@ -207,14 +209,6 @@ void FrameEncoder::SetPen(const SentCell& cell, std::string& out) {
   out += 'm';
 }
 
-int FrameEncoder::MatchingCells(int row, int sentRow) const {
-  const SentCell* wanted = wanted_.data() + row * TerminalColumns;
-  const SentCell* sent = sent_.data() + sentRow * TerminalColumns;
-  int same = 0;
-  for (int column = 0; column < TerminalColumns; ++column) same += wanted[column] == sent[column];
-  return same;
-}
-
 FrameEncoder::SentCell FrameEncoder::BlankFor(int firstRow, int rows) const {
   if (!form_.backgroundErase) return UnknownCell;
   // The background most of the rows' cells want; a handful of colours is all a screen has.
@@ -237,77 +231,6 @@ FrameEncoder::SentCell FrameEncoder::BlankFor(int firstRow, int rows) const {
   return {' ', NoColour, best.colour};
 }
 
-bool FrameEncoder::NeedsMargins(const Scroll& scroll) const {
-  // A line feed on the frame's last row scrolls the whole screen only where that row is the
-  // terminal's last.
-  return scroll.top > 0 || scroll.bottom < TerminalRows - 1 || terminalRows_ != TerminalRows;
-}
-
-bool FrameEncoder::FindScroll(Scroll& scroll) const {
-  // The cells each row keeps where nothing moves.
-  std::array<int, TerminalRows> kept{};
-  int changedRows = 0;
-  for (int row = 0; row < TerminalRows; ++row) {
-    kept[row] = MatchingCells(row, row);
-    changedRows += kept[row] < TerminalColumns;
-  }
-  // Moving rows pays only where a row takes another's place and a row comes in.
-  if (changedRows < 2) return false;
-  auto fingerprint = [](const SentCell* cells) {
-    uint64_t hash = 14695981039346656037u;
-    for (int column = 0; column < TerminalColumns; ++column) {
-      for (uint32_t part : {uint32_t{cells[column].character}, cells[column].foreground,
-                            cells[column].background}) {
-        hash = (hash ^ part) * 1099511628211u;
-      }
-    }
-    return hash;
-  };
-  std::array<uint64_t, TerminalRows> wanted{};
-  std::array<uint64_t, TerminalRows> sent{};
-  for (int row = 0; row < TerminalRows; ++row) {
-    wanted[row] = fingerprint(wanted_.data() + row * TerminalColumns);
-    sent[row] = fingerprint(sent_.data() + row * TerminalColumns);
-  }
-  // The cost of the scroll itself, in cells to send: the line feeds and a move; a band also sets
-  // and clears its margins.
-  constexpr int ScreenScrollCost = 8;
-  constexpr int BandScrollCost = 24;
-  int bestGain = 0;
-  for (int count = 1; count < TerminalRows; ++count) {
-    // Only a distance at which some changed row finds its new content is worth weighing.
-    bool found = false;
-    for (int row = 0; row + count < TerminalRows && !found; ++row) {
-      found = kept[row] < TerminalColumns && wanted[row] == sent[row + count];
-    }
-    if (!found) continue;
-    // Sums from the top: what the rows win by taking the row count below, and what they keep.
-    std::array<int, TerminalRows + 1> won{};
-    std::array<int, TerminalRows + 1> keeps{};
-    for (int row = 0; row < TerminalRows; ++row) {
-      int moved = row + count < TerminalRows ? MatchingCells(row, row + count) : 0;
-      won[row + 1] = won[row] + moved - kept[row];
-      keeps[row + 1] = keeps[row] + kept[row];
-    }
-    // The band top..bottom: its rows down to bottom - count take the rows below them, its last
-    // count rows lose what they kept.
-    for (int top = 0; top + count < TerminalRows; ++top) {
-      for (int bottom = top + count; bottom < TerminalRows; ++bottom) {
-        int firstIn = bottom - count + 1;
-        bool band = NeedsMargins({top, bottom, count});
-        if (band && form_.ansiBbs) continue;
-        int gain = won[firstIn] - won[top] - (keeps[bottom + 1] - keeps[firstIn]) -
-                   (band ? BandScrollCost : ScreenScrollCost);
-        if (gain > bestGain) {
-          bestGain = gain;
-          scroll = {top, bottom, count};
-        }
-      }
-    }
-  }
-  return bestGain > 0;
-}
-
 bool FrameEncoder::ClearPays(const SentCell& blank) const {
   // Cells a clear would paint against cells it would spoil, and the clear's own few bytes.
   int gain = -ClearCost;
@@ -322,7 +245,7 @@ bool FrameEncoder::ClearPays(const SentCell& blank) const {
 }
 
 void FrameEncoder::SendScroll(const Scroll& scroll, std::string& out) {
-  bool band = NeedsMargins(scroll);
+  bool band = NeedsMargins(scroll, terminalRows_);
   if (band) {
     out += "\x1b[";
     AppendNumber(out, scroll.top + 1);
@@ -367,7 +290,6 @@ void FrameEncoder::Encode(const TerminalFrame& frame, std::string& out) {
     changed += wanted_[i] != sent_[i];
   }
   cellsKnown_ = true;
-  Scroll scroll{};
   if (!valid_) {
     out += "\x1b[0m";
     penForeground_ = penBackground_ = NoColour;
@@ -379,8 +301,9 @@ void FrameEncoder::Encode(const TerminalFrame& frame, std::string& out) {
     column_ = row_ = 0;
     sent_.fill(blank);
     valid_ = true;
-  } else if (FindScroll(scroll)) {
-    SendScroll(scroll, out);
+  } else if (std::optional<Scroll> scroll =
+                 FindScroll(wanted_, sent_, !form_.ansiBbs, terminalRows_)) {
+    SendScroll(*scroll, out);
   } else if (changed > ClearCost) {
     if (SentCell blank = BlankFor(0, TerminalRows); blank != UnknownCell && ClearPays(blank)) {
       SetPen(blank, out);

@@ -5,11 +5,9 @@
 #include <string>
 
 #include "colour.h"
+#include "scroll_finder.h"
 
 namespace pc {
-
-inline constexpr int TerminalColumns = 80;
-inline constexpr int TerminalRows = 25;
 
 struct TerminalCell {
   uint8_t character = ' ';  // CP437
@@ -65,24 +63,12 @@ class FrameEncoder {
   void SetTerminalRows(int rows) { terminalRows_ = rows; }
 
  private:
-  // A cell as it was sent; NoColour where the colour does not show (a blank's foreground).
-  struct SentCell {
-    uint8_t character;
-    uint32_t foreground;
-    uint32_t background;
-    bool operator==(const SentCell&) const = default;
-  };
-  static constexpr uint32_t NoColour = 0xFFFFFFFF;
+  using SentCell = EncodedCell;
+  static constexpr uint32_t NoColour = EncodedCell::NoColour;
   static constexpr int Unknown = -1;
   // A cell whose content the terminal's screen is not known to have: never what a frame asks for.
   static constexpr SentCell UnknownCell{0xFF, NoColour - 1, NoColour - 1};
-  using SentCells = std::array<SentCell, TerminalColumns * TerminalRows>;
-  // The rows top..bottom moved up by count rows, the last count of them coming in unknown.
-  struct Scroll {
-    int top;
-    int bottom;
-    int count;
-  };
+  using SentCells = EncodedScreen;
 
   uint32_t ColourOf(Rgb colour) const;
   SentCell ToSent(const TerminalCell& cell) const;
@@ -93,11 +79,8 @@ class FrameEncoder {
   bool MatchesPen(const SentCell& cell) const;
   void MoveTo(int column, int row, std::string& out);
   void SetPen(const SentCell& cell, std::string& out);
-  int MatchingCells(int row, int sentRow) const;
   SentCell BlankFor(int firstRow, int rows) const;
   bool ClearPays(const SentCell& blank) const;
-  bool NeedsMargins(const Scroll& scroll) const;
-  bool FindScroll(Scroll& scroll) const;
   void SendScroll(const Scroll& scroll, std::string& out);
 
   FrameForm form_;
