@@ -1,11 +1,8 @@
 #include "frame_encoder.h"
 
-#include <optional>
-
 #include <algorithm>
+#include <optional>
 #include <utility>
-
-#include "../../pc/cp437.h"
 
 namespace pc {
 
@@ -19,48 +16,6 @@ constexpr std::string_view EndUpdate = "\x1b[?2026l";
 // Glyphs that show no foreground, and the one that shows no background.
 bool IsBlank(uint8_t character) { return character == 0 || character == ' ' || character == 255; }
 constexpr uint8_t FullBlock = 0xDB;
-
-// The palette indices from which colours are bright.
-constexpr uint32_t Bright = 8;
-
-// The codes a terminal acts on rather than draws go as a look-alike glyph: those a BBS terminal
-// takes as controls, and those some other terminal answers (ENQ), moves on (VT) or shifts its
-// character set for (SO, SI). The blanks 0 and 255 go as spaces, for a NUL may be dropped on the
-// way and 255 is telnet's IAC.
-uint8_t BbsCharacter(uint8_t character) {
-  switch (character) {
-    case 0:
-    case 255:
-      return ' ';
-    case 5:  // club
-      return 6;
-    case 7:  // bullet
-      return 0xF9;
-    case 8:   // inverse bullet
-    case 10:  // inverse circle
-      return 0xDB;
-    case 9:  // circle
-      return 'o';
-    case 11:  // male sign
-      return 0xE5;
-    case 12:  // female sign
-      return '+';
-    case 13:  // note
-    case 14:  // double note
-      return 'd';
-    case 15:  // sun
-      return '*';
-    case 27:  // left arrow
-      return 0x11;
-    default:
-      return character;
-  }
-}
-
-// The other codes below 32, and 127, are drawn as glyphs by BBS terminals and dropped by others
-// (xterm.js, a CP437 converter): the cell after one is reached by an absolute move, so that a
-// terminal that drops it loses that glyph and not the row's alignment.
-bool MayBeDropped(uint8_t sent) { return sent < 32 || sent == 127; }
 
 void AppendNumber(std::string& out, int n) { out += std::to_string(n); }
 
@@ -83,22 +38,6 @@ FrameEncoder::SentCell FrameEncoder::ToSent(const TerminalCell& cell) const {
   return sent;
 }
 
-void FrameEncoder::AppendCharacter(std::string& out, uint8_t character) const {
-  if (form_.ansiBbs) {
-    out += static_cast<char>(BbsCharacter(character));
-  } else {
-    AppendCp437(out, character);
-  }
-}
-
-bool FrameEncoder::MayBeDroppedOnWire(uint8_t character) const {
-  return form_.ansiBbs && MayBeDropped(BbsCharacter(character));
-}
-
-bool FrameEncoder::MatchesPen(const SentCell& cell) const {
-  return (cell.foreground == NoColour || cell.foreground == penForeground_) &&
-         (cell.background == NoColour || cell.background == penBackground_);
-}
 
 void FrameEncoder::MoveTo(int column, int row, std::string& out) {
   if (column == column_ && row == row_) return;
@@ -117,11 +56,11 @@ void FrameEncoder::MoveTo(int column, int row, std::string& out) {
       bool rewrite = gap <= 3;
       for (int c = column_; c < column && rewrite; ++c) {
         const SentCell& cell = sent_[row * TerminalColumns + c];
-        rewrite = MatchesPen(cell) && !MayBeDroppedOnWire(cell.character);
+        rewrite = PenDraws(pen_, cell) && !dialect_->mayBeDropped(cell.character);
       }
       if (rewrite) {
         for (int c = column_; c < column; ++c) {
-          AppendCharacter(candidate, sent_[row * TerminalColumns + c].character);
+          dialect_->appendCharacter(candidate, sent_[row * TerminalColumns + c].character);
         }
       } else {
         AppendForward(candidate, gap);
@@ -150,63 +89,8 @@ void FrameEncoder::MoveTo(int column, int row, std::string& out) {
   row_ = row;
 }
 
-// Every colour goes by its number, never as what SGR 0 leaves, for that is the caller's own
-// default and not the PC's grey on black. Bold and blink go off only with everything else
-// (ANSI.SYS knows no 22 or 25): a pen that loses either starts again from 0, and NoColour in the
-// pen is the terminal's default, which no cell is drawn in.
-void FrameEncoder::SetBbsPen(uint32_t foreground, uint32_t background, std::string& out) {
-  bool bold = penForeground_ != NoColour && penForeground_ >= Bright;
-  bool blink = penBackground_ != NoColour && penBackground_ >= Bright;
-  uint32_t fromForeground = penForeground_;
-  uint32_t fromBackground = penBackground_;
-  if (foreground == NoColour) foreground = fromForeground;
-  if (background == NoColour) background = fromBackground;
-  std::string parameters;
-  auto add = [&parameters](uint32_t value) {
-    if (!parameters.empty()) parameters += ';';
-    parameters += std::to_string(value);
-  };
-  auto dim = [](uint32_t colour) { return colour == NoColour || colour < Bright; };
-  if ((bold && dim(foreground)) || (blink && dim(background))) {
-    add(0);
-    bold = blink = false;
-    fromForeground = fromBackground = NoColour;
-  }
-  if (!dim(foreground) && !bold) add(1);
-  if (!dim(background) && !blink) add(5);
-  if (foreground != NoColour &&
-      (fromForeground == NoColour || foreground % Bright != fromForeground % Bright))
-    add(30 + foreground % Bright);
-  if (background != NoColour &&
-      (fromBackground == NoColour || background % Bright != fromBackground % Bright))
-    add(40 + background % Bright);
-  penForeground_ = foreground;
-  penBackground_ = background;
-  if (parameters.empty()) return;
-  out += "\x1b[";
-  out += parameters;
-  out += 'm';
-}
-
 void FrameEncoder::SetPen(const SentCell& cell, std::string& out) {
-  if (form_.ansiBbs) {
-    if (!MatchesPen(cell)) SetBbsPen(cell.foreground, cell.background, out);
-    return;
-  }
-  bool foreground = cell.foreground != NoColour && cell.foreground != penForeground_;
-  bool background = cell.background != NoColour && cell.background != penBackground_;
-  if (!foreground && !background) return;
-  out += "\x1b[";
-  if (foreground) {
-    AppendColourParameters(out, form_.depth, cell.foreground, false);
-    penForeground_ = cell.foreground;
-  }
-  if (background) {
-    if (foreground) out += ';';
-    AppendColourParameters(out, form_.depth, cell.background, true);
-    penBackground_ = cell.background;
-  }
-  out += 'm';
+  dialect_->setPen(pen_, cell, form_.depth, out);
 }
 
 FrameEncoder::SentCell FrameEncoder::BlankFor(int firstRow, int rows) const {
@@ -279,7 +163,7 @@ void FrameEncoder::SendScroll(const Scroll& scroll, std::string& out) {
 
 void FrameEncoder::Encode(const TerminalFrame& frame, std::string& out) {
   size_t start = out.size();
-  if (!form_.ansiBbs) out += BeginUpdate;
+  if (dialect_->modernControls) out += BeginUpdate;
   size_t empty = out.size();
   int changed = 0;
   for (size_t i = 0; i < wanted_.size(); ++i) {
@@ -292,7 +176,7 @@ void FrameEncoder::Encode(const TerminalFrame& frame, std::string& out) {
   cellsKnown_ = true;
   if (!valid_) {
     out += "\x1b[0m";
-    penForeground_ = penBackground_ = NoColour;
+    pen_ = {};
     // Without background erase a cleared screen still has to be painted: every cell differs from
     // what is remembered.
     SentCell blank = BlankFor(0, TerminalRows);
@@ -302,7 +186,7 @@ void FrameEncoder::Encode(const TerminalFrame& frame, std::string& out) {
     sent_.fill(blank);
     valid_ = true;
   } else if (std::optional<Scroll> scroll =
-                 FindScroll(wanted_, sent_, !form_.ansiBbs, terminalRows_)) {
+                 FindScroll(wanted_, sent_, dialect_->modernControls, terminalRows_)) {
     SendScroll(*scroll, out);
   } else if (changed > ClearCost) {
     if (SentCell blank = BlankFor(0, TerminalRows); blank != UnknownCell && ClearPays(blank)) {
@@ -318,16 +202,16 @@ void FrameEncoder::Encode(const TerminalFrame& frame, std::string& out) {
       if (cell == sent_[index]) continue;
       MoveTo(column, row, out);
       SetPen(cell, out);
-      AppendCharacter(out, cell.character);
+      dialect_->appendCharacter(out, cell.character);
       sent_[index] = cell;
       // After the last column the terminal may wait to wrap, and after a glyph it may have
       // dropped it is one column short: the position is not known.
-      bool known = column + 1 < TerminalColumns && !MayBeDroppedOnWire(cell.character);
+      bool known = column + 1 < TerminalColumns && !dialect_->mayBeDropped(cell.character);
       column_ = known ? column + 1 : Unknown;
     }
   }
   if (frame.cursorVisible) MoveTo(frame.cursorColumn, frame.cursorRow, out);
-  if (frame.cursorStyle != cursorStyle_ && !form_.ansiBbs) {
+  if (frame.cursorStyle != cursorStyle_ && dialect_->modernControls) {
     out += "\x1b[";
     AppendNumber(out, frame.cursorStyle);
     out += " q";
@@ -341,7 +225,7 @@ void FrameEncoder::Encode(const TerminalFrame& frame, std::string& out) {
     out.resize(start);
     return;
   }
-  if (!form_.ansiBbs) out += EndUpdate;
+  if (dialect_->modernControls) out += EndUpdate;
 }
 
 }  // namespace pc

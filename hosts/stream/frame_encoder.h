@@ -5,6 +5,7 @@
 #include <string>
 
 #include "colour.h"
+#include "frame_dialects.h"
 #include "scroll_finder.h"
 
 namespace pc {
@@ -43,7 +44,8 @@ struct FrameForm {
 
 class FrameEncoder {
  public:
-  explicit FrameEncoder(const FrameForm& form) : form_(form) {}
+  explicit FrameEncoder(const FrameForm& form)
+      : form_(form), dialect_(form.ansiBbs ? &AnsiBbsDialect : &XtermDialect) {}
   explicit FrameEncoder(ColourDepth depth, bool backgroundErase = false)
       : FrameEncoder(FrameForm{depth, backgroundErase}) {}
 
@@ -72,11 +74,6 @@ class FrameEncoder {
 
   uint32_t ColourOf(Rgb colour) const;
   SentCell ToSent(const TerminalCell& cell) const;
-  void AppendCharacter(std::string& out, uint8_t character) const;
-  // The character goes as a byte some terminals drop instead of drawing.
-  bool MayBeDroppedOnWire(uint8_t character) const;
-  void SetBbsPen(uint32_t foreground, uint32_t background, std::string& out);
-  bool MatchesPen(const SentCell& cell) const;
   void MoveTo(int column, int row, std::string& out);
   void SetPen(const SentCell& cell, std::string& out);
   SentCell BlankFor(int firstRow, int rows) const;
@@ -84,6 +81,7 @@ class FrameEncoder {
   void SendScroll(const Scroll& scroll, std::string& out);
 
   FrameForm form_;
+  const FrameDialect* dialect_;
   bool valid_ = false;
   SentCells sent_{};
   SentCells wanted_{};  // the frame being encoded, as it is to be sent
@@ -91,8 +89,7 @@ class FrameEncoder {
   // which in 256 colours means no nearest colour looked for.
   std::array<TerminalCell, TerminalColumns * TerminalRows> lastCells_{};
   bool cellsKnown_ = false;
-  uint32_t penForeground_ = NoColour;
-  uint32_t penBackground_ = NoColour;
+  Pen pen_;
   int column_ = Unknown;
   int row_ = Unknown;
   int cursorVisible_ = 0;  // the terminal's own cursor is hidden before the first frame
