@@ -58,7 +58,7 @@ bool TelnetConnection(const std::optional<DropFile>& file) {
 class DoorHost : public StreamHost {
  public:
   DoorHost(Nanoseconds timeAllowed, bool telnet)
-      : StreamHost(FrameEncoder(FrameForm{ColourDepth::Ansi16, true, true, true}),
+      : StreamHost(FrameEncoder(FrameForm{ColourDepth::Ansi16, true, true}),
                    PaletteSender(PaletteControl::Osc4), DoorReadAhead),
         wire_(telnet) {
     Connect(STDIN_FILENO, STDOUT_FILENO);

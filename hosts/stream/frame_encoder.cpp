@@ -28,7 +28,7 @@ void AppendForward(std::string& out, int count) {
 }  // namespace
 
 uint32_t FrameEncoder::ColourOf(Rgb colour) const {
-  return form_.colourNumbers ? colour : TerminalColour(form_.depth, colour);
+  return colourNumbers_ ? colour : TerminalColour(form_.depth, colour);
 }
 
 FrameEncoder::SentCell FrameEncoder::ToSent(const TerminalCell& cell) const {
@@ -166,6 +166,10 @@ void FrameEncoder::Encode(const TerminalFrame& frame, std::string& out) {
   if (dialect_->modernControls) out += BeginUpdate;
   size_t empty = out.size();
   int changed = 0;
+  if (frame.colourNumbers != colourNumbers_) {
+    colourNumbers_ = frame.colourNumbers;
+    cellsKnown_ = false;
+  }
   for (size_t i = 0; i < wanted_.size(); ++i) {
     if (!cellsKnown_ || !(frame.cells[i] == lastCells_[i])) {
       wanted_[i] = ToSent(frame.cells[i]);

@@ -12,7 +12,7 @@ namespace pc {
 
 struct TerminalCell {
   uint8_t character = ' ';  // CP437
-  // RGB, or the terminal's palette index 0-15 where the frame form takes colour numbers.
+  // The frame's kind of colour: RGB, or the terminal's palette index 0-15.
   Rgb foreground = 0;
   Rgb background = 0;
   bool operator==(const TerminalCell&) const = default;
@@ -21,6 +21,10 @@ struct TerminalCell {
 // What the terminal is to show: the cells of the top left 80x25 and the cursor.
 struct TerminalFrame {
   std::array<TerminalCell, TerminalColumns * TerminalRows> cells{};
+  // The cells' colours are palette indices 0-15, sent as they are: the terminal's palette
+  // entries show the screen's own colours (see palette_sequences.h), so no nearest colour is
+  // picked. Otherwise they are RGB.
+  bool colourNumbers = false;
   bool cursorVisible = false;
   int cursorColumn = 0;
   int cursorRow = 0;
@@ -33,9 +37,6 @@ struct FrameForm {
   // The terminal fills what it erases or scrolls in with the pen's background (terminfo's bce): a
   // cleared screen or a row scrolled in is then known without being painted.
   bool backgroundErase = false;
-  // The cells hold palette indices 0-15, sent as they are: the terminal's palette entries show the
-  // screen's own colours (see palette_sequences.h), so no nearest colour is picked.
-  bool colourNumbers = false;
   // ANSI-BBS, as BBS terminals take it: CP437 bytes rather than UTF-8; bright foregrounds as bold
   // and bright backgrounds as blink, which the iCE-colour mode shows as bright; no
   // synchronized-update marks, cursor styles or scrolling margins, which those terminals lack.
@@ -89,6 +90,7 @@ class FrameEncoder {
   // which in 256 colours means no nearest colour looked for.
   std::array<TerminalCell, TerminalColumns * TerminalRows> lastCells_{};
   bool cellsKnown_ = false;
+  bool colourNumbers_ = false;  // the frame being encoded holds palette indices
   Pen pen_;
   int column_ = Unknown;
   int row_ = Unknown;

@@ -22,6 +22,7 @@ int CursorStyleOf(uint16_t shape) {
 }
 
 void TerminalFrameOf(const ShownScreen& screen, TerminalFrame& frame, bool colourNumbers) {
+  frame.colourNumbers = colourNumbers;
   // Every entry a cell reads is some text colour's, through the attribute controller. The
   // colours are worked out once an entry, not once a cell.
   std::array<Rgb, 256> colours;

@@ -123,7 +123,7 @@ bool TerminalHost::Open(std::string& problem) {
   depth_ = ChooseColourDepth(traits);
   // In 16 colours the terminal's palette shows the screen's colours, where it takes that.
   if (depth_ == ColourDepth::Ansi16) palette_ = PaletteSender(PaletteControlFor(traits.term));
-  encoder_ = FrameEncoder({depth_, terminfo.bce, palette_.Control() != PaletteControl::None});
+  encoder_ = FrameEncoder(depth_, terminfo.bce);
   decoder_ = KeyDecoder(std::move(terminfo.keys));
   UpdateFatalRestore();
   CatchSignals();

@@ -279,8 +279,9 @@ TEST(PaletteSequences, OnlyEntriesACellShowsAreSent) {
 TEST(BbsFrames, ABbsTerminalDrawsEveryColourPairAndGlyph) {
   test::BbsScreen caller;
   caller.Feed("\x1b[?33h\x1b[?7l");
-  FrameEncoder encoder(FrameForm{ColourDepth::Ansi16, true, true, true});
+  FrameEncoder encoder(FrameForm{ColourDepth::Ansi16, true, true});
   TerminalFrame frame;
+  frame.colourNumbers = true;
   std::mt19937 random(7);
   for (int round = 0; round < 4; ++round) {
     for (int i = 0; i < TerminalColumns * TerminalRows; ++i) {
@@ -320,8 +321,9 @@ TEST(BbsFrames, ControlRangeGlyphsDroppedByTheCallerShiftNothing) {
   test::BbsScreen caller;
   caller.dropControls = true;
   caller.Feed("\x1b[?33h\x1b[?7l");
-  FrameEncoder encoder(FrameForm{ColourDepth::Ansi16, true, true, true});
+  FrameEncoder encoder(FrameForm{ColourDepth::Ansi16, true, true});
   TerminalFrame frame;
+  frame.colourNumbers = true;
   std::string row;
   for (int code : {1, 2, 3, 4, 6, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 28, 29, 30, 31, 127})
     row +=
@@ -349,8 +351,9 @@ TEST(BbsFrames, ControlRangeGlyphsDroppedByTheCallerShiftNothing) {
 // typed and the screen echoes, ENQ, VT, SO, SI, ESC and the rest go as glyphs, and only the
 // encoder's own escape sequences, line feeds and carriage returns are controls.
 TEST(BbsFrames, NoCellCodeReachesTheCallerAsAControlItActsOn) {
-  FrameEncoder encoder(FrameForm{ColourDepth::Ansi16, true, true, true});
+  FrameEncoder encoder(FrameForm{ColourDepth::Ansi16, true, true});
   TerminalFrame frame;
+  frame.colourNumbers = true;
   for (int i = 0; i < 256; ++i) frame.cells[i] = {static_cast<uint8_t>(i), 7, 0};
   std::string bytes;
   encoder.Encode(frame, bytes);

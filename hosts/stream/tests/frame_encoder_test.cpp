@@ -284,13 +284,14 @@ void ExpectEveryColourByNumber(std::string_view bytes) {
 // Light grey on black, white, and every other pair of the 16 colours, in frames that change, in
 // each form that takes colour numbers.
 TEST(FrameEncoder, EveryColourGoesByItsNumber) {
-  const FrameForm forms[] = {{ColourDepth::Ansi16, true, true, true},
-                             {ColourDepth::Ansi16, true, true, false},
-                             {ColourDepth::Ansi16, false, true, false}};
+  const FrameForm forms[] = {{ColourDepth::Ansi16, true, true},
+                             {ColourDepth::Ansi16, true, false},
+                             {ColourDepth::Ansi16, false, false}};
   for (const FrameForm& form : forms) {
     SCOPED_TRACE(testing::Message() << "BBS " << form.ansiBbs << " bce " << form.backgroundErase);
     FrameEncoder encoder(form);
     TerminalFrame frame;
+    frame.colourNumbers = true;
     for (int round = 0; round < 3; ++round) {
       for (int i = 0; i < TerminalColumns * TerminalRows; ++i) {
         int pair = (i / 3 + round * 51) % 256;
