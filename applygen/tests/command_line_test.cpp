@@ -4,28 +4,25 @@
 
 #include <cstdlib>
 #include <fstream>
-#include <iterator>
 #include <string>
 
+#include "../../testing/file_contents.h"
 #include "../../testing/temporary_folder.h"
 
 namespace {
+
+using pc::FileContents;
 
 struct Ran {
   int status;
   std::string out, err;
 };
 
-std::string Content(const char* name) {
-  std::ifstream in(name, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
-
 Ran RunPacked(const std::string& program, const std::string& arguments) {
   std::string command =
       std::string(KUV_PACK_DIR) + "/" + program + " " + arguments + " </dev/null >out 2>err";
   int status = std::system(command.c_str());
-  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, Content("out"), Content("err")};
+  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, FileContents("out"), FileContents("err")};
 }
 
 TEST(CommandLine, EveryProgramTakesHelpAndVersionAndRefusesWhatItDoesNotKnow) {
@@ -70,7 +67,7 @@ TEST(CommandLine, EveryProgramTakesHelpAndVersionAndRefusesWhatItDoesNotKnow) {
   // The interpreter's own command line is not taken for options.
   std::ofstream("old.kuv") << "x";
   EXPECT_EQ(RunPacked("command", "/C REN old.kuv -new.kuv").status, 0);
-  EXPECT_EQ(Content("-new.kuv"), "x");
+  EXPECT_EQ(FileContents("-new.kuv"), "x");
 }
 
 }  // namespace

@@ -9,7 +9,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,16 +19,12 @@
 #include "../../testing/temporary_folder.h"
 #include "../../pc/machine.h"
 #include "../../newsview/newsview.h"
+#include "../../testing/file_contents.h"
 
 namespace pc {
 namespace {
 
 using test::DoorCall;
-
-std::string Contents(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
 
 // The screen a program shows once it waits for a key the script does not give.
 ShownScreen ScreenWaitingForKey(void (*program)()) {
@@ -52,7 +47,7 @@ std::string CourierKeys() {
 }
 
 std::string Golden(const char* name) {
-  return Contents(std::filesystem::path(KUV_TEST_DATA) / name);
+  return FileContents(std::filesystem::path(KUV_TEST_DATA) / name);
 }
 
 class Door : public ::testing::Test {
@@ -153,7 +148,7 @@ TEST_F(Door, ACourierTypedByTheCallerLandsInTheApplyFolder) {
   ASSERT_TRUE(call.WaitForText(21, "KuV ANSI  ARTIST", 20000)) << call.screen.RowText(21);
   call.Type(CourierKeys());
   EXPECT_EQ(call.Finish(300000), 0) << call.Errors();
-  EXPECT_EQ(Contents(folder_.Path() / "apps/Abcdcour.kuv"), Golden("role6.kuv"));
+  EXPECT_EQ(FileContents(folder_.Path() / "apps/Abcdcour.kuv"), Golden("role6.kuv"));
   EXPECT_FALSE(std::filesystem::exists(folder_.Path() / "apps/COURIAPP.KUV"));
   std::string logged = ": no drop file, courier: application Abcdcour.kuv in " +
                        (folder_.Path() / "apps").string() + ".\n";
@@ -174,7 +169,7 @@ TEST_F(Door, AHangupMidQuestionKeepsEveryAnsweredRecord) {
   call.Type("1");
   call.HangUp();
   EXPECT_EQ(call.Finish(30000), 255) << call.Errors();
-  EXPECT_EQ(Contents(folder_.Path() / "ANSIAPP.KUV"),
+  EXPECT_EQ(FileContents(folder_.Path() / "ANSIAPP.KUV"),
             "Length of time drawing ansi:   3 years\r\n\r\n");
 }
 
@@ -203,7 +198,7 @@ TEST_F(Door, TwoCallersAtOnceGetTwoFiles) {
   std::sort(names.begin(), names.end());
   EXPECT_EQ(names, (std::vector<std::string>{"Abcdcou1.kuv", "Abcdcour.kuv"}));
   for (const std::string& name : names)
-    EXPECT_EQ(Contents(folder_.Path() / "apps" / name), Golden("role6.kuv")) << name;
+    EXPECT_EQ(FileContents(folder_.Path() / "apps" / name), Golden("role6.kuv")) << name;
 }
 
 // The courier's keys with the alias changed, cut after the answer of the given number (the role's
@@ -248,8 +243,8 @@ TEST_F(Door, TwoCallersOnOneWorkingNameNeverCross) {
     names.push_back(entry.path().filename().string());
   std::sort(names.begin(), names.end());
   EXPECT_EQ(names, (std::vector<std::string>{"Abcdcour.kuv", "Bcdecour.kuv"}));
-  EXPECT_EQ(Contents(folder_.Path() / "apps/Abcdcour.kuv"), GoldenFor("Abcdefg"));
-  EXPECT_EQ(Contents(folder_.Path() / "apps/Bcdecour.kuv"), GoldenFor("Bcdefgh"));
+  EXPECT_EQ(FileContents(folder_.Path() / "apps/Abcdcour.kuv"), GoldenFor("Abcdefg"));
+  EXPECT_EQ(FileContents(folder_.Path() / "apps/Bcdecour.kuv"), GoldenFor("Bcdefgh"));
   EXPECT_NE(first.Errors().find("courier: application Abcdcour.kuv in"), std::string::npos)
       << first.Errors();
   EXPECT_NE(second.Errors().find("courier: application Bcdecour.kuv in"), std::string::npos)
@@ -270,8 +265,8 @@ TEST_F(Door, ALinkPlantedAtTheNodesWorkingNameIsNeverFollowed) {
   ASSERT_TRUE(call.WaitForText(21, "KuV ANSI  ARTIST", 20000)) << call.screen.RowText(21);
   call.Type(CourierKeys());
   EXPECT_EQ(call.Finish(300000), 0) << call.Errors();
-  EXPECT_EQ(Contents(folder_.Path() / "outside.txt"), "outside");
-  EXPECT_EQ(Contents(folder_.Path() / "apps/Abcdcour.kuv"), Golden("role6.kuv"));
+  EXPECT_EQ(FileContents(folder_.Path() / "outside.txt"), "outside");
+  EXPECT_EQ(FileContents(folder_.Path() / "apps/Abcdcour.kuv"), Golden("role6.kuv"));
   EXPECT_TRUE(std::filesystem::is_regular_file(
       std::filesystem::symlink_status(folder_.Path() / "apps/Abcdcour.kuv")));
   EXPECT_TRUE(std::filesystem::is_symlink(folder_.Path() / "apps/COURIAP3.001"));
@@ -329,7 +324,7 @@ TEST_F(Door, ATelnetCallerIsNegotiatedWithAndItsEnterWorks) {
   ASSERT_TRUE(call.WaitForText(9, "can produce a month?", 30000)) << call.screen.RowText(9);
   call.Type("\x03");
   EXPECT_EQ(call.Finish(30000), 255) << call.Errors();
-  EXPECT_EQ(Contents(folder_.Path() / "ANSIAPP.KUV"),
+  EXPECT_EQ(FileContents(folder_.Path() / "ANSIAPP.KUV"),
             "Length of time drawing ansi:   3 years\r\n\r\n");
   // Nothing more was negotiated: the door's answers were all in the opening.
   EXPECT_EQ(call.telnet, opening + askType);

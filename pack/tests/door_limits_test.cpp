@@ -6,21 +6,16 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 
 #include "bbs_client.h"
+#include "../../testing/file_contents.h"
 #include "../../testing/temporary_folder.h"
 
 namespace pc {
 namespace {
 
 using test::DoorCall;
-
-std::string Contents(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
 
 class DoorLimits : public ::testing::Test {
  protected:
@@ -45,8 +40,8 @@ TEST_F(DoorLimits, WithoutStandardInputTheDoorEndsAtOnceAndSaysWhy) {
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 255);
     if (c.errorsKept) {
-      EXPECT_NE(Contents("errors").find("The caller's connection has ended"), std::string::npos)
-          << Contents("errors");
+      EXPECT_NE(FileContents("errors").find("The caller's connection has ended"), std::string::npos)
+          << FileContents("errors");
     }
     EXPECT_FALSE(std::filesystem::exists("ANSIAPP.KUV"));
   }
@@ -78,7 +73,7 @@ TEST_F(DoorLimits, ABreakBehindAPasteOfAMegabyteActsAtOnce) {
   while (paste.size() < (1 << 20)) paste += "x\r\n";
   call.Type(paste + "\x03");
   EXPECT_EQ(call.Finish(30000), 255) << call.Errors();
-  std::string application = Contents(folder_.Path() / "ANSIAPP.KUV");
+  std::string application = FileContents(folder_.Path() / "ANSIAPP.KUV");
   EXPECT_EQ(application.rfind("Length of time drawing ansi:   3 years\r\n\r\n", 0), 0u)
       << application;
   EXPECT_TRUE(application.ends_with("\r\n\r\n")) << application;

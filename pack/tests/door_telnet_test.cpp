@@ -12,8 +12,6 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -22,14 +20,10 @@
 #include "../../hosts/headless/headless_host.h"
 #include "../../testing/temporary_folder.h"
 #include "pty_run.h"
+#include "../../testing/file_contents.h"
 
 namespace pc {
 namespace {
-
-std::string Contents(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
 
 void ReplaceAll(std::string& text, const std::string& from, const std::string& to) {
   for (size_t at = 0; (at = text.find(from, at)) != std::string::npos; at += to.size())
@@ -140,8 +134,8 @@ ShownScreen TitleScreen() {
 TEST(DoorUnit, ACourierAppliesThroughTelnetFromThePacksUnit) {
   TemporaryFolder folder;
   std::string unit =
-      Contents(std::filesystem::path(KUV_PACK_FOLDER) / "systemd/kuv-applygen@.service");
-  ASSERT_NE(Contents(std::filesystem::path(KUV_PACK_FOLDER) / "systemd/kuv-applygen.socket")
+      FileContents(std::filesystem::path(KUV_PACK_FOLDER) / "systemd/kuv-applygen@.service");
+  ASSERT_NE(FileContents(std::filesystem::path(KUV_PACK_FOLDER) / "systemd/kuv-applygen.socket")
                 .find("\nAccept=yes\n"),
             std::string::npos);
   ReplaceAll(unit, KUV_DOOR_APPLY_DIR, folder.Path().string());
@@ -176,10 +170,10 @@ TEST(DoorUnit, ACourierAppliesThroughTelnetFromThePacksUnit) {
     keys += std::string(answer) + "\r";
   telnet.Type(keys);
   telnet.Finish(300000);
-  EXPECT_EQ(server.Finish(), 0) << Contents(folder.Path() / "errors.txt");
-  EXPECT_EQ(Contents(folder.Path() / "Abcdcour.kuv"),
-            Contents(std::filesystem::path(KUV_TEST_DATA) / "role6.kuv"));
-  EXPECT_NE(Contents(folder.Path() / "errors.txt").find("Abcdcour.kuv"), std::string::npos);
+  EXPECT_EQ(server.Finish(), 0) << FileContents(folder.Path() / "errors.txt");
+  EXPECT_EQ(FileContents(folder.Path() / "Abcdcour.kuv"),
+            FileContents(std::filesystem::path(KUV_TEST_DATA) / "role6.kuv"));
+  EXPECT_NE(FileContents(folder.Path() / "errors.txt").find("Abcdcour.kuv"), std::string::npos);
   // The client's closing words on a line of their own, below the end picture.
   int closed = 24;
   while (closed > 0 && screen.RowText(closed).find("Connection closed") == std::string::npos)
@@ -191,7 +185,7 @@ TEST(DoorUnit, ACourierAppliesThroughTelnetFromThePacksUnit) {
 // The node the unit's command gives a connection: its number plus one.
 TEST(DoorUnit, TheNodeIsTheConnectionsNumberPlusOne) {
   std::string unit =
-      Contents(std::filesystem::path(KUV_PACK_FOLDER) / "systemd/kuv-applygen@.service");
+      FileContents(std::filesystem::path(KUV_PACK_FOLDER) / "systemd/kuv-applygen@.service");
   for (auto [instance, node] : {std::pair{"0-127.0.0.1:2323-127.0.0.1:40000", "1"},
                                 {"41-[::1]:2323-[::1]:40000", "42"},
                                 {"9999999-10.0.0.1:23-10.0.0.2:5", "1"}}) {

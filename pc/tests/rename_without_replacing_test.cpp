@@ -14,10 +14,10 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
+#include "../../testing/file_contents.h"
 #include "../../testing/temporary_folder.h"
 
 namespace {
@@ -65,11 +65,6 @@ std::vector<std::string> Names() {
   return names;
 }
 
-std::string Contents(const std::string& name) {
-  std::ifstream in(name, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
-
 // Each way the fallback can go leaves the file under exactly one name, and a failure is told
 // with its own errno; after the first failure nothing more is tried.
 TEST(RenameWithoutReplacing, TheFallbackStopsAtItsFirstFailureAndLeavesOneName) {
@@ -105,14 +100,14 @@ TEST(RenameWithoutReplacing, TheFallbackStopsAtItsFirstFailureAndLeavesOneName) 
       EXPECT_EQ(error, c.error);
     }
     EXPECT_EQ(Names(), c.names);
-    EXPECT_EQ(Contents(c.names[0]), "answers");
+    EXPECT_EQ(FileContents(c.names[0]), "answers");
     // A taken name is never replaced, and nothing is left behind.
     NoReplaceUnsupported = true;
     EXPECT_FALSE(RenameWithoutReplacing(c.names[0], "other.kuv"));
     EXPECT_EQ(errno, EEXIST);
     NoReplaceUnsupported = false;
     EXPECT_EQ(Names(), c.names);
-    EXPECT_EQ(Contents("other.kuv"), "someone else's");
+    EXPECT_EQ(FileContents("other.kuv"), "someone else's");
   }
 }
 

@@ -8,45 +8,18 @@ until the menu is drawn and the output has settled, then counts over N seconds (
 the context switches that put the program to sleep (each is followed by one wake-up) and the CPU
 time it used, summed over all its threads.
 """
-import argparse
-import fcntl
 import os
-import pty
 import re
-import select
-import signal
-import struct
 import sys
-import tempfile
-import termios
 import time
 
-DEVICE_ATTRIBUTES_QUESTION = b"\x1b[c"
-DEVICE_ATTRIBUTES_ANSWER = b"\x1b[?62;22c"  # a VT220 with colour; the cursor style goes unanswered
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from pty_program import DEVICE_ATTRIBUTES_ANSWER, DEVICE_ATTRIBUTES_QUESTION, counters, \
+    program_arguments, read_for, running  # noqa: E402
+
 ESCAPE_SEQUENCE = re.compile(rb"\x1b(\[[0-?]*[ -/]*[@-~]|P.*?\x1b\\|.)", re.S)
 MENU_TEXT = b"ARTIST"
 SETTLED_SECONDS = 1.5
-
-
-def start(program, folder):
-    pid, master = pty.fork()
-    if pid == 0:
-        os.chdir(folder)
-        os.environ.update(TERM="xterm-256color", COLORTERM="truecolor")
-        os.execv(program, [program])
-    fcntl.ioctl(master, termios.TIOCSWINSZ, struct.pack("HHHH", 25, 80, 0, 0))
-    return pid, master
-
-
-def read_for(master, seconds):
-    """What the program wrote within the time (empty once its terminal has closed)."""
-    ready, _, _ = select.select([master], [], [], seconds)
-    if not ready:
-        return None
-    try:
-        return os.read(master, 65536)
-    except OSError:
-        return b""
 
 
 def wait_for_menu(master, limit=30.0):
@@ -69,26 +42,6 @@ def wait_for_menu(master, limit=30.0):
     sys.exit("the menu did not show within %d s" % limit)
 
 
-def counters(pid):
-    """Voluntary context switches and CPU nanoseconds, summed over the process's threads."""
-    switches = 0
-    cpu_ns = 0
-    for task in os.listdir("/proc/%d/task" % pid):
-        base = "/proc/%d/task/%s/" % (pid, task)
-        with open(base + "status") as status:
-            for line in status:
-                if line.startswith("voluntary_ctxt_switches:"):
-                    switches += int(line.split()[1])
-        try:
-            with open(base + "schedstat") as schedstat:
-                cpu_ns += int(schedstat.read().split()[0])
-        except OSError:  # no schedstat: clock ticks of utime and stime
-            fields = open(base + "stat").read().rsplit(")", 1)[1].split()
-            ticks = int(fields[11]) + int(fields[12])
-            cpu_ns += ticks * 1_000_000_000 // os.sysconf("SC_CLK_TCK")
-    return switches, cpu_ns
-
-
 def measure(pid, master, seconds):
     start_switches, start_cpu = counters(pid)
     started = time.monotonic()
@@ -105,26 +58,13 @@ def measure(pid, master, seconds):
 
 
 def main():
-    here = os.path.dirname(os.path.abspath(__file__))
-    default = os.path.join(here, "..", "..", "build", "pack", "applygen")
-    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("program", nargs="?", default=default)
-    parser.add_argument("--seconds", type=float, default=10.0)
-    arguments = parser.parse_args()
-    program = os.path.abspath(arguments.program)
-    if not os.access(program, os.X_OK):
-        sys.exit("cannot run %s" % program)
-    with tempfile.TemporaryDirectory(prefix="kuv_bench.") as folder:
-        pid, master = start(program, folder)
-        try:
-            wait_for_menu(master)
-            wakeups, cpu, written = measure(pid, master, arguments.seconds)
-        finally:
-            os.kill(pid, signal.SIGKILL)
-            os.waitpid(pid, 0)
-            os.close(master)
+    arguments = program_arguments(__doc__, lambda parser: parser.add_argument(
+        "--seconds", type=float, default=10.0))
+    with running(arguments.program) as (pid, master):
+        wait_for_menu(master)
+        wakeups, cpu, written = measure(pid, master, arguments.seconds)
     print("applygen idle at the menu (%s), %g s: %.1f wake-ups/s, %.3f%% of a core, "
-          "%d bytes written" % (program, arguments.seconds, wakeups, cpu, written))
+          "%d bytes written" % (arguments.program, arguments.seconds, wakeups, cpu, written))
 
 
 if __name__ == "__main__":

@@ -9,30 +9,15 @@ Two runs, each sent N SIGWINCH (50,000 by default) as fast as they go:
 - on an 80x25 terminal that is read as it goes: the bytes written during the flood, which one
   redraw a frame keeps to a few whole screens a frame.
 """
-import argparse
 import os
-import pty
 import select
 import signal
-import struct
 import sys
-import tempfile
-import termios
-import fcntl
 import time
 
-DEVICE_ATTRIBUTES_QUESTION = b"\x1b[c"
-DEVICE_ATTRIBUTES_ANSWER = b"\x1b[?62;22c"
-
-
-def start(program, folder, columns, rows):
-    pid, master = pty.fork()
-    if pid == 0:
-        os.chdir(folder)
-        os.environ.update(TERM="xterm-256color", COLORTERM="truecolor")
-        os.execv(program, [program])
-    fcntl.ioctl(master, termios.TIOCSWINSZ, struct.pack("HHHH", rows, columns, 0, 0))
-    return pid, master
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from pty_program import DEVICE_ATTRIBUTES_ANSWER, DEVICE_ATTRIBUTES_QUESTION, \
+    program_arguments, running  # noqa: E402
 
 
 def drain(master, seconds):
@@ -72,21 +57,15 @@ def flood(pid, master, signals, read):
 
 
 def run(program, signals, columns, rows, frozen):
-    with tempfile.TemporaryDirectory(prefix="kuv_bench.") as folder:
-        pid, master = start(program, folder, columns, rows)
-        try:
-            drain(master, 1.5)
-            before = resident_kb(pid)
-            started = time.monotonic()
-            written = flood(pid, master, signals, not frozen)
-            took = time.monotonic() - started
-            time.sleep(1.0)
-            after = resident_kb(pid)
-            written += drain(master, 1.0)
-        finally:
-            os.kill(pid, signal.SIGKILL)
-            os.waitpid(pid, 0)
-            os.close(master)
+    with running(program, columns, rows) as (pid, master):
+        drain(master, 1.5)
+        before = resident_kb(pid)
+        started = time.monotonic()
+        written = flood(pid, master, signals, not frozen)
+        took = time.monotonic() - started
+        time.sleep(1.0)
+        after = resident_kb(pid)
+        written += drain(master, 1.0)
     print("applygen on a %s %dx%d pty, %d SIGWINCH in %.2f s: resident %.1f MB before, %.1f MB "
           "after; %d bytes written%s" %
           ("frozen" if frozen else "read", columns, rows, signals, took, before / 1024,
@@ -94,17 +73,10 @@ def run(program, signals, columns, rows, frozen):
 
 
 def main():
-    here = os.path.dirname(os.path.abspath(__file__))
-    default = os.path.join(here, "..", "..", "build", "pack", "applygen")
-    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("program", nargs="?", default=default)
-    parser.add_argument("--signals", type=int, default=50_000)
-    arguments = parser.parse_args()
-    program = os.path.abspath(arguments.program)
-    if not os.access(program, os.X_OK):
-        sys.exit("cannot run %s" % program)
-    run(program, arguments.signals, 40, 10, True)
-    run(program, arguments.signals, 80, 25, False)
+    arguments = program_arguments(__doc__, lambda parser: parser.add_argument(
+        "--signals", type=int, default=50_000))
+    run(arguments.program, arguments.signals, 40, 10, True)
+    run(arguments.program, arguments.signals, 80, 25, False)
 
 
 if __name__ == "__main__":

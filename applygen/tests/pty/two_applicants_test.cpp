@@ -3,23 +3,19 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "../../../testing/temporary_folder.h"
 #include "pty_run.h"
+#include "../../../testing/file_contents.h"
 
 namespace {
 
-using pc::test::PtyRun;
+using pc::FileContents;
 
-std::string Contents(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
+using pc::test::PtyRun;
 
 // The courier's keys for the alias, cut after the given number of Enters (the role's being the
 // first), and the rest.
@@ -36,7 +32,7 @@ std::pair<std::string, std::string> CourierKeys(const std::string& alias, int en
 }
 
 std::string GoldenFor(const std::string& alias) {
-  std::string golden = Contents(KUV_TEST_DATA "/role6.kuv");
+  std::string golden = FileContents(KUV_TEST_DATA "/role6.kuv");
   golden.replace(golden.find("Abcdefg"), 7, alias);
   return golden;
 }
@@ -66,8 +62,8 @@ TEST(TwoApplicants, OnOneWorkingNameNeverCross) {
     names.push_back(entry.path().filename().string());
   std::sort(names.begin(), names.end());
   EXPECT_EQ(names, (std::vector<std::string>{"Abcdcour.kuv", "Bcdecour.kuv"}));
-  EXPECT_EQ(Contents(folder.Path() / "Abcdcour.kuv"), GoldenFor("Abcdefg"));
-  EXPECT_EQ(Contents(folder.Path() / "Bcdecour.kuv"), GoldenFor("Bcdefgh"));
+  EXPECT_EQ(FileContents(folder.Path() / "Abcdcour.kuv"), GoldenFor("Abcdefg"));
+  EXPECT_EQ(FileContents(folder.Path() / "Bcdecour.kuv"), GoldenFor("Bcdefgh"));
   for (auto [run, name] : {std::pair{&first, "Abcdcour.kuv"}, std::pair{&second, "Bcdecour.kuv"}}) {
     bool told = false;
     for (int row = 0; row < 25; ++row)

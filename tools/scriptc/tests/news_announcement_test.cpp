@@ -2,20 +2,14 @@
 // title and artist must be the ones the art's SAUCE record gives.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "script_compiler.h"
+#include "../../../testing/file_contents.h"
 
 namespace {
 
-std::string Contents(const char* path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+using pc::FileContents;
 
 struct Sauce {
   std::string title, author, group;
@@ -48,10 +42,10 @@ std::string LastPage(const std::vector<scriptc::Step>& steps) {
 }
 
 TEST(NewsAnnouncement, NamesTheShippedArtAndItsArtist) {
-  Sauce sauce = ReadSauce(Contents(KUV_ART_FILE));
+  Sauce sauce = ReadSauce(FileContents(KUV_ART_FILE));
   ASSERT_FALSE(sauce.title.empty()) << KUV_ART_FILE << " has no SAUCE record with a title";
   ASSERT_FALSE(sauce.author.empty()) << KUV_ART_FILE << " has no artist in its SAUCE record";
-  std::string page = LastPage(scriptc::CompileScript(Contents(KUV_NEWS_SCRIPT)));
+  std::string page = LastPage(scriptc::CompileScript(FileContents(KUV_NEWS_SCRIPT)));
   EXPECT_NE(page.find(sauce.title), std::string::npos) << page;
   EXPECT_NE(page.find("by " + sauce.author), std::string::npos) << page;
 }

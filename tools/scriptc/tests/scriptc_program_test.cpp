@@ -4,20 +4,15 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <sys/wait.h>
 
+#include "../../../testing/file_contents.h"
 #include "../../../testing/temporary_folder.h"
 
 namespace {
 
-std::string Contents(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+using pc::FileContents;
 
 TEST(ScriptcProgram, RefusesAScriptNamingFileAndLine) {
   pc::TemporaryFolder folder;
@@ -30,7 +25,7 @@ TEST(ScriptcProgram, RefusesAScriptNamingFileAndLine) {
   int status = std::system(command.c_str());
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 1);
-  EXPECT_EQ(Contents(errors), script.string() +
+  EXPECT_EQ(FileContents(errors), script.string() +
                                   ":3: the line is 42 characters long, and the page's closing "
                                   "blank makes 43; a page's last line holds 41\n");
   EXPECT_FALSE(std::filesystem::exists(table));
