@@ -5,8 +5,7 @@
 #include <algorithm>
 #include <bitset>
 #include <cmath>
-#include <fstream>
-#include <iterator>
+#include <cstdio>
 
 #include "../../pc/clock.h"
 #include "../../pc/cp437.h"
@@ -74,6 +73,19 @@ CellLook LookOf(const ShownScreen& screen, int column, int row) {
 uint32_t CanvasColour(const ShownScreen& screen, uint8_t entry) {
   uint32_t colour = screen.Colour(entry);
   return 0xFF000000u | (colour & 0xFF) << 16 | (colour & 0xFF00) | (colour >> 16 & 0xFF);
+}
+
+// The file's bytes, false when it cannot be read to its end. Plain C files: the C++ streams
+// would bring their locales into the page's code, and with them more than half of its size.
+bool ReadWhole(const std::string& name, std::string& data) {
+  std::FILE* file = std::fopen(name.c_str(), "rb");
+  if (file == nullptr) return false;
+  char buffer[4096];
+  size_t got;
+  while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) data.append(buffer, got);
+  bool whole = std::ferror(file) == 0;
+  std::fclose(file);
+  return whole;
 }
 
 }  // namespace
@@ -185,37 +197,31 @@ void WebHost::Show(const ShownScreen& screen, Nanoseconds at) {
 WebHost::CellSpan WebHost::RecolourChangedCells(const ShownScreen& screen, int row, bool all,
                                                 const std::bitset<256>& recoloured) {
   int cellWidth = PictureWidth / screen.columns;
-  uint8_t* rowEntries = entries_.data() + static_cast<size_t>(row) * CellLines * PictureWidth;
+  size_t rowStart = static_cast<size_t>(row) * CellLines * PictureWidth;
+  bool anyRecoloured = recoloured.any();
   int first = -1;
   int last = -1;
   for (int column = 0; column < screen.columns; ++column) {
-    if (!all && LookOf(screen, column, row) == LookOf(shown_, column, row)) continue;
-    RenderCellEntries(screen, column, row, rowEntries + column * cellWidth, PictureWidth);
+    size_t start = rowStart + static_cast<size_t>(column) * cellWidth;
+    std::bitset<256>& used = cellEntries_[static_cast<size_t>(row) * screen.columns + column];
+    if (all || LookOf(screen, column, row) != LookOf(shown_, column, row)) {
+      RenderCellEntries(screen, column, row, entries_.data() + start, PictureWidth);
+      used.reset();
+      for (int line = 0; line < CellLines; ++line) {
+        const uint8_t* entries = entries_.data() + start + static_cast<size_t>(line) * PictureWidth;
+        for (int x = 0; x < cellWidth; ++x) used.set(entries[x]);
+      }
+    } else if (!anyRecoloured || (used & recoloured).none()) {
+      continue;
+    }
+    for (int line = 0; line < CellLines; ++line) {
+      size_t at = start + static_cast<size_t>(line) * PictureWidth;
+      for (size_t i = at; i < at + cellWidth; ++i) dots_[i] = palette_[entries_[i]];
+    }
     if (first < 0) first = column;
     last = column;
   }
-  if (first >= 0) {
-    // The entries the row's dots show, counted again where its cells changed.
-    std::bitset<256>& used = rowEntries_[row];
-    used.reset();
-    for (int column = 0; column < screen.columns; ++column) {
-      const ShownCell& cell = screen.cells[row * screen.columns + column];
-      used.set(cell.foreground);
-      used.set(cell.background);
-    }
-    if (screen.cursorShown && screen.cursorRow == row) used.set(screen.cursorColour);
-  }
-  if ((rowEntries_[row] & recoloured).any()) {
-    first = 0;
-    last = screen.columns - 1;
-  }
   if (first < 0) return {row, -1, -1};
-  int x = first * cellWidth;
-  int width = (last + 1 - first) * cellWidth;
-  for (int line = row * CellLines; line < (row + 1) * CellLines; ++line) {
-    size_t start = static_cast<size_t>(line) * PictureWidth + x;
-    for (size_t i = start; i < start + width; ++i) dots_[i] = palette_[entries_[i]];
-  }
   return {row, first, last};
 }
 
@@ -246,11 +252,7 @@ void RunOnPage(void (*program)(), OfferedFile (*offered)()) {
   ProgramResult result = RunProgram(host, program);
   OfferedFile file = offered();
   std::string data;
-  if (!file.name.empty()) {
-    std::ifstream in(file.name, std::ios::binary);
-    data.assign(std::istreambuf_iterator<char>(in), {});
-    if (!in.good() && !in.eof()) file.name.clear();
-  }
+  if (!file.name.empty() && !ReadWhole(file.name, data)) file.name.clear();
   kuv_web_ended(result.exitCode, file.name.c_str(), data.data(), static_cast<int>(data.size()),
                 file.kind, file.note.c_str());
   host.ShowLastScreen();

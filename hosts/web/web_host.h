@@ -43,8 +43,8 @@ class WebHost : public PictureHost {
     int last;
   };
   // Brings the page's dots of the row up to date where they show otherwise: the cells whose look
-  // changed (all of them when all), and the whole row where it uses an entry recoloured. Returns
-  // the cells whose dots are new.
+  // changed (all of them when all), and those whose dots show an entry recoloured. Returns the
+  // span of the cells whose dots are new.
   CellSpan RecolourChangedCells(const ShownScreen& screen, int row, bool all,
                                 const std::bitset<256>& recoloured);
   void TellRowText(const ShownScreen& screen, int row);
@@ -53,10 +53,11 @@ class WebHost : public PictureHost {
   double lastYield_;
   Nanoseconds last_ = 0;
   ShownScreen shown_;
-  // The picture on the page: each dot's DAC entry, the entries each row of cells uses, each
-  // entry's colour, and the dots as the canvas takes them.
+  // The picture on the page: each dot's DAC entry, the entries each cell's dots show (a fade
+  // redraws only the cells that show a colour it changed; a blank cell's foreground is none of
+  // them), each entry's colour, and the dots as the canvas takes them.
   std::vector<uint8_t> entries_;
-  std::array<std::bitset<256>, ScreenRows> rowEntries_{};
+  std::array<std::bitset<256>, 80 * ScreenRows> cellEntries_{};
   std::array<uint32_t, 256> palette_{};
   std::vector<uint32_t> dots_;
   bool everShown_ = false;
