@@ -164,7 +164,8 @@ void WebHost::Show(const ShownScreen& screen, Nanoseconds at) {
     if (all || colour != palette_[entry]) recoloured.set(static_cast<size_t>(entry));
     palette_[entry] = colour;
   }
-  // Rows whose changed cells span the same columns go to the canvas as one rectangle.
+  // Rows of changed cells one under the other go to the canvas as one rectangle, from the first
+  // changed column of any of them to the last: one call costs more than the dots it spares.
   int spanRows = 0;
   CellSpan span{};
   bool drawn = false;
@@ -178,12 +179,14 @@ void WebHost::Show(const ShownScreen& screen, Nanoseconds at) {
   };
   for (int row = 0; row < ScreenRows; ++row) {
     CellSpan changed = RecolourChangedCells(screen, row, all, recoloured);
-    if (spanRows > 0 && (changed.first != span.first || changed.last != span.last)) {
+    if (changed.first < 0) {
       put();
       spanRows = 0;
-    }
-    if (changed.first >= 0) {
+    } else if (spanRows == 0) {
       span = changed;
+      spanRows = 1;
+    } else {
+      span = {row, std::min(span.first, changed.first), std::max(span.last, changed.last)};
       ++spanRows;
     }
     TellRowText(screen, row);
@@ -199,8 +202,7 @@ WebHost::CellSpan WebHost::RecolourChangedCells(const ShownScreen& screen, int r
   int cellWidth = PictureWidth / screen.columns;
   size_t rowStart = static_cast<size_t>(row) * CellLines * PictureWidth;
   bool anyRecoloured = recoloured.any();
-  int first = -1;
-  int last = -1;
+  std::bitset<80> renew;
   for (int column = 0; column < screen.columns; ++column) {
     size_t start = rowStart + static_cast<size_t>(column) * cellWidth;
     std::bitset<256>& used = cellEntries_[static_cast<size_t>(row) * screen.columns + column];
@@ -211,17 +213,31 @@ WebHost::CellSpan WebHost::RecolourChangedCells(const ShownScreen& screen, int r
         const uint8_t* entries = entries_.data() + start + static_cast<size_t>(line) * PictureWidth;
         for (int x = 0; x < cellWidth; ++x) used.set(entries[x]);
       }
-    } else if (!anyRecoloured || (used & recoloured).none()) {
-      continue;
+      renew.set(static_cast<size_t>(column));
+    } else if (anyRecoloured && (used & recoloured).any()) {
+      renew.set(static_cast<size_t>(column));
     }
-    for (int line = 0; line < CellLines; ++line) {
-      size_t at = start + static_cast<size_t>(line) * PictureWidth;
-      for (size_t i = at; i < at + cellWidth; ++i) dots_[i] = palette_[entries_[i]];
-    }
-    if (first < 0) first = column;
-    last = column;
   }
-  if (first < 0) return {row, -1, -1};
+  if (renew.none()) return {row, -1, -1};
+  // The new dots, a run of neighbouring cells at a time.
+  int first = -1;
+  int last = -1;
+  const uint32_t* palette = palette_.data();
+  for (int column = 0; column < screen.columns; ++column) {
+    if (!renew[static_cast<size_t>(column)]) continue;
+    int end = column;
+    while (end < screen.columns && renew[static_cast<size_t>(end)]) ++end;
+    if (first < 0) first = column;
+    last = end - 1;
+    for (int line = 0; line < CellLines; ++line) {
+      size_t at = rowStart + static_cast<size_t>(line) * PictureWidth +
+                  static_cast<size_t>(column) * cellWidth;
+      const uint8_t* entries = entries_.data() + at;
+      uint32_t* dots = dots_.data() + at;
+      for (int x = 0; x < (end - column) * cellWidth; ++x) dots[x] = palette[entries[x]];
+    }
+    column = end;
+  }
   return {row, first, last};
 }
 

@@ -73,6 +73,17 @@ async function title(browser, site) {
   assert.deepStrictEqual(errors, []);
 }
 
+// The title's fade, every few frames of it a picture of the headless run dot for dot: a fade
+// redraws only what it recolours, and must leave no dot of an old colour behind.
+async function fade(browser, site) {
+  const { page, session, errors } = await web.open(browser, site, 'applygen.html');
+  for (let step = 0; step < 12; ++step) {
+    await web.advanceVirtualTime(session, 150);
+    await sameScreenInHeadlessRun(page, 'applygen');
+  }
+  assert.deepStrictEqual(errors, []);
+}
+
 // A courier's application typed into the page; the page offers it under its final name.
 async function application(browser, site) {
   const { page, session, errors } = await web.open(browser, site, 'applygen.html');
@@ -216,5 +227,5 @@ async function idle(browser, site) {
   assert.deepStrictEqual(errors, []);
 }
 
-web.runCase({ title, application, newsview, art, idle }, process.argv[2], options.site,
+web.runCase({ title, fade, application, newsview, art, idle }, process.argv[2], options.site,
             () => fs.rmSync(scratch, { recursive: true, force: true }));
