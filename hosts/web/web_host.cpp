@@ -202,11 +202,14 @@ WebHost::CellSpan WebHost::RecolourChangedCells(const ShownScreen& screen, int r
   int cellWidth = PictureWidth / screen.columns;
   size_t rowStart = static_cast<size_t>(row) * CellLines * PictureWidth;
   bool anyRecoloured = recoloured.any();
+  // In a fade the cells stay as they were: only their colours are asked about.
+  bool rowSame = !all && RowLooksSame(screen, row);
+  if (rowSame && !anyRecoloured) return {row, -1, -1};
   std::bitset<80> renew;
   for (int column = 0; column < screen.columns; ++column) {
     size_t start = rowStart + static_cast<size_t>(column) * cellWidth;
     std::bitset<256>& used = cellEntries_[static_cast<size_t>(row) * screen.columns + column];
-    if (all || LookOf(screen, column, row) != LookOf(shown_, column, row)) {
+    if (!rowSame && (all || LookOf(screen, column, row) != LookOf(shown_, column, row))) {
       RenderCellEntries(screen, column, row, entries_.data() + start, PictureWidth);
       used.reset();
       for (int line = 0; line < CellLines; ++line) {
@@ -239,6 +242,15 @@ WebHost::CellSpan WebHost::RecolourChangedCells(const ShownScreen& screen, int r
     column = end;
   }
   return {row, first, last};
+}
+
+bool WebHost::RowLooksSame(const ShownScreen& screen, int row) const {
+  auto cursorIn = [row](const ShownScreen& capture) {
+    return capture.cursorShown && capture.cursorRow == row;
+  };
+  if (cursorIn(screen) || cursorIn(shown_)) return false;
+  const ShownCell* cells = screen.cells.data() + row * screen.columns;
+  return std::equal(cells, cells + screen.columns, shown_.cells.data() + row * screen.columns);
 }
 
 void WebHost::TellRowText(const ShownScreen& screen, int row) {

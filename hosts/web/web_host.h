@@ -47,6 +47,9 @@ class WebHost : public PictureHost {
   // span of the cells whose dots are new.
   CellSpan RecolourChangedCells(const ShownScreen& screen, int row, bool all,
                                 const std::bitset<256>& recoloured);
+  // The row's cells and the cursor in it show as they did in the screen last shown (of the same
+  // width), whatever their colours.
+  bool RowLooksSame(const ShownScreen& screen, int row) const;
   void TellRowText(const ShownScreen& screen, int row);
 
   double epoch_;
