@@ -17,7 +17,7 @@ program_arguments() {
       DIR|PATH|FILE) path_options+="$option " ;;
       *) value_options+="$option " ;;
     esac
-  done < <("$program" --help | grep -E '^  --[a-z-]+ [A-Z]')
+  done < <("$program" --help | grep -E '^  --[a-z0-9-]+ [^ ]')
   for argument in "$@"; do
     if [ -n "$next" ]; then
       [ "$next" = path ] && argument=$(_absolute_from "$caller" "$argument")
