@@ -1,7 +1,6 @@
 #include "virtual_terminal.h"
 
 #include <cstdio>
-#include <regex>
 #include <sstream>
 #include <utility>
 
@@ -67,8 +66,15 @@ std::string VirtualTerminal::AnswersDue() {
   std::string answers;
   answers.swap(answers_);
   if (!keepsRgb_) {
-    static const std::regex direct("([34]8):2:[0-9]+:[0-9]+:[0-9]+");
-    answers = std::regex_replace(answers, direct, "$1:5:16");
+    // libvterm reads a direct colour back as 38:2:r:g:b or 48:2:r:g:b.
+    for (size_t at = 0; (at = answers.find("8:2:", at)) != std::string::npos; at += 6) {
+      size_t end = at + 4;
+      for (int component = 0; component < 3; ++component) {
+        if (component > 0 && end < answers.size() && answers[end] == ':') ++end;
+        while (end < answers.size() && answers[end] >= '0' && answers[end] <= '9') ++end;
+      }
+      answers.replace(at, end - at, "8:5:16");
+    }
   }
   return answers;
 }

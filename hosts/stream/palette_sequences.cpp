@@ -66,7 +66,7 @@ uint16_t PaletteSender::Update(const ShownScreen& screen, const TerminalFrame& f
     AppendEntry(control_, index, colour, out);
     sent_[index] = colour;
     known_[index] = changed_ = true;
-    entries |= 1u << index;
+    entries = static_cast<uint16_t>(entries | 1u << index);
   }
   return entries;
 }
