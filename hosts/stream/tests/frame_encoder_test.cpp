@@ -245,6 +245,10 @@ void ExpectEveryColourByNumber(std::string_view bytes) {
       i = bytes.find("\x1b\\", i) + 2;
       continue;
     }
+    if (c == '\x1b' && i + 1 < bytes.size() && bytes[i + 1] != '[') {
+      i += 2;  // an escape of two bytes, as the reverse index of a scroll down
+      continue;
+    }
     if (c == '\x1b') {
       size_t end = bytes.find_first_of("@ABCDEFGHJKLMPSTXZ`fhlmnqr", i + 2);
       std::string_view parameters = bytes.substr(i + 2, end - i - 2);
