@@ -20,7 +20,8 @@ Rgb TextColour(int colour) {
   return MakeRgb(EightBit(c[0]), EightBit(c[1]), EightBit(c[2]));
 }
 
-VirtualTerminal::VirtualTerminal(int rows, int columns) : vt_(vterm_new(rows, columns)) {
+VirtualTerminal::VirtualTerminal(int rows, int columns)
+    : vt_(vterm_new(rows, columns)), columns_(columns) {
   vterm_set_utf8(vt_, 1);
   vterm_output_set_callback(vt_, Output, this);
   screen_ = vterm_obtain_screen(vt_);
@@ -35,6 +36,12 @@ VirtualTerminal::~VirtualTerminal() { vterm_free(vt_); }
 void VirtualTerminal::Feed(std::string_view bytes) {
   vterm_input_write(vt_, bytes.data(), bytes.size());
   vterm_screen_flush_damage(screen_);
+}
+
+void VirtualTerminal::Resize(int rows, int columns) {
+  vterm_set_size(vt_, rows, columns);
+  vterm_screen_flush_damage(screen_);
+  columns_ = columns;
 }
 
 std::string VirtualTerminal::AnswersDue() {
@@ -71,7 +78,8 @@ void VirtualTerminal::Output(const char* bytes, size_t length, void* user) {
 }
 
 VTermScreenCell VirtualTerminal::Cell(int column, int row) const {
-  VTermScreenCell cell;
+  // A cell off the screen reads as an empty one.
+  VTermScreenCell cell{};
   vterm_screen_get_cell(screen_, VTermPos{row, column}, &cell);
   return cell;
 }
@@ -99,6 +107,11 @@ int VirtualTerminal::BackgroundIndex(int column, int row) const {
   return VTERM_COLOR_IS_INDEXED(&c) ? c.indexed.idx : -1;
 }
 
+bool VirtualTerminal::DefaultColours(int column, int row) const {
+  VTermScreenCell cell = Cell(column, row);
+  return VTERM_COLOR_IS_DEFAULT_FG(&cell.fg) && VTERM_COLOR_IS_DEFAULT_BG(&cell.bg);
+}
+
 int VirtualTerminal::CursorColumn() const {
   VTermPos pos;
   vterm_state_get_cursorpos(vterm_obtain_state(vt_), &pos);
@@ -113,7 +126,7 @@ int VirtualTerminal::CursorRow() const {
 
 std::string VirtualTerminal::RowText(int row) const {
   std::string text;
-  for (int column = 0; column < 80; ++column) {
+  for (int column = 0; column < columns_; ++column) {
     AppendUtf8(text, Glyph(column, row));
   }
   return text;

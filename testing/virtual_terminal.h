@@ -18,6 +18,8 @@ class VirtualTerminal {
   VirtualTerminal& operator=(const VirtualTerminal&) = delete;
 
   void Feed(std::string_view bytes);
+  // The window resized, as a terminal emulator's is.
+  void Resize(int rows, int columns);
   // What the terminal answered to queries since the last call.
   std::string AnswersDue();
 
@@ -27,12 +29,15 @@ class VirtualTerminal {
   // The palette index of a cell's colour, or -1 when it was given as RGB.
   int ForegroundIndex(int column, int row) const;
   int BackgroundIndex(int column, int row) const;
+  // The cell's colours are the terminal's own defaults, as SGR 0 leaves them.
+  bool DefaultColours(int column, int row) const;
   int CursorColumn() const;
   int CursorRow() const;
   bool CursorVisible() const { return cursorVisible_; }
   int CursorShape() const { return cursorShape_; }
   bool AlternateScreenUsed() const { return alternateScreenUsed_; }
   int Bells() const { return bells_; }
+  int Columns() const { return columns_; }
   // The text of a row, as UTF-8.
   std::string RowText(int row) const;
 
@@ -51,6 +56,7 @@ class VirtualTerminal {
   int cursorShape_ = VTERM_PROP_CURSORSHAPE_BLOCK;
   bool alternateScreenUsed_ = false;
   int bells_ = 0;
+  int columns_;
 };
 
 // The PC's 16 text colours as a display shows them from the start palette.

@@ -89,7 +89,8 @@ void StreamHost::LoseStream() {
   BreakOff();
 }
 
-bool StreamHost::TakesInput() const { return read_.keys.size() < room_; }
+// Over the message for a window too small the keys are read, to leave it or be dropped.
+bool StreamHost::TakesInput() const { return tooSmall_ || read_.keys.size() < room_; }
 
 void StreamHost::Dispatch(const std::vector<KeyEvent>& events) {
   for (const KeyEvent& event : events) {

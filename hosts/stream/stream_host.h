@@ -121,7 +121,7 @@ class StreamHost : public Host {
   bool stopRequested_ = false;
 
  private:
-  // There is room for more keys in what the machine takes now.
+  // There is room for more keys in what the machine takes now, or the keys go elsewhere.
   bool TakesInput() const;
   void ReadInput(bool ready);
   void HandleSignals();
