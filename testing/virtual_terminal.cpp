@@ -21,7 +21,7 @@ Rgb TextColour(int colour) {
 }
 
 VirtualTerminal::VirtualTerminal(int rows, int columns)
-    : vt_(vterm_new(rows, columns)), columns_(columns) {
+    : vt_(vterm_new(rows, columns)), rows_(rows), columns_(columns) {
   vterm_set_utf8(vt_, 1);
   vterm_output_set_callback(vt_, Output, this);
   screen_ = vterm_obtain_screen(vt_);
@@ -41,6 +41,7 @@ void VirtualTerminal::Feed(std::string_view bytes) {
 void VirtualTerminal::Resize(int rows, int columns) {
   vterm_set_size(vt_, rows, columns);
   vterm_screen_flush_damage(screen_);
+  rows_ = rows;
   columns_ = columns;
 }
 
@@ -130,6 +131,29 @@ std::string VirtualTerminal::RowText(int row) const {
     AppendUtf8(text, Glyph(column, row));
   }
   return text;
+}
+
+std::string Differences(const VirtualTerminal& vt, const ShownScreen& screen, int viewTop) {
+  std::string out;
+  int differ = 0;
+  for (int row = 0; row < vt.Rows() && row + viewTop < ScreenRows; ++row) {
+    for (int column = 0; column < screen.columns && column < vt.Columns(); ++column) {
+      const ShownCell& want = screen.cells[(row + viewTop) * screen.columns + column];
+      char32_t glyph = want.character == 0 ? U' ' : Cp437Glyph(want.character);
+      bool same = vt.Glyph(column, row) == glyph;
+      bool blank = want.character == 0 || want.character == ' ' || want.character == 255;
+      if (!blank && vt.Foreground(column, row) != screen.Colour(want.foreground)) same = false;
+      if (want.character != 0xDB && vt.Background(column, row) != screen.Colour(want.background))
+        same = false;
+      if (!same && differ++ < 5) {
+        out += "column " + std::to_string(column) + " row " + std::to_string(row) + ": got U+" +
+               std::to_string(vt.Glyph(column, row)) + ", want " +
+               std::to_string(want.character) + "\n";
+      }
+    }
+  }
+  if (differ > 0) out += std::to_string(differ) + " cells differ\n";
+  return out;
 }
 
 }  // namespace pc::test

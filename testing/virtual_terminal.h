@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "../hosts/stream/colour.h"
+#include "../pc/screen_capture.h"
 
 namespace pc::test {
 
@@ -37,6 +38,7 @@ class VirtualTerminal {
   int CursorShape() const { return cursorShape_; }
   bool AlternateScreenUsed() const { return alternateScreenUsed_; }
   int Bells() const { return bells_; }
+  int Rows() const { return rows_; }
   int Columns() const { return columns_; }
   // The text of a row, as UTF-8.
   std::string RowText(int row) const;
@@ -56,8 +58,14 @@ class VirtualTerminal {
   int cursorShape_ = VTERM_PROP_CURSORSHAPE_BLOCK;
   bool alternateScreenUsed_ = false;
   int bells_ = 0;
+  int rows_;
   int columns_;
 };
+
+// Where the terminal's screen differs from the emulated one, whose row viewTop its top row
+// shows: glyphs, and the RGB colours that show (not a blank's foreground nor a full block's
+// background); empty when it shows the same.
+std::string Differences(const VirtualTerminal& vt, const ShownScreen& screen, int viewTop = 0);
 
 // The PC's 16 text colours as a display shows them from the start palette.
 Rgb TextColour(int colour);
