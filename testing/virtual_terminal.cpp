@@ -147,8 +147,8 @@ std::string Differences(const VirtualTerminal& vt, const ShownScreen& screen, in
         same = false;
       if (!same && differ++ < 5) {
         out += "column " + std::to_string(column) + " row " + std::to_string(row) + ": got U+" +
-               std::to_string(vt.Glyph(column, row)) + ", want " +
-               std::to_string(want.character) + "\n";
+               std::to_string(vt.Glyph(column, row)) + ", want " + std::to_string(want.character) +
+               "\n";
       }
     }
   }

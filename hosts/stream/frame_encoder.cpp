@@ -208,8 +208,8 @@ void FrameEncoder::Encode(const TerminalFrame& frame, std::string& out) {
     column_ = row_ = 0;
     sent_.fill(blank);
     valid_ = true;
-  } else if (std::optional<Scroll> scroll = FindScroll(wanted_, sent_, dialect_->modernControls,
-                                                       terminalRows_, rows_)) {
+  } else if (std::optional<Scroll> scroll =
+                 FindScroll(wanted_, sent_, dialect_->modernControls, terminalRows_, rows_)) {
     SendScroll(*scroll, out);
   } else if (changed > ClearCost) {
     if (SentCell blank = BlankFor(0, rows_); blank != UnknownCell && ClearPays(blank)) {

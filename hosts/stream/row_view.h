@@ -18,10 +18,10 @@ struct RowFacts {
 };
 
 // The row a band of `rows` rows starts at, given the one it starts at now. Where some band holds
-// every row that shows something (the cursor's row among them), the screen is shown whole: by the band shown now where it
-// does, else by the nearest that does (so, from the start, the bottom rows are hidden before the
-// top ones). Otherwise the band keeps the cursor's row in sight, and then the most of the rows
-// that just changed, staying where it is unless another band does better.
+// every row that shows something (the cursor's row among them), the screen is shown whole: by the
+// band shown now where it does, else by the nearest that does (so, from the start, the bottom rows
+// are hidden before the top ones). Otherwise the band keeps the cursor's row in sight, and then the
+// most of the rows that just changed, staying where it is unless another band does better.
 int ChooseViewTop(const RowFacts& facts, int rows, int top);
 
 // The frame's row shows something (RowFacts::shows). Black is 0 both as RGB and as a palette

@@ -60,8 +60,8 @@ std::optional<Scroll> FindScroll(const EncodedScreen& wanted, const EncodedScree
       // Only a distance at which some changed row finds its new content is worth weighing.
       bool found = false;
       for (int step = 0; step + count < rows && !found; ++step) {
-        found = kept[at(step)] < TerminalColumns &&
-                wantedRows[at(step)] == sentRows[at(step + count)];
+        found =
+            kept[at(step)] < TerminalColumns && wantedRows[at(step)] == sentRows[at(step + count)];
       }
       if (!found) continue;
       // Sums from the edge: what the rows win by taking the row count further on, and what they
@@ -78,8 +78,8 @@ std::optional<Scroll> FindScroll(const EncodedScreen& wanted, const EncodedScree
       for (int first = 0; first + count < rows; ++first) {
         for (int last = first + count; last < rows; ++last) {
           int firstIn = last - count + 1;
-          Scroll scroll = down ? Scroll{at(last), at(first), count, true}
-                               : Scroll{first, last, count, false};
+          Scroll scroll =
+              down ? Scroll{at(last), at(first), count, true} : Scroll{first, last, count, false};
           bool band = NeedsMargins(scroll, terminalRows, rows);
           if (band && !modern) continue;
           int gain = won[firstIn] - won[first] - (keeps[last + 1] - keeps[firstIn]) -

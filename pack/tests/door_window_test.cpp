@@ -31,8 +31,9 @@ ShownScreen TitleScreen() {
 
 // Telnet's report of the window's size.
 std::string WindowSize(int columns, int rows) {
-  const char report[] = {'\xff', '\xfa', '\x1f', 0, static_cast<char>(columns), 0,
-                         static_cast<char>(rows), '\xff', '\xf0'};
+  const char report[] = {
+      '\xff', '\xfa', '\x1f', 0, static_cast<char>(columns), 0, static_cast<char>(rows),
+      '\xff', '\xf0'};
   return {report, sizeof report};
 }
 

@@ -10,9 +10,9 @@ namespace {
 TEST(RowView, TheBandShownKeepsTheScreenWholeElseTheCursorAndTheChanges) {
   struct Case {
     const char* what;
-    int rows;                  // the window's
-    int top;                   // the band's first row now
-    int firstShown, lastShown; // the rows that show something; -1: none
+    int rows;                   // the window's
+    int top;                    // the band's first row now
+    int firstShown, lastShown;  // the rows that show something; -1: none
     std::vector<int> changed;
     int cursorRow;
     int expected;
@@ -31,9 +31,14 @@ TEST(RowView, TheBandShownKeepsTheScreenWholeElseTheCursorAndTheChanges) {
       {"the first row changed", 24, 1, 0, 24, {0, 3}, -1, 0},
       {"the last row changed, the cursor in the middle", 24, 0, 0, 24, {24}, 12, 1},
       {"both edges changed: the band stays", 24, 1, 0, 24, {0, 24}, -1, 1},
-      {"the whole screen changed: the band stays", 24, 0, 0, 24,
+      {"the whole screen changed: the band stays",
+       24,
+       0,
+       0,
+       24,
        {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24},
-       10, 0},
+       10,
+       0},
       {"nothing changed: the band stays", 24, 1, 0, 24, {}, 12, 1},
       {"the cursor outweighs a change", 24, 1, 0, 24, {24}, 0, 0},
       // Fewer rows: the same rules over every band.

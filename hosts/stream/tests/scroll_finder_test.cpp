@@ -29,9 +29,9 @@ EncodedScreen Scrolled(const EncodedScreen& shown, int top, int bottom, int coun
   for (int row = top; row <= bottom; ++row) {
     int from = down ? row - count : row + count;
     for (int column = 0; column < TerminalColumns; ++column) {
-      screen[row * TerminalColumns + column] =
-          from >= top && from <= bottom ? shown[from * TerminalColumns + column]
-                                        : fresh[row * TerminalColumns + column];
+      screen[row * TerminalColumns + column] = from >= top && from <= bottom
+                                                   ? shown[from * TerminalColumns + column]
+                                                   : fresh[row * TerminalColumns + column];
     }
   }
   return screen;
@@ -55,8 +55,7 @@ TEST(ScrollFinder, FindsTheScrollThatMakesTheWantedScreenOrNone) {
       // Without margins the whole screen moves: the band's twelve rows gain more than the rows
       // around them lose.
       {"a band, where margins can't be set", 4, 17, 2, false, false, 25, 25, Scroll{0, 24, 2}},
-      {"a small band, where margins can't be set", 10, 13, 2, false, false, 25, 25,
-       std::nullopt},
+      {"a small band, where margins can't be set", 10, 13, 2, false, false, 25, 25, std::nullopt},
       {"the whole screen on a taller terminal needs margins", 0, 24, 1, false, false, 40, 25,
        std::nullopt},
       {"the whole screen on a taller terminal, with margins", 0, 24, 1, false, true, 40, 25,
@@ -74,10 +73,8 @@ TEST(ScrollFinder, FindsTheScrollThatMakesTheWantedScreenOrNone) {
   EncodedScreen shown = Numbered(0);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    EncodedScreen wanted =
-        c.count > 0 ? Scrolled(shown, c.top, c.bottom, c.count, c.down) : shown;
-    std::optional<Scroll> found =
-        FindScroll(wanted, shown, c.modern, c.terminalRows, c.rows);
+    EncodedScreen wanted = c.count > 0 ? Scrolled(shown, c.top, c.bottom, c.count, c.down) : shown;
+    std::optional<Scroll> found = FindScroll(wanted, shown, c.modern, c.terminalRows, c.rows);
     ASSERT_EQ(found.has_value(), c.expected.has_value());
     if (found) {
       EXPECT_EQ(found->top, c.expected->top);

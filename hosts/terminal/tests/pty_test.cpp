@@ -92,9 +92,8 @@ TEST(TerminalHostOnPty, ATerminalOfTwentyFourRowsShowsAViewUntilItGrows) {
       "This window shows 24 of the screen's 25 rows; the top row is out of view.";
   ASSERT_TRUE(run.WaitForText(0, note)) << run.vt.RowText(0);
   // The frame's last cell: the screen's last row on the terminal's.
-  ASSERT_TRUE(run.PumpUntil([&] {
-    return run.vt.Glyph(79, 23) == Cp437Glyph(test::TestCharacter(79, 24));
-  }));
+  ASSERT_TRUE(run.PumpUntil(
+      [&] { return run.vt.Glyph(79, 23) == Cp437Glyph(test::TestCharacter(79, 24)); }));
   ExpectTestScreen(run.vt, 2, 24, 1);
   EXPECT_EQ(sent.find("\x1b[8;25;80t"), sent.rfind("\x1b[8;25;80t"));
   EXPECT_NE(sent.find("\x1b[8;25;80t"), std::string::npos);
