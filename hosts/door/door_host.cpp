@@ -137,12 +137,13 @@ void DoorHost::Open() {
   if (WindowSize(columns, rows)) SetWindowSize(columns, rows);
 }
 
+// A pty that does not know its size (0 x 0) leaves the caller taken as a BBS terminal of 80x25.
 bool DoorHost::WindowSize(int& columns, int& rows) {
   winsize size{};
   if (!terminal_ || ioctl(STDIN_FILENO, TIOCGWINSZ, &size) != 0) return false;
   columns = size.ws_col;
   rows = size.ws_row;
-  return true;
+  return columns > 0 && rows > 0;
 }
 
 void DoorHost::Decode(std::string_view bytes, Nanoseconds now, std::vector<KeyEvent>& events) {
