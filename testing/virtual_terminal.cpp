@@ -62,6 +62,15 @@ void VirtualTerminal::Feed(std::string_view bytes) {
   vterm_screen_flush_damage(screen_);
 }
 
+void VirtualTerminal::Resize(int rows, int columns) {
+  // The damage the resize reports is kept at the new size.
+  rows_ = rows;
+  columns_ = columns;
+  drawn_.assign(static_cast<size_t>(rows * columns), {});
+  vterm_set_size(vt_, rows, columns);
+  vterm_screen_flush_damage(screen_);
+}
+
 std::string VirtualTerminal::AnswersDue() {
   std::string answers;
   answers.swap(answers_);
@@ -182,7 +191,8 @@ void VirtualTerminal::Output(const char* bytes, size_t length, void* user) {
 }
 
 VTermScreenCell VirtualTerminal::Cell(int column, int row) const {
-  VTermScreenCell cell;
+  // A cell off the screen reads as an empty one.
+  VTermScreenCell cell{};
   vterm_screen_get_cell(screen_, VTermPos{row, column}, &cell);
   return cell;
 }
@@ -210,6 +220,11 @@ int VirtualTerminal::BackgroundIndex(int column, int row) const {
   return VTERM_COLOR_IS_INDEXED(&c) ? c.indexed.idx : -1;
 }
 
+bool VirtualTerminal::DefaultColours(int column, int row) const {
+  VTermScreenCell cell = Cell(column, row);
+  return VTERM_COLOR_IS_DEFAULT_FG(&cell.fg) && VTERM_COLOR_IS_DEFAULT_BG(&cell.bg);
+}
+
 int VirtualTerminal::CursorColumn() const {
   VTermPos pos;
   vterm_state_get_cursorpos(vterm_obtain_state(vt_), &pos);
@@ -224,10 +239,33 @@ int VirtualTerminal::CursorRow() const {
 
 std::string VirtualTerminal::RowText(int row) const {
   std::string text;
-  for (int column = 0; column < 80; ++column) {
+  for (int column = 0; column < columns_; ++column) {
     AppendUtf8(text, Glyph(column, row));
   }
   return text;
+}
+
+std::string Differences(const VirtualTerminal& vt, const ShownScreen& screen, int viewTop) {
+  std::string out;
+  int differ = 0;
+  for (int row = 0; row < vt.Rows() && row + viewTop < ScreenRows; ++row) {
+    for (int column = 0; column < screen.columns && column < vt.Columns(); ++column) {
+      const ShownCell& want = screen.cells[(row + viewTop) * screen.columns + column];
+      char32_t glyph = want.character == 0 ? U' ' : Cp437Glyph(want.character);
+      bool same = vt.Glyph(column, row) == glyph;
+      bool blank = want.character == 0 || want.character == ' ' || want.character == 255;
+      if (!blank && vt.Foreground(column, row) != screen.Colour(want.foreground)) same = false;
+      if (want.character != 0xDB && vt.Background(column, row) != screen.Colour(want.background))
+        same = false;
+      if (!same && differ++ < 5) {
+        out += "column " + std::to_string(column) + " row " + std::to_string(row) + ": got U+" +
+               std::to_string(vt.Glyph(column, row)) + ", want " + std::to_string(want.character) +
+               "\n";
+      }
+    }
+  }
+  if (differ > 0) out += std::to_string(differ) + " cells differ\n";
+  return out;
 }
 
 }  // namespace pc::test

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "../hosts/stream/colour.h"
+#include "../pc/screen_capture.h"
 
 namespace pc::test {
 
@@ -20,6 +21,8 @@ class VirtualTerminal {
   VirtualTerminal& operator=(const VirtualTerminal&) = delete;
 
   void Feed(std::string_view bytes);
+  // The window resized, as a terminal emulator's is.
+  void Resize(int rows, int columns);
   // What the terminal answered to queries since the last call.
   std::string AnswersDue();
   // Answers as another terminal would, where libvterm says nothing of itself or more than it:
@@ -42,12 +45,16 @@ class VirtualTerminal {
   Rgb ShownBackground(int column, int row) const;
   // A palette entry's colour now.
   Rgb PaletteEntry(int index) const { return palette_[static_cast<size_t>(index)]; }
+  // The cell's colours are the terminal's own defaults, as SGR 0 leaves them.
+  bool DefaultColours(int column, int row) const;
   int CursorColumn() const;
   int CursorRow() const;
   bool CursorVisible() const { return cursorVisible_; }
   int CursorShape() const { return cursorShape_; }
   bool AlternateScreenUsed() const { return alternateScreenUsed_; }
   int Bells() const { return bells_; }
+  int Rows() const { return rows_; }
+  int Columns() const { return columns_; }
   // The text of a row, as UTF-8.
   std::string RowText(int row) const;
 
@@ -83,6 +90,11 @@ class VirtualTerminal {
   bool alternateScreenUsed_ = false;
   int bells_ = 0;
 };
+
+// Where the terminal's screen differs from the emulated one, whose row viewTop its top row
+// shows: glyphs, and the RGB colours that show (not a blank's foreground nor a full block's
+// background); empty when it shows the same.
+std::string Differences(const VirtualTerminal& vt, const ShownScreen& screen, int viewTop = 0);
 
 // The PC's 16 text colours as a display shows them from the start palette.
 Rgb TextColour(int colour);

@@ -27,8 +27,8 @@ int NextNotedSignal();
 // caller's connection, which is no terminal) it sets none. Until the first call a fatal signal
 // leaves the terminal as it is.
 void PrepareFatalRestore(int terminal, const termios* modes, std::string_view bytes);
-// Where the cursor goes, 0-based, before the new line a fatal signal ends with: below the frame
-// the terminal shows; row -1 for where it stands.
+// Where the cursor goes, 0-based, before the new line a fatal signal ends with (and the erase of
+// what is below it): below the frame the terminal shows; row -1 for where it stands.
 void NoteShownCursor(int column, int row);
 // A fatal signal leaves the terminal alone again.
 void ForgetFatalRestore();

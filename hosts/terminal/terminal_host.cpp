@@ -62,7 +62,8 @@ class TerminalHost : public StreamHost {
 
   // Takes over the terminal; false with a reason when there is none.
   bool Open(std::string& problem);
-  // Waits until the terminal is at least 80x25; false when the user stops instead.
+  // Waits until the terminal is large enough to show the screen; false when the user stops
+  // instead.
   bool WaitForSize();
   // Leaves the program's last frame on the screen and gives the terminal back; safe to repeat.
   void Close() override;
@@ -85,23 +86,15 @@ class TerminalHost : public StreamHost {
   void Suspend() override;
   void Resume();
   bool CheckSize();
-  void ShowSizeMessage();
+  bool WindowSize(int& columns, int& rows) override;
+  std::string SizeMessage(int columns, int rows) const override;
   void HandleSignal(int noted) override;
-  bool Hidden() const override { return tooSmall_; }
-  // Window-size changes come in floods while a window is dragged: they are taken at most once a
-  // frame, each time with one look at the size and one redraw.
-  void Waited() override;
-  Nanoseconds NextOwnMoment() const override {
-    return resized_ ? FrameStart(resizeFrame_ + 1) : Forever;
-  }
 
   int tty_ = -1;
   bool raw_ = false;
   termios saved_{};
   std::string savedCursorStyle_{DefaultCursorStyle};
-  bool tooSmall_ = false;
-  bool resized_ = false;      // a SIGWINCH waits to be taken
-  int64_t resizeFrame_ = -1;  // the frame the last one was taken in
+  ColourDepth depth_ = ColourDepth::Ansi16;
 };
 
 bool TerminalHost::Open(std::string& problem) {
@@ -204,51 +197,46 @@ std::string TerminalHost::RestoreBytes() const {
 
 // A terminal that does not know its size (0 x 0, as a serial line reports) is taken to be large
 // enough: refusing it would refuse it for ever.
-bool TerminalHost::CheckSize() {
+bool TerminalHost::WindowSize(int& columns, int& rows) {
   winsize size{};
-  if (ioctl(tty_, TIOCGWINSZ, &size) != 0) return !tooSmall_;
-  bool known = size.ws_col > 0 && size.ws_row > 0;
-  tooSmall_ = known && (size.ws_col < TerminalColumns || size.ws_row < TerminalRows);
-  encoder_.SetTerminalRows(size.ws_row);
-  InvalidateShown();
-  if (tooSmall_) ShowSizeMessage();
-  return !tooSmall_;
+  if (ioctl(tty_, TIOCGWINSZ, &size) != 0) return false;
+  columns = size.ws_col;
+  rows = size.ws_row;
+  return true;
 }
 
-void TerminalHost::ShowSizeMessage() {
-  winsize size{};
-  ioctl(tty_, TIOCGWINSZ, &size);
-  framed_ = false;
-  NoteShownCursor(0, -1);
-  std::string message = "\x1b[?2026l\x1b[0m\x1b[H\x1b[2J\x1b[?25l";
-  message += "This program needs a terminal of at least 80 columns and 25 rows; this one has " +
-             std::to_string(size.ws_col) + " x " + std::to_string(size.ws_row) +
-             ". Make it larger, or press Ctrl-C to stop.";
-  // A terminal that reads nothing holds one message, the latest, however often it is resized.
-  writer_.Replace(message);
+bool TerminalHost::CheckSize() {
+  int columns = 0;
+  int rows = 0;
+  if (!WindowSize(columns, rows)) return !WindowTooSmall();
+  return SetWindowSize(columns, rows);
+}
+
+std::string TerminalHost::SizeMessage(int columns, int rows) const {
+  return "This program needs a terminal of at least 80 columns and 24 rows; this one has " +
+         std::to_string(columns) + " x " + std::to_string(rows) +
+         ". Make it larger, or press Esc or q to stop.";
 }
 
 bool TerminalHost::WaitForSize() {
-  CheckSize();
-  while (tooSmall_) {
+  int columns = 0;
+  int rows = 0;
+  if (WindowSize(columns, rows) && SetWindowSize(columns, rows) && rows == TerminalRows - 1) {
+    // A terminal that takes window operations (xterm where they are allowed, VTE, iTerm2) grows
+    // by the row its view hides, keeping its width; the rest ignore the request.
+    writer_.Send("\x1b[8;" + std::to_string(TerminalRows) + ";" + std::to_string(columns) + "t");
+  }
+  while (WindowTooSmall()) {
     WaitOnce(Forever);
     if (stopRequested_ || HungUp()) return false;
   }
   return true;
 }
 
-void TerminalHost::Waited() {
-  int64_t frame = FrameAt(Now());
-  if (!resized_ || frame == resizeFrame_) return;
-  resized_ = false;
-  resizeFrame_ = frame;
-  if (CheckSize()) Present();
-}
-
 void TerminalHost::HandleSignal(int noted) {
   switch (noted) {
     case SIGWINCH:
-      resized_ = true;
+      NoteWindowChanged();
       break;
     case SIGTSTP:
       Suspend();
@@ -304,7 +292,8 @@ int RunOnTerminal(void (*program)()) {
   }
   if (!host.WaitForSize()) {
     host.Close();
-    std::fputs("^C\n", stderr);
+    // Ctrl-C is echoed as DOS echoes it; Esc and q leave without a word.
+    if (!host.LeftTooSmallWindow()) std::fputs("^C\n", stderr);
     return 255;
   }
   return RunThenClose(host, program);

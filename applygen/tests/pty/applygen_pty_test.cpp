@@ -8,13 +8,26 @@
 #include <string>
 #include <vector>
 
+#include "../../../hosts/headless/headless_host.h"
 #include "../../../testing/temporary_folder.h"
 #include "../../../testing/pty_run.h"
+#include "../../flow.h"
 
 namespace {
 
 using pc::Rgb;
+using pc::test::Differences;
 using pc::test::PtyRun;
+
+// The title screen once it waits for a key, as a headless run shows it.
+pc::ShownScreen TitleScreen() {
+  pc::HeadlessHost host;
+  try {
+    host.Run(ApplygenProgram);
+  } catch (const pc::KeyStarvation&) {
+  }
+  return pc::CaptureScreen(pc::SteadyFrame);
+}
 
 class ApplygenOnPty : public ::testing::Test {
  protected:
@@ -56,6 +69,47 @@ TEST_F(ApplygenOnPty, EscOnTheMenuEndsOnTheEndImageWithTheTerminalSane) {
   EXPECT_FALSE(run.vt.AlternateScreenUsed());
   EXPECT_TRUE(folder_.Empty());
   EXPECT_EQ(RowWith(run, "application"), -1) << "nothing is said after Esc";
+}
+
+// In a terminal of 80x24 the title shows cell for cell, all but its blank last row; grown to 80x25
+// mid-run, the terminal shows the whole screen at once. At the end the row below the picture is
+// in the terminal's own colours.
+TEST_F(ApplygenOnPty, AtEightyByTwentyFourTheTitleShowsAndGrownTheWholeScreen) {
+  pc::ShownScreen title = TitleScreen();
+  PtyRun::Start start{folder_.Path().string(), {}, {}};
+  start.rows = 24;
+  PtyRun run({KUV_PROGRAM}, start);
+  EXPECT_TRUE(run.PumpUntil([&] { return Differences(run.vt, title).empty(); }, 20000))
+      << Differences(run.vt, title);
+  run.Resize(80, 25);
+  EXPECT_TRUE(run.PumpUntil([&] { return Differences(run.vt, title).empty(); }, 1000))
+      << Differences(run.vt, title);
+  run.Type("\x1b");
+  EXPECT_EQ(run.Finish(30000), 0);
+  EXPECT_NE(run.vt.RowText(21).find("Send in the .kuv file"), std::string::npos)
+      << run.vt.RowText(21);
+  for (int column = 0; column < 80; ++column) {
+    EXPECT_TRUE(run.vt.DefaultColours(column, 24)) << column;
+  }
+  EXPECT_TRUE(run.ModesRestored());
+}
+
+// Smaller than 80x24, the message fits the window, and Esc leaves it as a break leaves the
+// program: the terminal given back, nothing written, no word but the message.
+TEST_F(ApplygenOnPty, InATerminalTooSmallEscLeavesTheMessage) {
+  PtyRun::Start start{folder_.Path().string(), {}, {}};
+  start.rows = 20;
+  start.columns = 40;
+  PtyRun run({KUV_PROGRAM}, start);
+  ASSERT_TRUE(run.WaitForText(3, "Esc or q to stop.")) << run.vt.RowText(3);
+  EXPECT_EQ(run.vt.RowText(0).rfind("This program needs a terminal of at", 0), 0u)
+      << run.vt.RowText(0);
+  run.Type("\x1b");
+  EXPECT_EQ(run.Finish(), 255);
+  EXPECT_TRUE(run.ModesRestored());
+  EXPECT_TRUE(run.vt.CursorVisible());
+  EXPECT_EQ(run.vt.CursorRow(), 4);
+  EXPECT_TRUE(folder_.Empty());
 }
 
 TEST_F(ApplygenOnPty, SigquitOnTheMenuGivesTheTerminalBack) {
