@@ -100,7 +100,7 @@ void WebHost::Read(int kind, int modifiers, const char* code, const char* text,
     for (uint16_t word : KeyWordsOfBrowserText(text)) input.Key(word);
     return;
   }
-  if (uint16_t word = KeyWordOfBrowserKey(code, text, modifiers)) input.Key(word);
+  for (uint16_t word : KeyWordsOfBrowserKey(code, text, modifiers)) input.Key(word);
 }
 
 HostInput WebHost::Poll(size_t room) {
