@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <bitset>
+#include <climits>
 #include <cmath>
 #include <fstream>
 #include <iterator>
@@ -20,10 +21,11 @@ extern "C" {
 // Hands the thread to the browser until an event arrives or, when ms >= 0, ms have passed.
 void kuv_web_wait(double ms);
 // The oldest input not yet taken: its kind (WebInput), or 0 when there is none, or none but a break
-// when characters is 0. Of pasted text it gives at most characters characters, and keeps the rest
-// for the next call.
+// when room (the key words the machine takes) is 0. Pasted text it gives piece characters at a
+// time, and only when room holds a whole piece or the rest of the paste; it keeps the rest for
+// the next call.
 int kuv_web_next_input(int* modifiers, char* code, int codeSize, char* text, int textSize,
-                       int characters);
+                       int room, int piece);
 // Puts the rectangle of the picture into the canvas; dots is the whole picture, RGBA.
 void kuv_web_draw(const uint8_t* dots, int x, int y, int width, int height);
 // The picture drawn so far shows moment ms of the machine's clock.
@@ -46,8 +48,8 @@ namespace {
 // Longer than this without a wait, and the page would feel stuck: its keys and its Ctrl-C wait
 // for the thread.
 constexpr double LongestRunMs = 20;
-// The most pasted characters taken in one go; the rest stay on the page, where a break can drop
-// them.
+// Pasted characters are taken this many at a time, each piece when the machine has room for all of
+// it; the rest stay on the page, where a break can drop them.
 constexpr int ChunkCharacters = 1024;
 
 // What a cell shows, in DAC entries: a cell whose look is the same needs no new dots, only new
@@ -108,13 +110,16 @@ HostInput WebHost::Poll(size_t room) {
   HostInput input;
   int modifiers = 0;
   char code[32];
-  static char text[ChunkCharacters * 4 + 1];
-  // A key press gives one key word at most, a piece of pasted text one a character: what does not
-  // fit waits on the page until there is room. A break is read even when there is none.
+  // A piece may end with a line's CR LF or a joined character beyond its count.
+  static char text[(ChunkCharacters + 2) * 4 + 1];
+  // A key press gives one key word at most, a piece of pasted text one a character (a few for a
+  // look-alike such as the ellipsis): what does not fit waits on the page until there is room. A
+  // break is read even when there is none.
   for (;;) {
     size_t left = room > input.keys.size() ? room - input.keys.size() : 0;
-    int pieceRoom = static_cast<int>(std::min<size_t>(left, ChunkCharacters));
-    int kind = kuv_web_next_input(&modifiers, code, sizeof code, text, sizeof text, pieceRoom);
+    int kind = kuv_web_next_input(&modifiers, code, sizeof code, text, sizeof text,
+                                  static_cast<int>(std::min<size_t>(left, INT_MAX)),
+                                  ChunkCharacters);
     if (kind == 0) break;
     Read(kind, modifiers, code, text, input);
   }

@@ -22,24 +22,32 @@ mergeInto(LibraryManager.library, {
     });
   },
 
-  kuv_web_next_input: function(modifiers, code, codeSize, text, textSize, characters) {
+  kuv_web_next_input: function(modifiers, code, codeSize, text, textSize, room, piece) {
     var queue = Module['kuv'].input;
     var event = queue[0];
-    // A break needs no room in the keyboard buffer.
-    if (!event || (characters === 0 && event.kind !== 3)) return 0;
+    // A break needs no room in the keyboard buffer. Pasted text is handed over a piece at a time,
+    // when the room holds the whole piece or all that is left of the paste (its UTF-16 length is
+    // at least its characters).
+    if (!event || (event.kind !== 3 && room === 0)) return 0;
+    if (event.kind === 2 && room < piece && room < event.text.length) return 0;
     HEAP32[modifiers >> 2] = event.modifiers;
     stringToUTF8(event.code, code, codeSize);
-    // A long paste is taken a piece at a time, whole characters: the rest stays queued. Its line
-    // ends become line feeds here, a piece at a time, rather than all at once in the handler that
-    // took it; a CR LF is never cut in two.
-    var piece = event.text;
+    // The piece is whole characters, and the rest stays queued. Its line ends become line feeds
+    // here, a piece at a time, rather than all at once in the handler that took it; a CR LF is
+    // never cut in two, nor a character from the joiner that ties it to the one before.
+    var handed = event.text;
     if (event.kind === 2) {
-      piece = Array.from(event.text.slice(0, characters * 2)).slice(0, characters).join('');
-      if (piece.endsWith('\r') && event.text[piece.length] === '\n') piece += '\n';
-      event.text = event.text.slice(piece.length);
-      piece = piece.replace(/\r\n?/g, '\n');
+      handed = Array.from(event.text.slice(0, piece * 2 + 4));
+      var length = Math.min(piece, handed.length);
+      while (length < Math.min(handed.length, piece + 2) &&
+             (handed[length - 1] === '\u200d' || (handed[length - 1] === '\r' && handed[length] === '\n'))) {
+        ++length;
+      }
+      handed = handed.slice(0, length).join('');
+      event.text = event.text.slice(handed.length);
+      handed = handed.replace(/\r\n?/g, '\n');
     }
-    stringToUTF8(piece, text, textSize);
+    stringToUTF8(handed, text, textSize);
     if (event.kind !== 2 || event.text === '') queue.shift();
     return event.kind;
   },

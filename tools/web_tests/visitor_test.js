@@ -358,5 +358,62 @@ async function paste(browser, site) {
   assert.deepStrictEqual(errors, []);
 }
 
-web.runCase({ index, layout, typed, kept, leaving, keys, blink, bell, ended, text, paste }, process.argv[2],
+// A paste of 200,000 characters, two long lines, is handed over 1,024 characters at a time, also
+// while the program types its next question with the keyboard buffer full. Each answer takes of it
+// what its editor takes of typing: 255 characters kept, the echo stopping at the end of the
+// screen's last row, nothing scrolled over the art. Then a phone's punctuation, typed as input
+// events, is kept as its plain look-alikes, and what code page 437 lacks as a question mark.
+async function longPaste(browser, site) {
+  const { page, session, errors } = await web.open(browser, site, 'applygen.html');
+  await atFirstAnswer(page, session);
+  const rowText = (row) => page.$eval(`#screen-text > div:nth-child(${row + 1})`,
+                                      (line) => line.textContent);
+  const title = await rowText(1);
+  await page.evaluate(() => {
+    // Each piece the program takes shortens the paste's text on the page.
+    window.handed = [];
+    window.kuv.input.push = function (event) {
+      let text = event.text;
+      Object.defineProperty(event, 'text', {
+        get: () => text,
+        set: (rest) => { window.handed.push(text.length - rest.length); text = rest; },
+      });
+      return Array.prototype.push.call(this, event);
+    };
+    const data = new DataTransfer();
+    data.setData('text/plain', `${'x'.repeat(5000)}\r\n${'y'.repeat(194998)}`);
+    document.getElementById('typing').dispatchEvent(
+      new ClipboardEvent('paste', { clipboardData: data, bubbles: true, cancelable: true }));
+    delete window.kuv.input.push;
+  });
+  for (let i = 0; i < 60 && await page.evaluate(() => window.kuv.input.length) > 0; ++i) {
+    await web.advanceVirtualTime(session, 1000);
+  }
+  const handed = await page.evaluate(() => window.handed);
+  assert.strictEqual(handed.reduce((sum, piece) => sum + piece, 0), 200000);
+  assert.deepStrictEqual(handed.slice(0, -1).filter((piece) => piece !== 1024), [],
+                         `pieces of ${[...new Set(handed)].join(', ')} characters`);
+  assert.strictEqual(await rowText(1), title, 'the screen has scrolled');
+  await page.keyboard.press('Enter');
+  await web.advanceVirtualTime(session, 20000);
+  for (const character of 'I\u2019m \u201cok\u201d \u2013 fine\u2026 \u20ac\ud83d\ude00') {
+    await page.keyboard.sendCharacter(character);
+  }
+  await page.keyboard.press('Enter');
+  await web.advanceVirtualTime(session, 20000);
+  await page.keyboard.down('Control');
+  await page.keyboard.press('KeyC');
+  await page.keyboard.up('Control');
+  await untilEnded(page, session);
+  const lines = (await download(page, session)).bytes.toString('latin1').split('\r\n');
+  for (const [line, letter] of [[lines[0], 'x'], [lines[2], 'y']]) {
+    assert.strictEqual(line.length, 255, line);
+    assert.match(line, new RegExp(`${letter}{200}$`));
+  }
+  assert.match(lines[4], /:\s*I'm "ok" - fine\.\.\. \?\?$/, lines[4]);
+  assert.deepStrictEqual(errors, []);
+}
+
+web.runCase({ index, layout, typed, kept, leaving, keys, blink, bell, ended, text, paste,
+               longPaste }, process.argv[2],
             site, () => fs.rmSync(scratch, { recursive: true, force: true }));
