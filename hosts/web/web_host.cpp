@@ -1,6 +1,7 @@
 #include "web_host.h"
 
 #include <emscripten.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <bitset>
@@ -39,6 +40,8 @@ void kuv_web_ended(int exitCode, const char* name, const char* data, int size, c
                    const char* note);
 // Writes the files fetched with the page into the file system.
 void kuv_web_put_files();
+// The file the program would offer now has bytes bytes; -1 when there is none.
+void kuv_web_keeps(double bytes);
 }
 
 namespace pc {
@@ -80,11 +83,12 @@ uint32_t CanvasColour(const ShownScreen& screen, uint8_t entry) {
 
 }  // namespace
 
-WebHost::WebHost()
+WebHost::WebHost(OfferedFile (*offered)())
     : epoch_(emscripten_get_now()),
       lastYield_(epoch_),
       entries_(static_cast<size_t>(PictureWidth) * PictureHeight),
-      dots_(static_cast<size_t>(PictureWidth) * PictureHeight) {}
+      dots_(static_cast<size_t>(PictureWidth) * PictureHeight),
+      offered_(offered) {}
 
 Nanoseconds WebHost::Now() {
   auto now = static_cast<Nanoseconds>(std::floor((emscripten_get_now() - epoch_) * 1e6));
@@ -133,9 +137,19 @@ void WebHost::YieldWhenLong() {
   lastYield_ = emscripten_get_now();
 }
 
+void WebHost::TellWhatIsKept() {
+  OfferedFile file = offered_();
+  struct stat st;
+  long long bytes = !file.name.empty() && stat(file.name.c_str(), &st) == 0 ? st.st_size : -1;
+  if (bytes == keptBytes_) return;
+  keptBytes_ = bytes;
+  kuv_web_keeps(static_cast<double>(bytes));
+}
+
 void WebHost::WaitForEvent(Nanoseconds until) {
   Nanoseconds now = Now();
   if (until <= now) return;
+  TellWhatIsKept();
   // Rounded up, so that the wait does not end before its moment.
   kuv_web_wait(until == Forever ? -1.0 : std::ceil(static_cast<double>(until - now) / 1e6));
   lastYield_ = emscripten_get_now();
@@ -247,7 +261,7 @@ void WebHost::Bell() {
 
 void RunOnPage(void (*program)(), OfferedFile (*offered)()) {
   kuv_web_put_files();
-  static WebHost host;
+  static WebHost host(offered);
   ProgramResult result = RunProgram(host, program);
   OfferedFile file = offered();
   std::string data;

@@ -6,7 +6,8 @@
 //   row(row, text), a row's characters have changed;
 //   bell(hz, seconds);
 //   ended(exitCode, name, bytes, kind, note);
-//   files, the [name, bytes] it fetched.
+//   files, the [name, bytes] it fetched;
+//   keeps(bytes), the size of the file the program would offer now, -1 for none.
 // It calls Module.kuv.wake, when set, as an event arrives.
 mergeInto(LibraryManager.library, {
   kuv_web_wait: function(ms) {
@@ -67,6 +68,8 @@ mergeInto(LibraryManager.library, {
     Module['kuv'].ended(exitCode, UTF8ToString(name), HEAPU8.slice(data, data + size),
                         UTF8ToString(kind), UTF8ToString(note));
   },
+
+  kuv_web_keeps: function(bytes) { Module['kuv'].keeps(bytes); },
 
   kuv_web_put_files__deps: ['$FS'],
   kuv_web_put_files: function() {

@@ -34,31 +34,48 @@
   };
   window.kuv = kuv;
 
-  // The largest 4:3 box that fits the room the page leaves it. Where the width holds a whole
-  // multiple of the picture's 720 dots in device pixels it takes that multiple, and it starts on a
-  // whole device pixel, so that every dot of the picture is drawn alike.
+  // The largest 4:3 box that fits the room the page leaves it: beside the keys and words in a
+  // window far wider than tall, above them in any other. Where a whole multiple of the picture's
+  // 720 dots in device pixels is nearly as large (85%), it takes that multiple, so that every dot
+  // of the picture is drawn alike; otherwise the largest box, its dots uneven by one device pixel
+  // at most. It starts on a whole device pixel. The room under the screen is measured while the
+  // program runs, so that the last screen keeps its size when the end's words come under it.
+  let around = null;
   function fit() {
     const full = document.fullscreenElement === display;
+    const style = getComputedStyle(main);
+    const padding = parseFloat(style.paddingTop) + parseFloat(style.paddingBottom);
     let width, height;
     if (full) {
       width = window.innerWidth;
       height = window.innerHeight;
+    } else if (style.display === 'grid') {
+      width = display.clientWidth;
+      height = window.innerHeight - padding;
     } else {
-      const style = getComputedStyle(main);
-      const around = main.getBoundingClientRect().height - display.getBoundingClientRect().height;
+      if (around === null || !kuv.finished) {
+        around = main.getBoundingClientRect().height - display.getBoundingClientRect().height;
+      }
       width = main.clientWidth - parseFloat(style.paddingLeft) - parseFloat(style.paddingRight);
       height = window.innerHeight - around;
     }
     const ratio = window.devicePixelRatio || 1;
-    let dots = Math.floor(Math.max(0, Math.min(width, height * 4 / 3)) * ratio);
-    if (dots >= 720) dots -= dots % 720;
-    const shownWidth = Math.max(dots, 240) / ratio;
+    const largest = Math.floor(Math.max(0, Math.min(width, height * 4 / 3)) * ratio);
+    const whole = largest - largest % 720;
+    const dots = whole >= 720 && whole >= 0.85 * largest ? whole : Math.max(largest, 240);
+    const shownWidth = dots / ratio;
     canvas.style.width = `${shownWidth}px`;
-    canvas.style.height = `${Math.round(Math.max(dots, 240) * 3 / 4) / ratio}px`;
-    canvas.style.marginLeft = `${Math.floor((width - shownWidth) / 2 * ratio) / ratio}px`;
+    canvas.style.height = `${Math.round(dots * 3 / 4) / ratio}px`;
+    canvas.style.marginLeft = `${Math.max(0, Math.floor((width - shownWidth) / 2 * ratio)) / ratio}px`;
   }
   window.addEventListener('resize', fit);
-  document.addEventListener('fullscreenchange', fit);
+  // Entering and leaving fullscreen, by the button too, gives the keys back to the screen (or, once
+  // the program has ended, to Run again).
+  document.addEventListener('fullscreenchange', () => {
+    fit();
+    const target = document.getElementById(kuv.finished ? 'again' : 'typing');
+    target.focus({ preventScroll: true });
+  });
   fit();
 
   function toggleFullscreen() {

@@ -59,7 +59,7 @@ async function canvasDots(page) {
   return Buffer.from(base64, 'base64');
 }
 
-// An 8-bit RGB or RGBA PNG file as RGB bytes, with its size.
+// An 8-bit RGB or RGBA PNG file as RGB bytes, with its size and each dot's alpha (255 for RGB).
 function readPng(file) { return decodePng(fs.readFileSync(file), file); }
 
 function decodePng(data, name = 'the PNG') {
@@ -100,8 +100,12 @@ function decodePng(data, name = 'the PNG') {
     }
   }
   const rgb = Buffer.alloc(width * height * 3);
-  for (let i = 0; i < width * height; ++i) rows.copy(rgb, i * 3, i * channels, i * channels + 3);
-  return { width, height, rgb };
+  const alpha = Buffer.alloc(width * height, 255);
+  for (let i = 0; i < width * height; ++i) {
+    rows.copy(rgb, i * 3, i * channels, i * channels + 3);
+    if (channels === 4) alpha[i] = rows[i * 4 + 3];
+  }
+  return { width, height, rgb, alpha };
 }
 
 // Where two pictures of 720x400 dots differ: the count and the first dot, or null when equal.

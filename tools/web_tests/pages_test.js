@@ -99,7 +99,10 @@ async function application(browser, site) {
   assert.ok(!offer.hidden, 'no download is offered');
   assert.strictEqual(offer.text, 'Save Abcdcour.kuv: your application.');
   assert.match(await page.$eval('#send', (e) => e.hidden ? '' : e.textContent),
-               /^Send that file to us: call .* applications area\.$/s);
+               /^Send that file to us: log on to our board and upload it to the\s+applications area\. The board: .+ Log on with: .+$/s);
+  // Where the board's settings stand on lines of their own, no line starts with punctuation.
+  assert.deepStrictEqual((await page.$eval('#send', (e) => e.innerText)).split('\n')
+    .filter((line) => /^\s*[,.;:]/.test(line)), []);
   assert.ok(await page.$eval('#again', (e) => !e.closest('[hidden]')), 'no Run again');
   const done = new Promise((resolve) => session.on('Browser.downloadProgress', (event) => {
     if (event.state === 'completed') resolve();
