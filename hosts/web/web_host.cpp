@@ -31,8 +31,11 @@ int kuv_web_next_input(int* modifiers, char* code, int codeSize, char* text, int
 void kuv_web_draw(const uint8_t* dots, int x, int y, int width, int height);
 // The picture drawn so far shows moment ms of the machine's clock.
 void kuv_web_shown(double ms);
-// The characters of a row have changed; text is the row as UTF-8.
-void kuv_web_row(int row, const char* text);
+// The characters or their backgrounds in a row have changed; text is the row as UTF-8,
+// backgrounds each cell's background DAC entry as two hex digits.
+void kuv_web_row(int row, const char* text, const char* backgrounds);
+// The BIOS cursor is at column, row (from 0), switched on or not.
+void kuv_web_cursor(int row, int column, int on);
 // Sounds the PC speaker's beep.
 void kuv_web_bell(double hz, double seconds);
 // The program has ended; name and data are the file to offer, or empty.
@@ -163,6 +166,7 @@ void WebHost::Present() {
 void WebHost::ShowLastScreen() { Show(CaptureScreen(SteadyFrame), Now()); }
 
 void WebHost::Show(const ShownScreen& screen, Nanoseconds at) {
+  TellCursor(screen);
   if (everShown_ && screen == shown_) return;
   bool all = !everShown_ || screen.columns != shown_.columns;
   std::bitset<256> recoloured;
@@ -243,12 +247,26 @@ void WebHost::TellRowText(const ShownScreen& screen, int row) {
   const ShownCell* before = shown_.cells.data() + row * shown_.columns;
   bool same = everShown_ && screen.columns == shown_.columns;
   for (int column = 0; same && column < screen.columns; ++column) {
-    same = cells[column].character == before[column].character;
+    same = cells[column].character == before[column].character &&
+           cells[column].background == before[column].background;
   }
   if (same) return;
   std::string text;
-  for (int column = 0; column < screen.columns; ++column) AppendCp437(text, cells[column].character);
-  kuv_web_row(row, text.c_str());
+  std::string backgrounds;
+  for (int column = 0; column < screen.columns; ++column) {
+    AppendCp437(text, cells[column].character);
+    constexpr char Hex[] = "0123456789abcdef";
+    backgrounds += Hex[cells[column].background >> 4];
+    backgrounds += Hex[cells[column].background & 0xF];
+  }
+  kuv_web_row(row, text.c_str(), backgrounds.c_str());
+}
+
+void WebHost::TellCursor(const ShownScreen& screen) {
+  CursorPlace place{screen.cursorRow, screen.cursorColumn, screen.cursorOn};
+  if (place == toldCursor_) return;
+  toldCursor_ = place;
+  kuv_web_cursor(place.row, place.column, place.on ? 1 : 0);
 }
 
 void WebHost::Bell() {

@@ -53,7 +53,10 @@ class WebHost : public PictureHost {
   // the cells whose dots are new.
   CellSpan RecolourChangedCells(const ShownScreen& screen, int row, bool all,
                                 const std::bitset<256>& recoloured);
+  // Tells the page a row's characters and backgrounds where they changed, and the cursor's place
+  // where it moved or was switched on or off, for its screen reader copy.
   void TellRowText(const ShownScreen& screen, int row);
+  void TellCursor(const ShownScreen& screen);
 
   double epoch_;
   double lastYield_;
@@ -67,6 +70,13 @@ class WebHost : public PictureHost {
   std::vector<uint32_t> dots_;
   bool everShown_ = false;
   int64_t lastBellFrame_ = -1;
+  struct CursorPlace {
+    int row = -1;
+    int column = -1;
+    bool on = false;
+    bool operator==(const CursorPlace&) const = default;
+  };
+  CursorPlace toldCursor_;
   OfferedFile (*offered_)();
   long long keptBytes_ = -1;
 };

@@ -3,7 +3,10 @@
 //     front as the program takes it;
 //   draw(imageData, x, y, width, height), a rectangle of the picture to put into the canvas;
 //   shown(ms), the picture drawn shows moment ms of the machine's clock;
-//   row(row, text), a row's characters have changed;
+//   row(row, text, backgrounds), a row's characters or their backgrounds have changed (each
+//     cell's background DAC entry as two hex digits);
+//   cursor(row, column, on), the cursor has moved or been switched on or off;
+//   waiting(), the program waits for input with no moment to wake at;
 //   bell(hz, seconds);
 //   ended(exitCode, name, bytes, kind, note);
 //   files, the [name, bytes] it fetched;
@@ -19,7 +22,11 @@ mergeInto(LibraryManager.library, {
         if (timer !== null) clearTimeout(timer);
         wakeUp();
       };
-      if (ms >= 0) timer = setTimeout(kuv.wake, ms);
+      if (ms >= 0) {
+        timer = setTimeout(kuv.wake, ms);
+      } else {
+        kuv.waiting();
+      }
     });
   },
 
@@ -60,7 +67,11 @@ mergeInto(LibraryManager.library, {
 
   kuv_web_shown: function(ms) { Module['kuv'].shown(ms); },
 
-  kuv_web_row: function(row, text) { Module['kuv'].row(row, UTF8ToString(text)); },
+  kuv_web_row: function(row, text, backgrounds) {
+    Module['kuv'].row(row, UTF8ToString(text), UTF8ToString(backgrounds));
+  },
+
+  kuv_web_cursor: function(row, column, on) { Module['kuv'].cursor(row, column, on !== 0); },
 
   kuv_web_bell: function(hz, seconds) { Module['kuv'].bell(hz, seconds); },
 

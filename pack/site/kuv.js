@@ -33,6 +33,7 @@
 
   function programEnded(exitCode, name, bytes, kind, note) {
     kuv.finished = true;
+    kuv.readAll();
     kept = name !== '' ? bytes.length : -1;
     kuv.input.length = 0;
     status.textContent = exitCode === 0 ? `${program} has ended.`

@@ -1,15 +1,12 @@
 // The program's screen on its page: the canvas the program draws into, sized to fit the window
-// in 4:3 with hard pixels, fullscreen on request, the screen's rows as text for a screen reader
-// with what the program types read out, and the PC speaker's beep. The program's side is
-// web_library.js; kuv.js starts it.
+// in 4:3 with hard pixels, fullscreen on request, and the PC speaker's beep. The screen for a
+// screen reader is kuv_reader.js's; the program's side is web_library.js; kuv.js starts it.
 'use strict';
 (function () {
   const display = document.getElementById('display');
   const canvas = document.getElementById('screen');
   const context = canvas.getContext('2d');
   const main = document.querySelector('main');
-  const rows = document.getElementById('screen-text');
-  const spoken = document.getElementById('spoken');
 
   const kuv = {
     // The pictures drawn, and the moment of the program's clock the last one shows.
@@ -28,7 +25,6 @@
       }
     },
     firstFrame: null,
-    row: showRow,
     bell: beep,
     fit,
   };
@@ -89,47 +85,6 @@
   const fullscreenButton = document.getElementById('fullscreen');
   if (!document.fullscreenEnabled) fullscreenButton.hidden = true;
   fullscreenButton.addEventListener('click', toggleFullscreen);
-
-  // The screen as text, a line a row, and what the program types, read out politely: the part of
-  // each row that changed, gathered until the program has paused for a moment.
-  const lines = [];
-  for (let i = 0; i < 25; ++i) {
-    const line = document.createElement('div');
-    rows.appendChild(line);
-    lines.push('');
-  }
-  // Pieces heard: the row, where the piece ends in it and its text. A piece that goes on where the
-  // last one ended is one with it, as the letters of a typed word are.
-  let heard = [];
-  let readTimer = null;
-  function showRow(row, text) {
-    const before = lines[row];
-    lines[row] = text;
-    rows.children[row].textContent = text.trimEnd() || '\u00a0';
-    let start = 0;
-    while (start < text.length && text[start] === before[start]) ++start;
-    let end = text.length;
-    while (end > start && end - text.length + before.length > start &&
-           text[end - 1] === before[end - 1 - text.length + before.length]) --end;
-    const piece = text.slice(start, end);
-    const last = heard[heard.length - 1];
-    if (last && last.row === row && last.end === start) {
-      last.text += piece;
-      last.end = end;
-    } else if (piece.trim() !== '') {
-      heard.push({ row, end, text: piece });
-    } else {
-      return;
-    }
-    clearTimeout(readTimer);
-    readTimer = setTimeout(readOut, 400);
-  }
-  // Lines, blocks and shapes are the art, not words to hear.
-  function readOut() {
-    spoken.textContent = heard.map((piece) => piece.text.replace(/[\u2500-\u25ff]+/g, ' ')
-      .replace(/\s+/g, ' ').trim()).filter((piece) => piece !== '').join('\n');
-    heard = [];
-  }
 
   // The beep, a square wave as the PC speaker's. Browsers let a page sound only after the
   // visitor's first key or touch, so the sound starts then; it sleeps between beeps.

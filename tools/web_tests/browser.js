@@ -146,6 +146,20 @@ async function open(browser, site, name, setUp = async () => {}) {
   return { page, session, errors };
 }
 
+// Before the page loads: keeps everything its screen reader region says, in order, in
+// window.said; spoken(page) gives it.
+function recordSpoken(page) {
+  return page.evaluateOnNewDocument(() => {
+    window.said = [];
+    document.addEventListener('DOMContentLoaded', () => {
+      new MutationObserver((changes) => changes.forEach((change) =>
+        change.addedNodes.forEach((node) => window.said.push(node.textContent))))
+        .observe(document.getElementById('spoken'), { childList: true });
+    });
+  });
+}
+function spoken(page) { return page.evaluate(() => window.said); }
+
 // Runs the named case of cases on the site folder in a browser of its own, then tidies up.
 function runCase(cases, name, site, tidy = () => {}) {
   (async () => {
@@ -167,4 +181,4 @@ function runCase(cases, name, site, tidy = () => {}) {
 }
 
 module.exports = { serve, launch, canvasDots, readPng, decodePng, difference, advanceVirtualTime,
-                   sleep, open, runCase };
+                   sleep, open, recordSpoken, spoken, runCase };

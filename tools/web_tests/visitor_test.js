@@ -469,19 +469,40 @@ async function ended(browser, site) {
   assert.deepStrictEqual(errors, []);
 }
 
-// The screen as text for a screen reader: 25 rows in CP437's glyphs, and what the program types
-// read out in a polite live region.
+// The screen as text for a screen reader: 25 rows of words, the picture's rows given once as
+// "picture", the menu's selection marked and said as it moves. A polite live region says what the
+// program types once it is typed, as whole sentences, its typing errors corrected: the opening,
+// each question whole, the answer once it is ended.
 async function text(browser, site) {
-  const { page, session, errors } = await web.open(browser, site, 'applygen.html');
-  await atFirstAnswer(page, session);
-  const rows = await page.$$eval('#screen-text > div', (lines) => lines.map((l) => l.textContent));
-  assert.strictEqual(rows.length, 25);
-  assert.ok(rows.some((row) => row.includes('Courier App Generator.')), rows.join('\n'));
-  assert.ok(rows.some((row) => row.includes('\u2591')), 'no shade glyph of the panels');
+  const { page, session, errors } = await web.open(browser, site, 'applygen.html',
+                                                   web.recordSpoken);
+  const rows = () => page.$$eval('#screen-text > div', (lines) => lines.map((l) => l.innerHTML));
+  await web.sleep(3000);
+  await page.keyboard.press('ArrowRight');
+  await web.sleep(300);
+  assert.strictEqual((await web.spoken(page)).pop(), 'KuV CODER');
+  assert.ok((await rows()).some((row) => row.includes('<mark>KuV CODER</mark>')),
+            (await rows()).join('\n'));
+  for (let i = 0; i < 4; ++i) await page.keyboard.press('ArrowRight');
+  await page.keyboard.press('Enter');
+  await web.advanceVirtualTime(session, 40000);
+  const shown = await rows();
+  assert.strictEqual(shown.length, 25);
+  assert.ok(shown.some((row) => row.includes('Courier App Generator.')), shown.join('\n'));
+  assert.deepStrictEqual(shown.filter((row) => /[\u2500-\u25ff]/.test(row)), [], 'glyph rows');
+  assert.ok(shown.includes('picture'), shown.join('\n'));
   assert.strictEqual(await page.$eval('#spoken', (e) => e.getAttribute('aria-live')), 'polite');
   await page.keyboard.type('Yes');
-  await web.advanceVirtualTime(session, 1000);
-  assert.strictEqual(await page.$eval('#spoken', (e) => e.textContent), 'Yes');
+  await page.keyboard.press('Enter');
+  await web.advanceVirtualTime(session, 10000);
+  const said = await web.spoken(page);
+  for (const words of ['KuV COURiER', 'Please Answer Them Honestly.', 'Do you have internet access?',
+                       'Yes']) {
+    assert.ok(said.includes(words), `not heard: ${words}\n${said.join('\n')}`);
+  }
+  assert.ok(said.some((words) => words.endsWith('A Few Questions.')), said.join('\n'));
+  assert.deepStrictEqual(said.filter((words) => /oinS|^(Do|Do you|Hello|Ku)$/.test(words)), [],
+                         'typing errors or pieces heard');
   assert.deepStrictEqual(errors, []);
 }
 
