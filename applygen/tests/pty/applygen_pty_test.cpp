@@ -209,7 +209,8 @@ TEST_F(ApplygenOnPty, OnXtermItselfTheTitleFadesInThroughThePaletteAndShowsWhole
 }
 
 // Far more than the keyboard buffer holds, pasted at once: no key is lost, the Enter after it
-// included. The record is cut to 255 characters, as any.
+// included. The record is cut to 255 characters, as any, and the echo stops at the end of the
+// screen's last row instead of scrolling the screen over the art.
 TEST_F(ApplygenOnPty, ATenThousandCharacterPasteLosesNoKey) {
   PtyRun run({KUV_PROGRAM}, folder_.Path());
   ASSERT_TRUE(run.WaitForText(21, "KuV ANSI  ARTIST", 10000));
@@ -219,6 +220,7 @@ TEST_F(ApplygenOnPty, ATenThousandCharacterPasteLosesNoKey) {
   for (int i = 0; i < 10'000; ++i) answer += static_cast<char>('a' + i % 26);
   run.Type(answer + "\rsecond\r");
   ASSERT_TRUE(run.WaitForText(11, "(1-10)?", 60000)) << run.vt.RowText(11);
+  EXPECT_NE(run.vt.RowText(1).find("KuV BOYS"), std::string::npos) << run.vt.RowText(1);
   run.Type("\x03");
   EXPECT_EQ(run.Finish(), 255);
   std::string record = ("Length of time drawing ansi:   " + answer).substr(0, 255);
