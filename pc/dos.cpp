@@ -12,6 +12,8 @@
 #include <utility>
 #include <vector>
 
+#include "clock.h"
+
 namespace pc {
 
 const char* DosErrorName(int code) {
@@ -225,10 +227,13 @@ int DuplicateFile(const DosFile& file, DosFile& copy) {
   return DosOk;
 }
 
+// A file system that keeps no locks (ENOLCK, as some FUSE ones give) leaves the file unlocked, as
+// it leaves the folder: that is no fault of the file's.
 int LockFile(DosFile& file) {
   if (file.descriptor < 0) return InvalidHandle;
   while (flock(file.descriptor, LOCK_EX | LOCK_NB) != 0) {
     if (errno == EWOULDBLOCK) return LockViolation;
+    if (errno == ENOLCK) return DosOk;
     if (errno != EINTR) return DosErrorFromErrno(errno, false);
   }
   return DosOk;
@@ -245,17 +250,35 @@ bool IsFileNamed(const DosFile& file, std::string_view name) {
          named.st_dev == file.device && named.st_ino == file.inode;
 }
 
-// The runs hold it only while they look and create, so waiting for it is short.
+// The runs hold it only for the moment they look and create: a lock held longer is a stranger's,
+// and the names go without it rather than wait on one, since links are never followed and names
+// are created with O_EXCL either way. The tries are spaced by the machine's waits, in which a
+// break or a hang-up ends the program.
 void LockFolderNames(DosFile& lock) {
+  constexpr Nanoseconds Patience = Milliseconds(1500);
+  constexpr Nanoseconds BetweenTries = Milliseconds(10);
   lock = {};
   int fd = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return;
-  while (flock(fd, LOCK_EX) != 0) {
-    if (errno == EINTR) continue;
+  bool locked = false;
+  try {
+    Nanoseconds giveUp = -1;
+    while (!(locked = flock(fd, LOCK_EX | LOCK_NB) == 0)) {
+      if (errno == EINTR) continue;
+      if (errno != EWOULDBLOCK) break;
+      if (giveUp < 0) giveUp = Now() + Patience;
+      if (Now() >= giveUp) break;
+      WaitUntil(Now() + BetweenTries);
+    }
+  } catch (...) {
     close(fd);
-    return;
+    throw;
   }
-  lock.descriptor = fd;
+  if (locked) {
+    lock.descriptor = fd;
+  } else {
+    close(fd);
+  }
 }
 
 int DeleteFile(std::string_view name) {

@@ -54,7 +54,8 @@ int CloseFile(DosFile& file);
 // on it, after the first is closed.
 int DuplicateFile(const DosFile& file, DosFile& copy);
 // Locks the whole file for this run until its last handle closes; LockViolation, at once, when
-// another run holds it locked. Locks bind only the runs that lock.
+// another run holds it locked. Locks bind only the runs that lock; on a file system that keeps
+// none (ENOLCK) the file goes unlocked.
 int LockFile(DosFile& file);
 // The open file has no content.
 bool FileEmpty(const DosFile& file);
@@ -62,7 +63,9 @@ bool FileEmpty(const DosFile& file);
 bool IsFileNamed(const DosFile& file, std::string_view name);
 // While the lock is held no other run looks at the folder's names and then creates one: what one
 // run found free stays free until it has created it. Taken on the current folder; CloseFile ends
-// it. A folder that cannot be opened or locked goes without (the lock stays closed).
+// it. A folder that cannot be opened or locked goes without (the lock stays closed), and so does
+// one whose lock another holds for longer than a run would (a second and a half of the machine's
+// waits, which a break ends).
 void LockFolderNames(DosFile& lock);
 int DeleteFile(std::string_view name);
 // A file of that name (matched without regard to case) is there to read: a regular file, or a
