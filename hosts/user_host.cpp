@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -90,6 +91,10 @@ void SayAtEnd(int descriptor, std::string_view text) {
 }
 
 int RunOnUserHost(void (*program)()) {
+  // A file past the size limit (RLIMIT_FSIZE) then fails its write with EFBIG, a disk write error
+  // that ends the program through its exit steps as a full disk does, instead of killing it
+  // in the middle of a record.
+  std::signal(SIGXFSZ, SIG_IGN);
   if (DoorWanted()) return RunAsDoor(program, DropFileOption);
   if (WindowWanted()) {
     std::string why;

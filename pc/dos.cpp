@@ -178,16 +178,32 @@ int OpenFileForReading(std::string_view name, DosFile& file) {
   return DosOk;
 }
 
+namespace {
+
+// Cuts the file back by the bytes a failed write got in: what it held before stays as it was, with
+// nothing torn after it.
+void TakeBackWritten(const DosFile& file, size_t written) {
+  off_t end = lseek(file.descriptor, 0, SEEK_CUR);
+  if (end < static_cast<off_t>(written)) return;
+  off_t start = end - static_cast<off_t>(written);
+  if (ftruncate(file.descriptor, start) == 0) lseek(file.descriptor, start, SEEK_SET);
+}
+
+}  // namespace
+
 int WriteFile(DosFile& file, const void* data, size_t length) {
   if (file.descriptor < 0) return FileNotOpen;
   const char* bytes = static_cast<const char*>(data);
-  while (length > 0) {
-    ssize_t n = write(file.descriptor, bytes, length);
+  size_t written = 0;
+  while (written < length) {
+    ssize_t n = write(file.descriptor, bytes + written, length - written);
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return DosErrorFromErrno(errno, true);
-    if (n == 0) return DiskWriteError;
-    bytes += n;
-    length -= static_cast<size_t>(n);
+    if (n <= 0) {
+      int code = n < 0 ? DosErrorFromErrno(errno, true) : DiskWriteError;
+      if (written > 0) TakeBackWritten(file, written);
+      return code;
+    }
+    written += static_cast<size_t>(n);
   }
   return DosOk;
 }

@@ -45,7 +45,8 @@ struct DosFile {
 // (FileAlreadyExists) or a folder (AccessDenied), and never through a link.
 int CreateNewFile(std::string_view name, DosFile& file);
 int OpenFileForReading(std::string_view name, DosFile& file);
-// Writes all of data or fails; a short write (a full disk) is a write error.
+// Writes all of data or fails; a short write (a full disk, the file size limit) is a write error,
+// and what it got in is taken back, so that the file ends where it did before.
 int WriteFile(DosFile& file, const void* data, size_t length);
 // Reads up to length bytes; read is 0 at the end of the file.
 int ReadFile(DosFile& file, void* data, size_t length, size_t& read);

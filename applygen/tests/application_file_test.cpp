@@ -9,9 +9,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <csignal>
 #include <stdexcept>
 #include <string>
+#include <thread>
 
 #include "../application_notice.h"
 #include "../questionnaire.h"
@@ -217,6 +219,38 @@ TEST_F(ApplicationFileTest, AnApplicationWithoutARecordIsRemovedAtTheEnd) {
   EXPECT_EQ(FileContent("CODEAPP.KUV"), "not this run's");
 }
 
+// A racer that puts an entry at the working name and takes it away again, so that it may vanish
+// between the look and the move aside: a vanished entry is no longer in the way, and no run is
+// turned away.
+TEST_F(ApplicationFileTest, AnEntryThatVanishesBeforeItIsMovedAsideIsNoLongerInTheWay) {
+  std::atomic<bool> racing = true;
+  std::thread racer([&] {
+    while (racing) {
+      symlink("nowhere", "CODEAPP.KUV");
+      unlink("CODEAPP.KUV");
+    }
+  });
+  int failed = 0;
+  for (int i = 0; i < 300 && failed == 0; ++i) {
+    host = pc::HeadlessHost();
+    pc::ProgramResult result = Run([] {
+      CreateApplicationFile("CODEAPP.KUV");
+      WriteRecord("Their Alias:       ", MakeShortString("Racer"));
+    });
+    if (result.exitCode != 0) {
+      ++failed;
+      ADD_FAILURE() << "run " << i << ": " << result.runTimeError;
+    }
+    // What the runs made and moved aside, so that the numbered names never run out.
+    for (const auto& name : Names())
+      if (name != "CODEAPP.KUV") std::filesystem::remove(name);
+    if (IsApplicationFile("CODEAPP.KUV")) std::filesystem::remove("CODEAPP.KUV");
+  }
+  racing = false;
+  racer.join();
+  EXPECT_EQ(failed, 0);
+}
+
 int BrokenRole;
 void RunBrokenRole() { RunQuestionnaire(BrokenRole); }
 
@@ -264,16 +298,19 @@ TEST_F(ApplicationFileTest, FailuresEndTheProgramWithTheirDosCode) {
     std::function<void()> prepare;
     int code;
     int endMs;  // when the program stopped
+    const char* notice;
   } cases[] = {
       // Root writes into any folder, so a directory in the way stands for a refused create.
-      {"a directory in the way", [] { std::filesystem::create_directory("ANSIAPP.KUV"); }, 5, 0},
+      {"a directory in the way", [] { std::filesystem::create_directory("ANSIAPP.KUV"); }, 5, 0,
+       ""},
       // No file of this process may grow: the first record meets a full disk.
       {"a full disk",
        [] {
          rlimit none{0, FullDiskLimit.rlim_max};
          setrlimit(RLIMIT_FSIZE, &none);
        },
-       101, 12850 + 3500},  // the opening and the first question
+       101, 12850 + 3500,  // the opening and the first question
+       "The first answer could not be written, so no application was kept.\n"},
   };
   getrlimit(RLIMIT_FSIZE, &FullDiskLimit);
   void (*fileSizeSignal)(int) = signal(SIGXFSZ, SIG_IGN);
@@ -290,6 +327,7 @@ TEST_F(ApplicationFileTest, FailuresEndTheProgramWithTheirDosCode) {
     EXPECT_NE(result.runTimeError.find(std::to_string(c.code)), std::string::npos)
         << result.runTimeError;
     EXPECT_EQ(Milliseconds(host.Now()), c.endMs);
+    EXPECT_EQ(ApplicationNotice("/apps"), c.notice);
   }
   signal(SIGXFSZ, fileSizeSignal);
 }

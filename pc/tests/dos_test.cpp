@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <strings.h>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -11,6 +12,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -311,6 +313,31 @@ TEST_F(DosFiles, AFileSystemWithoutLocksGoesWithoutThem) {
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0);
   EXPECT_EQ(Contents("NOLOCK.KUV"), "x");
+}
+
+// Past the file size limit (its signal ignored, as the programs' hosts do) a write fails as on a
+// full disk, and the part of it that fitted is taken back: the records before it stay whole, and
+// the next write goes where the failed one began.
+TEST_F(DosFiles, AWriteThatFailsPartWayIsTakenBack) {
+  pid_t pid = fork();
+  if (pid == 0) {
+    signal(SIGXFSZ, SIG_IGN);
+    rlimit limit{512, 512};
+    if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(100);
+    DosFile file;
+    if (CreateNewFile("LIMITED.KUV", file) != DosOk) _exit(1);
+    std::string record(300, 'a');
+    if (WriteFile(file, record.data(), record.size()) != DosOk) _exit(2);
+    record.assign(300, 'b');
+    if (WriteFile(file, record.data(), record.size()) != DiskWriteError) _exit(3);
+    if (WriteFile(file, "end", 3) != DosOk) _exit(4);
+    _exit(CloseFile(file) == DosOk ? 0 : 5);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(Contents("LIMITED.KUV"), std::string(300, 'a') + "end");
 }
 
 // DOS's rename: the old name in any case, never over a name taken in any case or by a folder.
