@@ -101,6 +101,14 @@ TEST(ApplicationLog, EachRunLeavesOneLineForTheSysop) {
     Application = c.names;
     EXPECT_EQ(ApplicationLogLine("/apps", c.role, when), c.line);
   }
+  // C1 controls, as an 8-bit terminal takes the bytes and as UTF-8 has them, are shown too.
+  {
+    CallerScope c1(4, "Jo\x9d" "2;LOGTITLE\x9cny", "\xc2\x9b" "2J\x90" "x\x9f");
+    Application = Fate("COMPAPP4.KUV", true, Renaming::Done, "Abcdcomp.kuv");
+    EXPECT_EQ(ApplicationLogLine("/apps\x9b", 4, when),
+              "applygen 2026-12-25 06:31:03: node 4, Jo?2;LOGTITLE?ny (?2J?x?), composer: "
+              "application Abcdcomp.kuv in /apps?.\n");
+  }
   Application = Fate("COMPAPP.KUV", true, Renaming::Done, "Abcdcomp.kuv");
   pc::DoorCallerKnown = false;
   EXPECT_EQ(ApplicationLogLine("/apps", 4, when),
