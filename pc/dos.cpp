@@ -313,11 +313,25 @@ std::string GetEnvironment(std::string_view name) {
   return {};
 }
 
+namespace {
+
+// Taken as the program loads, before its main can change the folder.
+const std::string StartFolder = CurrentFolder();
+
+}  // namespace
+
+// A relative name is never looked up in the folder the program works in: that may be an apply
+// folder where a caller's files are. It names a file of the folder the program was started from,
+// or else one beside the program.
 std::string ProgramPath(std::string_view path) {
   if (path.size() == DefaultComspec.size() &&
       strncasecmp(path.data(), DefaultComspec.data(), path.size()) == 0)
     return ShippedCommandInterpreter();
-  return ResolveDosName(path);
+  if (path.empty() || path[0] == '/' || path[0] == '\\') return ResolveDosName(path);
+  std::string fromStart = ResolveDosName(StartFolder + "/" + std::string(path));
+  struct stat st;
+  if (stat(fromStart.c_str(), &st) == 0) return fromStart;
+  return ResolveDosName(ProgramFolder() + "/" + std::string(path));
 }
 
 std::vector<std::string> TailWords(std::string_view tail) {

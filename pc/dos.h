@@ -97,7 +97,9 @@ std::string ShippedCommandInterpreter();
 std::string ProgramFolder();
 // The host folder the program works in, where its DOS names without a folder are.
 std::string CurrentFolder();
-// The host path of a program: DefaultComspec, in any case, is the shipped interpreter.
+// The host path of a program: DefaultComspec, in any case, is the shipped interpreter; a relative
+// path is taken from the folder the program was started from, or else from beside the program,
+// never from the current folder once the program has changed it.
 std::string ProgramPath(std::string_view path);
 
 // Runs the program at path with the command tail split on blanks into arguments, never through a

@@ -194,6 +194,36 @@ TEST_F(DosFiles, ChildrenRunWithoutAShellAndPrintOntoTheScreen) {
   EXPECT_FALSE(fs::exists("hacked"));
 }
 
+// A relative program name (a COMSPEC of "command", say) names a file of the folder the program was
+// started from, in any case, and never one of the folder it has changed to since, where a
+// caller's files may be.
+TEST(DosEnvironment, ARelativeProgramIsNeverTakenFromTheCurrentFolder) {
+  const fs::path start = fs::current_path();
+  const std::string name = "kuv_start_" + std::to_string(getpid());
+  auto script = [](const fs::path& path, const char* says) {
+    std::ofstream(path) << "#!/bin/sh\necho " << says << "\n";
+    fs::permissions(path, fs::perms::owner_all);
+  };
+  script(start / name, "from the start folder");
+  {
+    TemporaryFolder folder;
+    script(name, "from the current folder");
+    script("other", "from the current folder");
+    std::string upper = name;
+    for (char& c : upper) c = static_cast<char>(toupper(c));
+    EXPECT_EQ(ProgramPath(upper), (start / name).string());
+    HeadlessHost host;
+    host.RunSteps([&] {
+      EXPECT_EQ(Execute(upper, ""), DosOk);
+      EXPECT_EQ(ScreenRow(0), "from the start folder");
+      EXPECT_EQ(Execute("other", ""), FileNotFound);
+      EXPECT_EQ(Execute(".\\OTHER", ""), FileNotFound);
+      EXPECT_EQ(ScreenRow(1), "");
+    });
+  }
+  fs::remove(start / name);
+}
+
 // Runs the steps in a process of its own in which pidfd_open fails with the error, as it does
 // before Linux 5.3 (ENOSYS) or under a seccomp profile that refuses it; the process's exit code.
 int WithoutPidfdOpen(int error, void (*steps)()) {
