@@ -58,7 +58,9 @@ WindowEntry OpenWindowModule(std::string& why) {
   void* module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
   void* entry = module != nullptr ? dlsym(module, WindowEntryName) : nullptr;
   if (entry == nullptr) {
-    why = std::string("the window host does not load: ") + dlerror();
+    // The loader's message names the module's path, and so the folder the pack is in.
+    const char* error = dlerror();
+    why = "the window host does not load: " + Printable(error != nullptr ? error : "no entry");
     return nullptr;
   }
   return reinterpret_cast<WindowEntry>(entry);

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <map>
@@ -18,6 +19,7 @@
 #include <thread>
 
 #include "../../../testing/pty_run.h"
+#include "../../../testing/temporary_folder.h"
 #include "xvfb.h"
 
 namespace {
@@ -67,7 +69,7 @@ struct Ended {
 
 // Runs the program with no terminal (input from /dev/null, output into pipes); after settle, reads
 // its mappings and sends SIGTERM, unless it has ended by itself by then.
-Ended RunWithoutTerminal(std::chrono::milliseconds settle) {
+Ended RunWithoutTerminal(std::chrono::milliseconds settle, const char* program = KUV_PROGRAM) {
   int errors[2];
   if (pipe(errors) != 0) return {};
   pid_t pid = fork();
@@ -77,7 +79,7 @@ Ended RunWithoutTerminal(std::chrono::milliseconds settle) {
     dup2(nothing, STDOUT_FILENO);
     dup2(errors[1], STDERR_FILENO);
     close(errors[0]);
-    execl(KUV_PROGRAM, KUV_PROGRAM, static_cast<char*>(nullptr));
+    execl(program, program, static_cast<char*>(nullptr));
     _exit(127);
   }
   close(errors[1]);
@@ -139,6 +141,26 @@ TEST(WindowProgram, DisplayWithoutServerFallsBackToTheTerminal) {
   run.Signal(SIGTERM);
   EXPECT_EQ(run.Finish(), 255);
   EXPECT_TRUE(run.ModesRestored());
+}
+
+// A module that does not load is named in the message by its path, whose controls (a pack folder
+// named with a title-setting sequence) are shown as '?'.
+TEST(WindowProgram, AModuleThatDoesNotLoadIsToldPrintably) {
+  namespace fs = std::filesystem;
+  pc::TemporaryFolder folder;
+  fs::path pack = folder.Path() / "pack\x1b]0;owned\x07";
+  fs::create_directory(pack);
+  fs::copy_file(KUV_PROGRAM, pack / "applygen");
+  std::ofstream(pack / "kuv_window.so") << "not a module";
+  std::string display = DeadDisplay();
+  Environment environment(Variables{{"KUV_HOST", "window"}, {"DISPLAY", display.c_str()}});
+  Ended ended =
+      RunWithoutTerminal(std::chrono::milliseconds(10'000), (pack / "applygen").c_str());
+  EXPECT_EQ(ended.code, 1);
+  EXPECT_NE(ended.errors.find("the window host does not load: "), std::string::npos)
+      << ended.errors;
+  EXPECT_NE(ended.errors.find("pack?]0;owned?/kuv_window.so"), std::string::npos) << ended.errors;
+  EXPECT_EQ(ended.errors.find_first_of("\x1b\x07"), std::string::npos) << ended.errors;
 }
 
 TEST(WindowProgram, UnknownHostNameGetsAWarning) {
