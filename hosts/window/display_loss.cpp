@@ -1,0 +1,45 @@
+#include "display_loss.h"
+
+#include <SDL_syswm.h>
+#include <dlfcn.h>
+
+namespace pc {
+
+namespace {
+
+bool Lost = false;
+
+int NoteLoss(Display*) {
+  Lost = true;
+  return 0;
+}
+
+void NoteLossAndGoOn(Display*, void*) { Lost = true; }
+
+}  // namespace
+
+// Xlib's handlers of a broken connection end the process; these only note it and return, and Xlib
+// makes each later call on the display fail at once. Xlib is taken from the process, where SDL has
+// loaded it, not linked: a window on Wayland never needs it.
+void NoteDisplayLoss(SDL_Window* window) {
+  Lost = false;
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return;
+  void* xlib = dlopen("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD);
+  if (xlib == nullptr) return;
+  auto setHandler =
+      reinterpret_cast<XIOErrorHandler (*)(XIOErrorHandler)>(dlsym(xlib, "XSetIOErrorHandler"));
+  auto setExitHandler = reinterpret_cast<void (*)(Display*, XIOErrorExitHandler, void*)>(
+      dlsym(xlib, "XSetIOErrorExitHandler"));
+  // Without the exit handler (libX11 before 1.7) Xlib ends the process after any handler.
+  if (setHandler != nullptr && setExitHandler != nullptr) {
+    setHandler(NoteLoss);
+    setExitHandler(info.info.x11.display, NoteLossAndGoOn, nullptr);
+  }
+  dlclose(xlib);
+}
+
+bool DisplayLost() { return Lost; }
+
+}  // namespace pc
