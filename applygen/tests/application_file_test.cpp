@@ -6,6 +6,7 @@
 #include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -19,6 +20,7 @@
 #include "../questionnaire.h"
 #include "door_caller.h"
 #include "question_screen.h"
+#include "../../testing/refused_system_call.h"
 
 using namespace kuv;
 
@@ -249,6 +251,26 @@ TEST_F(ApplicationFileTest, AnEntryThatVanishesBeforeItIsMovedAsideIsNoLongerInT
   racing = false;
   racer.join();
   EXPECT_EQ(failed, 0);
+}
+
+// Where the file system keeps no locks (flock fails with ENOLCK, as on some FUSE ones), the run
+// goes on without them, as where another holds the folder's: the application is written.
+TEST_F(ApplicationFileTest, AFileSystemWithoutLocksStillTakesTheApplication) {
+  pid_t child = fork();
+  if (child == 0) {
+    if (!pc::RefuseSystemCall(SYS_flock, ENOLCK)) _exit(100);
+    pc::ProgramResult result = Run([] {
+      CreateApplicationFile("CODEAPP.KUV");
+      WriteRecord("Their Alias:       ", MakeShortString("Nolock"));
+      CloseApplicationFile();
+    });
+    _exit(result.exitCode);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(FileContent("CODEAPP.KUV"), "Their Alias:       Nolock\r\n\r\n");
 }
 
 int BrokenRole;
