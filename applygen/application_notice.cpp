@@ -21,8 +21,9 @@ std::string ApplicationNotice(std::string_view folder) {
   switch (names.renaming) {
     case Renaming::NotRun:
       line = !names.removedEmpty ? "The answers so far are kept as " + workingName + where
-             : names.recordTried ? "The first answer could not be written, so no application was kept"
-                                 : "No answer was given, so no application was kept";
+             : names.recordTried
+                 ? "The first answer could not be written, so no application was kept"
+                 : "No answer was given, so no application was kept";
       break;
     case Renaming::Done:
       line = "Your application is " + finalName + where;
@@ -53,8 +54,7 @@ std::string ApplicationNotice(std::string_view folder) {
   }
   line += ".";
   if (earlierMoved)
-    line +=
-        " The earlier " + std::string(View(names.earlierName)) + " is now " +
-        std::string(View(names.earlierKeptAs)) + ".";
+    line += " The earlier " + std::string(View(names.earlierName)) + " is now " +
+            std::string(View(names.earlierKeptAs)) + ".";
   return line + "\n";
 }

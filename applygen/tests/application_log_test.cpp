@@ -29,8 +29,8 @@ struct CallerScope {
 };
 
 ApplicationRecord Fate(const char* workingName, bool created, Renaming renaming,
-                      const char* finalName = "", const char* earlier = "",
-                      const char* earlierName = nullptr) {
+                       const char* finalName = "", const char* earlier = "",
+                       const char* earlierName = nullptr) {
   ApplicationRecord names;
   names.workingName = MakeShortString(workingName);
   names.created = created;

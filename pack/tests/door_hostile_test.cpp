@@ -108,11 +108,11 @@ TEST_F(DoorHostile, AFileSizeLimitIsADiskWriteErrorAndTearsNoRecord) {
 // C1 controls in the drop file's name and alias, as bytes and as UTF-8, reach the board's log as
 // '?', as the C0 ones do.
 TEST_F(DoorHostile, TheDropFilesC1ControlsNeverReachTheLog) {
-  std::ofstream(folder_.Path() / "door32.sys")
-      << "2\r\n5\r\n38400\r\nTest BBS\r\n1\r\nJo\x9d" "2;LOGTITLE\x9cny\r\n\xc2\x9b" "2J\x90"
-      << "x\r\n20\r\n60\r\n1\r\n3\r\n";
-  DoorCall call({KUV_APPLYGEN, "--dropfile", "door32.sys", "--apply-dir", "apps"},
-                folder_.Path());
+  std::ofstream(folder_.Path() / "door32.sys") << "2\r\n5\r\n38400\r\nTest BBS\r\n1\r\nJo\x9d"
+                                                  "2;LOGTITLE\x9cny\r\n\xc2\x9b"
+                                                  "2J\x90"
+                                               << "x\r\n20\r\n60\r\n1\r\n3\r\n";
+  DoorCall call({KUV_APPLYGEN, "--dropfile", "door32.sys", "--apply-dir", "apps"}, folder_.Path());
   ASSERT_TRUE(call.WaitForText(21, "KuV ANSI  ARTIST", 20000)) << call.screen.RowText(21);
   call.Type("\x1b");
   EXPECT_EQ(call.Finish(30000), 0) << call.Errors();

@@ -209,8 +209,7 @@ TEST(WindowProgram, AModuleThatDoesNotLoadIsToldPrintably) {
   std::ofstream(pack / "kuv_window.so") << "not a module";
   std::string display = DeadDisplay();
   Environment environment(Variables{{"KUV_HOST", "window"}, {"DISPLAY", display.c_str()}});
-  Ended ended =
-      RunWithoutTerminal(std::chrono::milliseconds(10'000), (pack / "applygen").c_str());
+  Ended ended = RunWithoutTerminal(std::chrono::milliseconds(10'000), (pack / "applygen").c_str());
   EXPECT_EQ(ended.code, 1);
   EXPECT_NE(ended.errors.find("the window host does not load: "), std::string::npos)
       << ended.errors;
