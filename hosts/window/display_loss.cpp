@@ -8,6 +8,8 @@ namespace pc {
 namespace {
 
 bool Lost = false;
+Window OwnWindow = 0;
+XErrorHandler OtherErrors = nullptr;
 
 int NoteLoss(Display*) {
   Lost = true;
@@ -16,11 +18,22 @@ int NoteLoss(Display*) {
 
 void NoteLossAndGoOn(Display*, void*) { Lost = true; }
 
+// An error about the window itself means that something has destroyed it; any other error is
+// left to the handler before.
+int NoteWindowLoss(Display* display, XErrorEvent* error) {
+  if (error->resourceid == OwnWindow) {
+    Lost = true;
+    return 0;
+  }
+  return OtherErrors != nullptr ? OtherErrors(display, error) : 0;
+}
+
 }  // namespace
 
-// Xlib's handlers of a broken connection end the process; these only note it and return, and Xlib
-// makes each later call on the display fail at once. Xlib is taken from the process, where SDL has
-// loaded it, not linked: a window on Wayland never needs it.
+// Xlib's handlers of a broken connection, and of an error, end the process; these note the loss
+// of the display or of the window and return, and Xlib makes each later call on a broken
+// connection fail at once. Xlib is taken from the process, where SDL has loaded it, not linked:
+// a window on Wayland never needs it.
 void NoteDisplayLoss(SDL_Window* window) {
   Lost = false;
   SDL_SysWMinfo info;
@@ -32,10 +45,17 @@ void NoteDisplayLoss(SDL_Window* window) {
       reinterpret_cast<XIOErrorHandler (*)(XIOErrorHandler)>(dlsym(xlib, "XSetIOErrorHandler"));
   auto setExitHandler = reinterpret_cast<void (*)(Display*, XIOErrorExitHandler, void*)>(
       dlsym(xlib, "XSetIOErrorExitHandler"));
+  auto setErrorHandler =
+      reinterpret_cast<XErrorHandler (*)(XErrorHandler)>(dlsym(xlib, "XSetErrorHandler"));
   // Without the exit handler (libX11 before 1.7) Xlib ends the process after any handler.
   if (setHandler != nullptr && setExitHandler != nullptr) {
     setHandler(NoteLoss);
     setExitHandler(info.info.x11.display, NoteLossAndGoOn, nullptr);
+  }
+  if (setErrorHandler != nullptr) {
+    OwnWindow = info.info.x11.window;
+    XErrorHandler before = setErrorHandler(NoteWindowLoss);
+    if (before != NoteWindowLoss) OtherErrors = before;
   }
   dlclose(xlib);
 }

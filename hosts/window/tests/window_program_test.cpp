@@ -149,25 +149,14 @@ bool Xdotool(const std::string& arguments) {
   return std::system(("xdotool " + arguments + " >/dev/null 2>&1").c_str()) == 0;
 }
 
-// The display's connection killed (as a window manager's kill or xkill does) while applygen waits
-// for its first answer: the program ends through its exit steps as on a closed window, so the
-// empty application goes and the notice comes, instead of Xlib ending the process.
-TEST(WindowProgram, TheDisplaysLossEndsTheProgramThroughItsExitSteps) {
+// The display's connection killed (as a window manager's kill or xkill does), or the window
+// destroyed by another client, while applygen waits for its first answer: the program ends
+// through its exit steps as on a closed window, so the empty application goes and the notice
+// comes, instead of Xlib ending the process.
+TEST(WindowProgram, TheDisplaysOrTheWindowsLossEndsTheProgramThroughItsExitSteps) {
   window_test::Xvfb server;
   if (!server.Running()) GTEST_SKIP() << server.Why();
   if (!Xdotool("version")) GTEST_SKIP() << "xdotool is not installed";
-  pc::TemporaryFolder folder;
-  Environment environment(Variables{{"KUV_HOST", "window"}});
-  pid_t pid = fork();
-  if (pid == 0) {
-    int nothing = open("/dev/null", O_RDWR);
-    int notice = open("notice", O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    dup2(nothing, STDIN_FILENO);
-    dup2(notice, STDOUT_FILENO);
-    dup2(notice, STDERR_FILENO);
-    execl(KUV_PROGRAM, KUV_PROGRAM, static_cast<char*>(nullptr));
-    _exit(127);
-  }
   auto waitFor = [](const std::function<bool()>& condition, int ms) {
     auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
     for (;;) {
@@ -176,26 +165,41 @@ TEST(WindowProgram, TheDisplaysLossEndsTheProgramThroughItsExitSteps) {
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
   };
-  EXPECT_TRUE(waitFor([] { return Xdotool("search --name '^KuV$'"); }, 10'000));
-  // The title's fade takes its time; Enter is taken once the menu waits.
-  bool created = waitFor(
-      [] {
-        Xdotool("search --name '^KuV$' windowfocus --sync key Return");
-        return std::filesystem::exists("ANSIAPP.KUV");
-      },
-      20'000);
-  EXPECT_TRUE(created) << "the role chosen";
-  EXPECT_TRUE(Xdotool("search --name '^KuV$' windowkill"));
-  int status = 0;
-  EXPECT_TRUE(waitFor([&] { return waitpid(pid, &status, WNOHANG) == pid; }, 10'000));
-  kill(pid, SIGKILL);
-  waitpid(pid, nullptr, WNOHANG);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 255);
-  EXPECT_FALSE(std::filesystem::exists("ANSIAPP.KUV"));
-  std::ifstream notice("notice");
-  std::string said(std::istreambuf_iterator<char>(notice), {});
-  EXPECT_EQ(said, "No answer was given, so no application was kept.\n");
+  Environment environment(Variables{{"KUV_HOST", "window"}});
+  for (const char* loss : {"windowkill", "windowclose"}) {
+    SCOPED_TRACE(loss);
+    pc::TemporaryFolder folder;
+    pid_t pid = fork();
+    if (pid == 0) {
+      int nothing = open("/dev/null", O_RDWR);
+      int notice = open("notice", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      dup2(nothing, STDIN_FILENO);
+      dup2(notice, STDOUT_FILENO);
+      dup2(notice, STDERR_FILENO);
+      execl(KUV_PROGRAM, KUV_PROGRAM, static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    EXPECT_TRUE(waitFor([] { return Xdotool("search --name '^KuV$'"); }, 10'000));
+    // The title's fade takes its time; Enter is taken once the menu waits.
+    bool created = waitFor(
+        [] {
+          Xdotool("search --name '^KuV$' windowfocus --sync key Return");
+          return std::filesystem::exists("ANSIAPP.KUV");
+        },
+        20'000);
+    EXPECT_TRUE(created) << "the role chosen";
+    EXPECT_TRUE(Xdotool(std::string("search --name '^KuV$' ") + loss));
+    int status = 0;
+    EXPECT_TRUE(waitFor([&] { return waitpid(pid, &status, WNOHANG) == pid; }, 10'000));
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, WNOHANG);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 255);
+    EXPECT_FALSE(std::filesystem::exists("ANSIAPP.KUV"));
+    std::ifstream notice("notice");
+    std::string said(std::istreambuf_iterator<char>(notice), {});
+    EXPECT_EQ(said, "No answer was given, so no application was kept.\n");
+  }
 }
 
 // A module that does not load is named in the message by its path, whose controls (a pack folder
