@@ -46,6 +46,8 @@ PtyRun::PtyRun(const std::vector<std::string>& command, const Start& start) : vt
     if (!start.workingFolder.empty() && chdir(start.workingFolder.c_str()) != 0) _exit(126);
     setenv("TERM", "xterm-256color", 1);
     setenv("COLORTERM", "truecolor", 1);
+    // The terminal is libvterm, whatever terminal the tests run in.
+    unsetenv("XTERM_VERSION");
     for (const auto& [name, value] : start.environment) setenv(name.c_str(), value.c_str(), 1);
     for (int s : start.ignoredSignals) signal(s, SIG_IGN);
     if (start.withoutPidfdOpen && !RefuseSystemCall(SYS_pidfd_open, ENOSYS)) _exit(125);

@@ -161,6 +161,14 @@ void FrameEncoder::SendScroll(const Scroll& scroll, std::string& out) {
   }
 }
 
+void FrameEncoder::ForgetEntries(uint16_t entries) {
+  if (!colourNumbers_ || entries == 0) return;
+  auto shows = [entries](uint32_t colour) { return colour < 16 && (entries >> colour & 1); };
+  for (SentCell& cell : sent_) {
+    if (shows(cell.foreground) || shows(cell.background)) cell = UnknownCell;
+  }
+}
+
 void FrameEncoder::Encode(const TerminalFrame& frame, std::string& out) {
   size_t start = out.size();
   if (dialect_->modernControls) out += BeginUpdate;

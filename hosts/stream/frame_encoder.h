@@ -62,6 +62,9 @@ class FrameEncoder {
     cellsKnown_ = false;
     cursorVisible_ = cursorStyle_ = Unknown;
   }
+  // The terminal shows the cells of these palette entries (bit n for entry n) otherwise than
+  // they were drawn: the next frame draws them again.
+  void ForgetEntries(uint16_t entries);
   // How many rows the terminal has; the frame takes its top 25.
   void SetTerminalRows(int rows) { terminalRows_ = rows; }
 

@@ -218,7 +218,8 @@ void StreamHost::Present() {
   OverlayStatus();
   lowestShownRow_ = LowestShownRow(frame_);
   std::string bytes;
-  palette_.Update(screen, frame_, bytes);
+  uint16_t changedEntries = palette_.Update(screen, frame_, bytes);
+  if (palette_.DrawnCellsKeepColour()) encoder_.ForgetEntries(changedEntries);
   encoder_.Encode(frame_, bytes);
   if (bellDue_) bytes += '\a';
   bellDue_ = false;

@@ -36,6 +36,16 @@ std::string_view EnvironmentText(const char* name) {
   return value != nullptr ? value : "";
 }
 
+// Terminals that set one of these for what they run are not xterm itself, whatever
+// $XTERM_VERSION, inherited from an xterm they were started in, says.
+bool OtherTerminalNamed() {
+  for (const char* name : {"VTE_VERSION", "KONSOLE_VERSION", "KITTY_WINDOW_ID", "WEZTERM_PANE",
+                           "ALACRITTY_WINDOW_ID", "TMUX", "STY"}) {
+    if (!EnvironmentText(name).empty()) return true;
+  }
+  return false;
+}
+
 constexpr Nanoseconds StartupReplyTimeout = Milliseconds(300);
 // A raw terminal hands its bytes over in order and holds little itself; the terminal emulator
 // keeps the rest of a paste. Reading ahead 128 Ki keys (256 KB) sees Ctrl-C behind a paste of
@@ -66,7 +76,8 @@ class TerminalHost : public StreamHost {
   void EnterRawMode();
   // The bytes a fatal signal leaves the terminal with: RestoreBytes' without the cursor.
   void UpdateFatalRestore();
-  void AskCursorStyle();
+  // Asks the terminal its cursor style, name and colours, and hands the keys typed meanwhile on.
+  StartupReplies AskTerminal();
   // Gives the terminal its modes, colours and cursor back, and starts a new line below the
   // picture; without a frame shown, below the text.
   std::string RestoreBytes() const;
@@ -88,7 +99,6 @@ class TerminalHost : public StreamHost {
   bool raw_ = false;
   termios saved_{};
   std::string savedCursorStyle_{DefaultCursorStyle};
-  ColourDepth depth_ = ColourDepth::Ansi16;
   bool tooSmall_ = false;
   bool resized_ = false;      // a SIGWINCH waits to be taken
   int64_t resizeFrame_ = -1;  // the frame the last one was taken in
@@ -118,17 +128,26 @@ bool TerminalHost::Open(std::string& problem) {
   open_ = true;
   Connect(tty_, tty_);
   TerminfoFacts terminfo = ReadTerminfo();
-  TerminalTraits traits{EnvironmentText("COLORTERM"), EnvironmentText("TERM"),
-                        EnvironmentText("TERM_PROGRAM"), terminfo.rgb, terminfo.colours};
-  depth_ = ChooseColourDepth(traits);
-  // In 16 colours the terminal's palette shows the screen's colours, where it takes that.
-  if (depth_ == ColourDepth::Ansi16) palette_ = PaletteSender(PaletteControlFor(traits.term));
-  encoder_ = FrameEncoder(depth_, terminfo.bce);
   decoder_ = KeyDecoder(std::move(terminfo.keys));
   UpdateFatalRestore();
   CatchSignals();
   EnterRawMode();
-  AskCursorStyle();
+  StartupReplies replies = AskTerminal();
+  TerminalTraits traits{.colorterm = EnvironmentText("COLORTERM"),
+                        .term = EnvironmentText("TERM"),
+                        .termProgram = EnvironmentText("TERM_PROGRAM"),
+                        .terminfoRgb = terminfo.rgb,
+                        .terminfoColours = terminfo.colours,
+                        .readsBackRgb = replies.readsBackRgb,
+                        .version = replies.version,
+                        .xtermVersion = EnvironmentText("XTERM_VERSION"),
+                        .otherTerminalNamed = OtherTerminalNamed()};
+  ColourDepth depth = ChooseColourDepth(traits);
+  // In 16 colours the terminal's palette shows the screen's colours, where it takes that.
+  if (depth == ColourDepth::Ansi16) {
+    palette_ = PaletteSender(PaletteControlFor(traits.term), IsXtermProper(traits));
+  }
+  encoder_ = FrameEncoder(depth, terminfo.bce);
   UpdateFatalRestore();
   writer_.Send("\x1b[?25l");
   return true;
@@ -150,8 +169,8 @@ void TerminalHost::UpdateFatalRestore() {
                           std::string(palette_.ResetBytes()));
 }
 
-void TerminalHost::AskCursorStyle() {
-  writer_.Send(StartupQuestions);
+StartupReplies TerminalHost::AskTerminal() {
+  writer_.Send(StartupQuestions());
   std::string answers;
   Nanoseconds until = Now() + StartupReplyTimeout;
   StartupReplies replies;
@@ -173,6 +192,7 @@ void TerminalHost::AskCursorStyle() {
   std::vector<KeyEvent> events;
   decoder_.Feed(replies.otherInput, Now(), events);
   Dispatch(events);
+  return replies;
 }
 
 std::string TerminalHost::RestoreBytes() const {

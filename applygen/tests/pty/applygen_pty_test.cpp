@@ -13,6 +13,7 @@
 
 namespace {
 
+using pc::Rgb;
 using pc::test::PtyRun;
 
 class ApplygenOnPty : public ::testing::Test {
@@ -67,24 +68,35 @@ TEST_F(ApplygenOnPty, SigquitOnTheMenuGivesTheTerminalBack) {
   EXPECT_TRUE(run.vt.CursorVisible());
 }
 
-// In 16 colours a fade is a fade where the terminal takes palette changes: the title fades in
-// through OSC 4, and the palette is reset as the terminal is given back. Elsewhere the nearest of
+// A terminal that reads a 24-bit pen back gets 24-bit colour, whatever TERM says. Elsewhere in
+// 16 colours a fade is a fade where the terminal takes palette changes: the title fades in
+// through OSC 4, and the palette is reset as the terminal is given back; otherwise the nearest of
 // the 16 colours stands in, and no palette sequence is sent.
-TEST_F(ApplygenOnPty, InSixteenColoursTheFadesGoThroughThePaletteWhereTheTerminalTakesIt) {
+TEST_F(ApplygenOnPty, ColoursFollowWhatTheTerminalProvesAndItsName) {
   struct Case {
+    const char* name;
     const char* term;
+    bool keepsRgb;
+    bool trueColour;
     bool takesPalette;
   };
-  for (const Case& c : {Case{"xterm", true}, Case{"screen", false}}) {
-    SCOPED_TRACE(c.term);
-    PtyRun run({KUV_PROGRAM}, {folder_.Path().string(), {{"TERM", c.term}, {"COLORTERM", ""}}, {}});
+  const Case cases[] = {{"reads 24 bits back", "xterm", true, true, false},
+                        {"does not", "xterm", false, false, true},
+                        {"screen, which keeps its own palette", "screen", false, false, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PtyRun run({KUV_PROGRAM},
+               {folder_.Path().string(),
+                {{"TERM", c.term}, {"COLORTERM", ""}, {"TERM_PROGRAM", ""}},
+                {}});
+    run.vt.AnswerAs("", c.keepsRgb);
     std::string sent;
     run.onOutput = [&](std::string_view bytes) { sent += bytes; };
     ASSERT_TRUE(run.WaitForText(21, "KuV ANSI  ARTIST", 10000));
     size_t menuShown = sent.size();
     run.Type("\x1b");
     EXPECT_EQ(run.Finish(30000), 0);
-    EXPECT_EQ(sent.find("\x1b[38;2"), std::string::npos) << "16 colours, not 24-bit";
+    EXPECT_EQ(sent.find("\x1b[38;2") != std::string::npos, c.trueColour);
     if (c.takesPalette) {
       size_t firstEntry = sent.find("\x1b]4;");
       ASSERT_NE(firstEntry, std::string::npos);
@@ -95,6 +107,50 @@ TEST_F(ApplygenOnPty, InSixteenColoursTheFadesGoThroughThePaletteWhereTheTermina
     } else {
       EXPECT_EQ(sent.find("\x1b]4;"), std::string::npos);
     }
+  }
+}
+
+// xterm itself, with its direct colour off, shows a changed palette entry only in the cells drawn
+// after the change: the title, drawn while its entries are black, would stay black. Once it has
+// faded in, every cell shows its entry's colour as drawn; a terminal that does not name itself
+// xterm is taken to repaint by itself, and gets no cell again.
+TEST_F(ApplygenOnPty, OnXtermItselfTheTitleFadesInThroughThePaletteAndShowsWhole) {
+  for (bool xterm : {true, false}) {
+    SCOPED_TRACE(xterm ? "XTerm(379)" : "a terminal that repaints");
+    PtyRun run({KUV_PROGRAM},
+               {folder_.Path().string(),
+                {{"TERM", "xterm"}, {"COLORTERM", ""}, {"TERM_PROGRAM", ""}},
+                {}});
+    run.vt.AnswerAs(xterm ? "XTerm(379)" : "", false);
+    run.vt.KeepDrawnColours();
+    ASSERT_TRUE(run.WaitForText(21, "KuV ANSI  ARTIST", 10000));
+    // The fade-in is over well within this.
+    run.PumpUntil([] { return false; }, 3000);
+    int differ = 0, lit = 0;
+    for (int row = 0; row < 25; ++row) {
+      for (int column = 0; column < 80; ++column) {
+        int background = run.vt.BackgroundIndex(column, row);
+        ASSERT_GE(background, 0);
+        Rgb wanted = run.vt.PaletteEntry(background);
+        differ += run.vt.ShownBackground(column, row) != wanted;
+        lit += wanted != 0;
+        if (run.vt.Glyph(column, row) != U' ') {
+          int foreground = run.vt.ForegroundIndex(column, row);
+          ASSERT_GE(foreground, 0);
+          wanted = run.vt.PaletteEntry(foreground);
+          differ += run.vt.ShownForeground(column, row) != wanted;
+          lit += wanted != 0;
+        }
+      }
+    }
+    EXPECT_GT(lit, 500) << "the title shows";
+    if (xterm) {
+      EXPECT_EQ(differ, 0);
+    } else {
+      EXPECT_GT(differ, 500);
+    }
+    run.Type("\x03");
+    EXPECT_EQ(run.Finish(), 255);
   }
 }
 

@@ -311,6 +311,72 @@ TEST(FrameEncoder, EveryColourGoesByItsNumber) {
   }
 }
 
+// On a terminal that shows a changed palette entry only in cells drawn after the change, the
+// cells that show a forgotten entry are drawn again, in its new colour (blanks show no
+// foreground and full blocks no background); the others are not, but for the few cells that the
+// encoder rewrites as they are rather than move the cursor over them.
+TEST(FrameEncoder, CellsOfForgottenEntriesAreDrawnAgain) {
+  VirtualTerminal vt;
+  vt.KeepDrawnColours();
+  FrameEncoder encoder(ColourDepth::Ansi16);
+  TerminalFrame frame;
+  frame.colourNumbers = true;
+  constexpr uint8_t Glyphs[] = {'A', ' ', 0xDB, 0xB1, 'q'};
+  for (int i = 0; i < TerminalColumns * TerminalRows; ++i) {
+    frame.cells[i] = {Glyphs[i % 5], static_cast<Rgb>(i / 3 % 16), static_cast<Rgb>(i / 7 % 8)};
+  }
+  std::string bytes;
+  encoder.Encode(frame, bytes);
+  vt.Feed(bytes);
+  const Rgb was5 = vt.PaletteEntry(5);
+  vt.Feed("\x1b]4;4;rgb:12/34/56\x1b\\\x1b]4;5;rgb:65/43/21\x1b\\");
+  encoder.ForgetEntries(1 << 4);
+  bytes.clear();
+  encoder.Encode(frame, bytes);
+  vt.Feed(bytes);
+  int redrawn = 0, others = 0, othersRedrawn = 0;
+  for (int row = 0; row < TerminalRows; ++row) {
+    for (int column = 0; column < TerminalColumns; ++column) {
+      SCOPED_TRACE(testing::Message() << "column " << column << " row " << row);
+      const TerminalCell& cell = frame.cells[row * TerminalColumns + column];
+      bool foreground = ForegroundShows(cell.character);
+      bool background = cell.character != 0xDB;
+      if ((foreground && cell.foreground == 4) || (background && cell.background == 4)) {
+        ++redrawn;
+        if (foreground) {
+          ASSERT_EQ(vt.ShownForeground(column, row), vt.PaletteEntry(cell.foreground));
+        }
+        if (background) {
+          ASSERT_EQ(vt.ShownBackground(column, row), vt.PaletteEntry(cell.background));
+        }
+      } else if (foreground && cell.foreground == 5) {
+        ++others;
+        othersRedrawn += vt.ShownForeground(column, row) != was5;
+      }
+    }
+  }
+  EXPECT_GT(redrawn, 100);
+  EXPECT_GT(others, 50);
+  EXPECT_LT(othersRedrawn * 10, others);
+  // Nothing else was forgotten.
+  bytes.clear();
+  encoder.ForgetEntries(0);
+  encoder.Encode(frame, bytes);
+  EXPECT_EQ(bytes, "");
+}
+
+// RGB cells show no palette entry: there is nothing to draw again.
+TEST(FrameEncoder, ForgettingEntriesLeavesRgbFramesAlone) {
+  FrameEncoder encoder(ColourDepth::TrueColour);
+  TerminalFrame frame = BusyFrame();
+  std::string bytes;
+  encoder.Encode(frame, bytes);
+  bytes.clear();
+  encoder.ForgetEntries(0xFFFF);
+  encoder.Encode(frame, bytes);
+  EXPECT_EQ(bytes, "");
+}
+
 TEST(FrameEncoder, InvalidateRepaintsEverything) {
   VirtualTerminal vt;
   FrameEncoder encoder(ColourDepth::TrueColour);
