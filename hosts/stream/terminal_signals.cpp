@@ -16,9 +16,9 @@ namespace {
 // rest are signals the program has no use for, whose sender expects to see the process die of them.
 constexpr int BreakSignals[] = {SIGINT, SIGTERM, SIGHUP};
 constexpr int JobSignals[] = {SIGWINCH, SIGTSTP, SIGCONT};
-constexpr int FatalSignals[] = {SIGQUIT, SIGILL,    SIGTRAP, SIGABRT, SIGBUS,    SIGFPE,
-                                SIGUSR1, SIGSEGV,   SIGUSR2, SIGALRM, SIGSTKFLT, SIGXCPU,
-                                SIGXFSZ, SIGVTALRM, SIGPROF, SIGIO,   SIGPWR,    SIGSYS};
+constexpr int FatalSignals[] = {SIGQUIT,   SIGILL,  SIGTRAP, SIGABRT, SIGBUS,    SIGFPE,
+                                SIGUSR1,   SIGSEGV, SIGUSR2, SIGALRM, SIGSTKFLT, SIGXCPU,
+                                SIGVTALRM, SIGPROF, SIGIO,   SIGPWR,  SIGSYS};
 
 int SignalPipe[2] = {-1, -1};
 struct sigaction OldActions[NSIG] = {};

@@ -13,7 +13,7 @@ namespace pc {
 // signal whose default action ends the process still ends it, as that signal, once the terminal is
 // given back. A signal ignored by whoever started the program (nohup, a shell's background job)
 // stays ignored, but for the job-control ones; SIGPIPE is ignored, so that a lost terminal shows as
-// a failed write.
+// a failed write. (SIGXFSZ is the user host's, which ignores it for every host.)
 void CatchSignals();
 // Puts every handler back as it was and closes the pipe; safe to repeat.
 void ReleaseSignals();

@@ -247,9 +247,9 @@ TEST(TerminalHostOnPty, KeysArriveAsKeyWords) {
 
 // Every other signal that would end the process ends it as that signal, the terminal given back.
 TEST(TerminalHostOnPty, EverySignalThatEndsTheProcessGivesTheTerminalBack) {
-  const int signals[] = {SIGQUIT,   SIGABRT,   SIGALRM,  SIGUSR1,      SIGUSR2, SIGXCPU,
-                         SIGXFSZ,   SIGVTALRM, SIGPROF,  SIGPWR,       SIGSYS,  SIGTRAP,
-                         SIGSTKFLT, SIGIO,     SIGRTMIN, SIGRTMIN + 5, SIGRTMAX};
+  const int signals[] = {SIGQUIT,   SIGABRT,  SIGALRM,      SIGUSR1, SIGUSR2, SIGXCPU,
+                         SIGVTALRM, SIGPROF,  SIGPWR,       SIGSYS,  SIGTRAP, SIGSTKFLT,
+                         SIGIO,     SIGRTMIN, SIGRTMIN + 5, SIGRTMAX};
   for (int s : signals) {
     SCOPED_TRACE(strsignal(s));
     PtyRun run("sleep");
@@ -261,6 +261,17 @@ TEST(TerminalHostOnPty, EverySignalThatEndsTheProcessGivesTheTerminalBack) {
     EXPECT_TRUE(run.vt.CursorVisible());
     EXPECT_EQ(run.vt.CursorColumn(), 0);
   }
+}
+
+// A file past the size limit is a failed write, as on a full disk, not the end of the process.
+TEST(TerminalHostOnPty, TheFileSizeLimitsSignalIsIgnored) {
+  PtyRun run("keys");
+  ASSERT_TRUE(run.WaitUntilPainted());
+  run.Signal(SIGXFSZ);
+  run.Type("a");
+  ASSERT_TRUE(run.WaitForText(24, "1E61 ", 2000)) << run.vt.RowText(24);
+  run.Type("q");
+  EXPECT_EQ(run.Finish(), 0);
 }
 
 // As shells expect of a background job or under nohup.
