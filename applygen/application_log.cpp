@@ -27,7 +27,9 @@ std::string Fate(std::string_view folder) {
   std::string kept = "application kept as " + workingName + where + ", ";
   if (names.workingName.length == 0) return "ended at the role menu, no application";
   if (!names.created) return "could not create " + workingName + where;
-  if (names.removedEmpty) return "ended before the first answer, nothing kept";
+  if (names.removedEmpty)
+    return names.recordTried ? "its first answer could not be written, nothing kept"
+                             : "ended before the first answer, nothing kept";
   switch (names.renaming) {
     case Renaming::NotRun:
       return "ended early, the answers so far in " + workingName + where;
@@ -43,6 +45,11 @@ std::string Fate(std::string_view folder) {
       return kept + "the command interpreter did not rename it to " + finalName;
     case Renaming::NotOwnFile:
       return "not renamed: " + workingName + where + " no longer holds this run's file";
+    case Renaming::BothNames:
+      return "application " + finalName + where + ", still named " + workingName + " too";
+    case Renaming::MovedAway:
+      return "the command interpreter moved the application away from " + workingName + where +
+             ", not to " + finalName;
   }
   return {};
 }
@@ -59,7 +66,7 @@ std::string ApplicationLogLine(std::string_view folder, int role, std::time_t no
     line += ", " + std::string(RoleNames[role - 1]);
   line += ": " + Fate(folder);
   if (Application.earlierKeptAs.length > 0)
-    line += "; the earlier " + std::string(View(Application.workingName)) + " is now " +
+    line += "; the earlier " + std::string(View(Application.earlierName)) + " is now " +
             std::string(View(Application.earlierKeptAs));
   return line + ".\n";
 }

@@ -1,6 +1,7 @@
 #include "door_host.h"
 
 #include <fcntl.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <termios.h>
 #include <unistd.h>
@@ -40,7 +41,6 @@ constexpr std::string_view Goodbye = "\x1b[0m\x1b[?33l\x1b[?7h\x1b[?25h";
 // the connection for the program.
 constexpr size_t DoorReadAhead = size_t{4} << 20;
 constexpr long TelnetCommType = 2;
-constexpr Nanoseconds WindowNoticeShown = Milliseconds(10'000);
 
 // The caller's connection speaks telnet where the sysop says so, where it is a TCP socket, and
 // where the board's drop file says it is telnet on a socket outside SSH: a pipe, a terminal or an
@@ -72,11 +72,20 @@ class DoorHost : public StreamHost {
 
  private:
   void Decode(std::string_view bytes, Nanoseconds now, std::vector<KeyEvent>& events) override;
-  // The job-control signals mean nothing to a door: no shell of the caller's can stop or resize
-  // it.
+  // The job-control signals mean nothing to a door, no shell of the caller's can stop it; but a
+  // caller on a terminal (SSH's pty) resizes it.
   void HandleSignal(int noted) override {
     if (noted == SIGINT || noted == SIGTERM || noted == SIGHUP) BreakOff();
+    if (noted == SIGWINCH) NoteWindowChanged();
   }
+  bool WindowSize(int& columns, int& rows) override;
+  // The door cannot make the caller's window larger: it says what it needs.
+  std::string SizeMessage(int columns, int rows) const override {
+    return "Your window is " + std::to_string(columns) + " x " + std::to_string(rows) +
+           "; this door needs at least 80 x 24. Make it larger, or press Esc to leave.";
+  }
+  // Telnet's answers go the same way.
+  bool OutputOnlyDraws() const override { return false; }
   // Ctrl-Z suspends nothing here: there is no shell on the caller's side.
   void Suspend() override {}
   // A hangup, however it showed, ends the program as on Ctrl-Break.
@@ -123,6 +132,18 @@ void DoorHost::Open() {
   outputFlags_ = MakeNonBlocking(STDOUT_FILENO);
   writer_.Send(wire_.Opening());
   writer_.Send(Greeting);
+  int columns = 0;
+  int rows = 0;
+  if (WindowSize(columns, rows)) SetWindowSize(columns, rows);
+}
+
+// A pty that does not know its size (0 x 0) leaves the caller taken as a BBS terminal of 80x25.
+bool DoorHost::WindowSize(int& columns, int& rows) {
+  winsize size{};
+  if (!terminal_ || ioctl(STDIN_FILENO, TIOCGWINSZ, &size) != 0) return false;
+  columns = size.ws_col;
+  rows = size.ws_row;
+  return columns > 0 && rows > 0;
 }
 
 void DoorHost::Decode(std::string_view bytes, Nanoseconds now, std::vector<KeyEvent>& events) {
@@ -132,13 +153,9 @@ void DoorHost::Decode(std::string_view bytes, Nanoseconds now, std::vector<KeyEv
   writer_.Send(replies);
   int columns = 0;
   int rows = 0;
-  bool reported = wire_.NewWindowSize(columns, rows) && columns > 0 && rows > 0;
-  if (reported) encoder_.SetTerminalRows(rows);
-  // The door cannot make the caller's window larger: it says what it needs, and goes on.
-  if (reported && (columns < TerminalColumns || rows < TerminalRows)) {
-    ShowStatus("Your window is " + std::to_string(columns) + " x " + std::to_string(rows) +
-                   "; this door needs 80 x 25.",
-               now + WindowNoticeShown);
+  if (wire_.NewWindowSize(columns, rows) && columns > 0 && rows > 0 &&
+      SetWindowSize(columns, rows)) {
+    Present();
   }
   decoder_.Feed(keys, now, events);
 }

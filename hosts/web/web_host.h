@@ -15,9 +15,13 @@
 
 namespace pc {
 
+struct OfferedFile;
+
 class WebHost : public PictureHost {
  public:
-  WebHost();
+  // offered says which file the program would offer now, so that the page knows what leaving
+  // would lose.
+  explicit WebHost(OfferedFile (*offered)());
 
   Nanoseconds Now() override;
   HostInput Poll(size_t room) override;
@@ -35,6 +39,8 @@ class WebHost : public PictureHost {
   // Lets the browser handle its events when the program has kept the thread for a while without
   // waiting, as it does working through a long paste.
   void YieldWhenLong();
+  // Tells the page the size of the file the program would offer, -1 for none, when it changes.
+  void TellWhatIsKept();
   void Show(const ShownScreen& screen, Nanoseconds at);
   // The columns first to last of a row; none when first < 0.
   struct CellSpan {
@@ -50,7 +56,10 @@ class WebHost : public PictureHost {
   // The row's cells and the cursor in it show as they did in the screen last shown (of the same
   // width), whatever their colours.
   bool RowLooksSame(const ShownScreen& screen, int row) const;
+  // Tells the page a row's characters and backgrounds where they changed, and the cursor's place
+  // where it moved or was switched on or off, for its screen reader copy.
   void TellRowText(const ShownScreen& screen, int row);
+  void TellCursor(const ShownScreen& screen);
 
   double epoch_;
   double lastYield_;
@@ -65,6 +74,15 @@ class WebHost : public PictureHost {
   std::vector<uint32_t> dots_;
   bool everShown_ = false;
   int64_t lastBellFrame_ = -1;
+  struct CursorPlace {
+    int row = -1;
+    int column = -1;
+    bool on = false;
+    bool operator==(const CursorPlace&) const = default;
+  };
+  CursorPlace toldCursor_;
+  OfferedFile (*offered_)();
+  long long keptBytes_ = -1;
 };
 
 // The file the page offers to save when the program has ended.
