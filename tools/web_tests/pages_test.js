@@ -220,6 +220,28 @@ async function art(browser) {
   }
 }
 
+// On a slow network the page asks for the programs' code and its script at once, and shows
+// itself before either has come.
+async function start(browser, site) {
+  const page = await browser.newPage();
+  const session = await page.createCDPSession();
+  await session.send('Network.emulateNetworkConditions', {
+    offline: false, latency: 200, downloadThroughput: 100000, uploadThroughput: 100000 });
+  await page.goto(`${site}/applygen.html`, { waitUntil: 'domcontentloaded' });
+  await page.waitForFunction(() => window.kuv && window.kuv.frames > 0, { polling: 100 });
+  const seen = await page.evaluate(() => ({
+    paint: performance.getEntriesByName('first-contentful-paint')[0].startTime,
+    files: Object.fromEntries(performance.getEntriesByType('resource').map((entry) => [
+      entry.name.slice(entry.name.lastIndexOf('/') + 1),
+      { asked: entry.startTime, came: entry.responseEnd }])),
+  }));
+  const code = seen.files['programs.wasm'];
+  const script = seen.files['programs.js'];
+  const files = JSON.stringify(seen);
+  assert.ok(code.asked < script.came && script.asked < code.came, `one after the other: ${files}`);
+  assert.ok(seen.paint < Math.min(code.came, script.came), `shown late: ${files}`);
+}
+
 // While applygen waits at its menu nothing runs on the page: no script, no timer, no frame.
 async function idle(browser, site) {
   const { page, session, errors } = await web.open(browser, site, 'applygen.html');
@@ -244,5 +266,5 @@ async function idle(browser, site) {
   assert.deepStrictEqual(errors, []);
 }
 
-web.runCase({ title, fade, application, newsview, art, idle }, process.argv[2], options.site,
+web.runCase({ title, fade, application, newsview, art, start, idle }, process.argv[2], options.site,
             () => fs.rmSync(scratch, { recursive: true, force: true }));

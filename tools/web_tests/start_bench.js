@@ -18,6 +18,13 @@ const web = require('./browser');
     // What the status line says, and when, from the page's own clock.
     await page.evaluateOnNewDocument(() => {
       window.said = [];
+      // What it says in the first picture of the page, before any script of its own has run.
+      new PerformanceObserver((list) => {
+        const status = document.getElementById('status');
+        for (const entry of list.getEntriesByName('first-contentful-paint')) {
+          if (status) window.said.push({ at: entry.startTime, text: status.textContent });
+        }
+      }).observe({ type: 'paint', buffered: true });
       document.addEventListener('DOMContentLoaded', () => {
         const status = document.getElementById('status');
         const note = () => {
