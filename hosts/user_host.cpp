@@ -11,6 +11,7 @@
 
 #include "../cli/command_options.h"
 #include "door/door_host.h"
+#include "door/sysop_log.h"
 #include "../pc/dos.h"
 #include "../cli/printable.h"
 #include "terminal/terminal_host.h"
@@ -31,7 +32,7 @@ bool TerminalThere() { return isatty(STDIN_FILENO) && isatty(STDOUT_FILENO); }
 // --door and the options of a door, or KUV_HOST=door, make the program a BBS door.
 bool DoorWanted() {
   return DoorOption || DropFileOption || NodeOption || TelnetOption || NoTelnetOption ||
-         Variable("KUV_HOST") == "door";
+         CharsetOption || IceOption || IdleOption || LogOption || Variable("KUV_HOST") == "door";
 }
 
 // KUV_HOST names the host; without it, a window where there is no terminal but a display.
@@ -74,10 +75,6 @@ std::string NoDisplay() {
 
 bool RunsAsDoor() { return DoorWanted(); }
 
-void TellUserCannotStart(std::string_view why) {
-  if (DoorWanted()) TellCallerCannotStart(why);
-}
-
 // An open of the terminal of its own, so that the wait can be bounded without making the shell's
 // descriptor non-blocking. A file or a pipe is written as it is.
 void SayAtEnd(int descriptor, std::string_view text) {
@@ -89,8 +86,8 @@ void SayAtEnd(int descriptor, std::string_view text) {
   if (own >= 0) close(own);
 }
 
-int RunOnUserHost(void (*program)()) {
-  if (DoorWanted()) return RunAsDoor(program, DropFileOption);
+int RunOnUserHost(void (*program)(), const std::optional<StartProblem>& problem) {
+  if (DoorWanted()) return RunAsDoor(program, DropFileOption, problem);
   if (WindowWanted()) {
     std::string why;
     if (WindowEntry runInWindow = OpenWindowModule(why)) {

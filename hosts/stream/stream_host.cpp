@@ -71,15 +71,15 @@ void StreamHost::Connect(int input, int output) {
 }
 
 // The keys read ahead are dropped with the keyboard's, and none are taken after.
-void StreamHost::BreakOff() {
+void StreamHost::BreakOff(bool shown) {
   stopRequested_ = true;
-  read_.Break();
+  read_.Break(shown);
 }
 
 void StreamHost::LoseStream() {
   writer_.Lose();
   writer_.Discard();
-  BreakOff();
+  BreakOff(false);
 }
 
 bool StreamHost::TakesInput() const { return read_.keys.size() < room_; }
@@ -91,7 +91,7 @@ void StreamHost::Dispatch(const std::vector<KeyEvent>& events) {
         if (!stopRequested_) read_.Key(event.keyword);
         break;
       case KeyEvent::Kind::Break:
-        BreakOff();
+        BreakOff(true);
         break;
       case KeyEvent::Kind::Suspend:
         Suspend();
@@ -184,7 +184,7 @@ void StreamHost::WatchTime() {
   Nanoseconds now = Now();
   if (now >= timeUp_) {
     timedOut_ = true;
-    BreakOff();
+    BreakOff(false);
   } else if (!timeWarned_ && now >= timeUp_ - TimeWarningAhead) {
     timeWarned_ = true;
     ShowStatus(TimeWarning, now + StatusShown);

@@ -60,8 +60,9 @@ class StreamHost : public Host {
   // The other end has gone: nothing more is read or written.
   bool HungUp() const { return writer_.Lost(); }
   void Dispatch(const std::vector<KeyEvent>& events);
-  // Ctrl-C, a signal, a hangup or the end of the time allowed: the program ends as on Ctrl-Break.
-  void BreakOff();
+  // Ctrl-C, a signal, a hangup or the end of the time allowed: the program ends as on Ctrl-Break,
+  // with its "^C" where shown (the user's own break).
+  void BreakOff(bool shown);
   // Ends the program's last frame with its blinking characters shown, where there is a screen.
   void ShowLastFrame();
   // Sends the bytes that give the other end back once what waits has gone, however slow it is.
