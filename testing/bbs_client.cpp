@@ -301,6 +301,8 @@ DoorCall::DoorCall(const std::vector<std::string>& arguments, const std::filesys
     dup2(errors, 2);
     if (chdir(folder.c_str()) != 0) _exit(126);
     unsetenv("KUV_HOST");
+    // A board or a socket server runs the door here, not SSH.
+    unsetenv("SSH_CONNECTION");
     std::vector<char*> argv;
     for (const std::string& argument : arguments)
       argv.push_back(const_cast<char*>(argument.c_str()));

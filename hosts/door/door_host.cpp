@@ -222,7 +222,9 @@ void DoorHost::MeetCaller() {
       }
     }
   }
+  // What the negotiation brought (a window size, a question) is taken as it would be later.
   std::vector<KeyEvent> events;
+  Decode({}, Now(), events);
   decoder_.Feed(keys, Now(), events);
   Dispatch(events);
   lastKey_ = Now();
