@@ -262,6 +262,15 @@ std::string Differences(const BbsScreen& caller, const ShownScreen& emulated) {
   return out.str();
 }
 
+ShownScreen ScreenWaitingForKey(void (*program)()) {
+  HeadlessHost host;
+  try {
+    host.Run(program);
+  } catch (const KeyStarvation&) {
+  }
+  return CaptureScreen(SteadyFrame);
+}
+
 namespace {
 
 // Both ends of a TCP connection over the loopback; false when there is none.

@@ -87,6 +87,10 @@ uint8_t GlyphShownFor(uint8_t code);
 // and a full block's background do not show.
 std::string Differences(const BbsScreen& caller, const ShownScreen& emulated);
 
+// The screen a program shows on the headless host once it waits for a key the script does not
+// give: what a caller sees when it waits for them.
+ShownScreen ScreenWaitingForKey(void (*program)());
+
 // The program run as a door in folder, its standard input and output one end of a socket pair,
 // or of a TCP connection over the loopback, as a socket server passes it on.
 class DoorCall {

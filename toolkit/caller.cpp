@@ -1,5 +1,6 @@
 #include "caller.h"
 
+#include "../cli/command_options.h"
 #include "../cli/printable.h"
 #include "../pc/door_caller.h"
 
@@ -18,7 +19,7 @@ namespace {
 
 std::string CallerInLog() {
   std::string node = CallerNode() > 0 ? "node " + std::to_string(CallerNode()) : "no node";
-  if (!CallerKnown()) return node + ", no drop file";
+  if (!CallerKnown()) return node + (pc::DropFileOption ? ", drop file refused" : ", no drop file");
   return node + ", " + pc::Printable(CallerName()) + " (" + pc::Printable(CallerAlias()) + ")";
 }
 

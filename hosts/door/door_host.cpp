@@ -168,21 +168,28 @@ void DoorHost::Open() {
 
 void DoorHost::MeetCaller() {
   writer_.Send(wire_.Opening());
-  // The probe is asked where the sysop has not said, and the answers read as they come; keys
-  // typed meanwhile are kept for the program, as they came, until the character set is known.
-  bool probing = !settings_.utf8.has_value();
-  if (probing) writer_.Send(Utf8Probe);
+  // The caller's answers are read as they come: first the terminal type a telnet client gives,
+  // then, where the sysop has not said and the type does not tell, the probe's answer. Keys typed
+  // meanwhile are kept for the program, as they came, until the character set is known.
   wire_.SetUtf8(true);
   std::string typed;
   std::string replies;
   std::optional<bool> answer;
+  bool typeKnown = false;
+  bool probed = false;
   Nanoseconds until = Now() + CallerAnswerTimeout;
-  auto settled = [&] {
-    bool known = answer || !probing ||
-                 Utf8ByFamily(FamilyOfTerminal(wire_.TypeOfTerminal())).has_value();
-    return known && wire_.TerminalTypeSettled();
-  };
-  while (!HungUp() && !settled() && Now() < until) {
+  for (;;) {
+    // A client that gives no type in time gives none.
+    if (!typeKnown && (wire_.TerminalTypeSettled() || Now() >= until)) {
+      typeKnown = true;
+      until = Now() + CallerAnswerTimeout;
+    }
+    if (typeKnown && !probed && !settings_.utf8 &&
+        !Utf8ByFamily(FamilyOfTerminal(wire_.TypeOfTerminal()))) {
+      writer_.Send(Utf8Probe);
+      probed = true;
+    }
+    if ((typeKnown && (!probed || answer)) || HungUp() || Now() >= until) break;
     pollfd p{CallerInput, POLLIN, 0};
     timespec wait = Duration(until - Now());
     writer_.Flush();
@@ -195,7 +202,7 @@ void DoorHost::MeetCaller() {
     wire_.Filter(std::string_view(buffer, static_cast<size_t>(n)), typed, replies);
     writer_.Send(replies);
     bool utf8 = false;
-    if (!answer && TakeProbeAnswer(typed, utf8)) answer = utf8;
+    if (probed && !answer && TakeProbeAnswer(typed, utf8)) answer = utf8;
   }
   // The type a telnet client gives, or the one SSH passes on in TERM.
   std::string type = wire_.TypeOfTerminal();
@@ -321,7 +328,8 @@ void DoorHost::Ended(const ProgramResult& result) {
   } else if (TimedOut()) {
     DoorRunEnd = "time up";
   } else if (idled_) {
-    DoorRunEnd = "idle, no key for " + std::to_string(settings_.idleAllowed / Minute) + " minutes";
+    long minutes = static_cast<long>(settings_.idleAllowed / Minute);
+    DoorRunEnd = "idle, no key for " + std::to_string(minutes) + (minutes == 1 ? " minute" : " minutes");
   } else if (signalled_ == SIGHUP) {
     DoorRunEnd = "hang-up (SIGHUP)";
   } else if (HungUp()) {

@@ -25,16 +25,7 @@ namespace pc {
 namespace {
 
 using test::DoorCall;
-
-// The screen a program shows once it waits for a key the script does not give.
-ShownScreen ScreenWaitingForKey(void (*program)()) {
-  HeadlessHost host;
-  try {
-    host.Run(program);
-  } catch (const KeyStarvation&) {
-  }
-  return CaptureScreen(SteadyFrame);
-}
+using test::ScreenWaitingForKey;
 
 std::string CourierKeys() {
   std::string keys;

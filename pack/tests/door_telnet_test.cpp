@@ -120,15 +120,6 @@ class SocketServer {
   pid_t pid_ = -1;
 };
 
-ShownScreen TitleScreen() {
-  HeadlessHost host;
-  try {
-    host.Run(ApplygenProgram);
-  } catch (const KeyStarvation&) {
-  }
-  return CaptureScreen(SteadyFrame);
-}
-
 // A whole courier application through Linux's telnet in a terminal, from the pack's unit: the
 // client goes into character mode (its terminal raw, nothing echoed by it), the terminal is found
 // to be UTF-8 (the pty runner's answers are a UTF-8 terminal's) and the title shows cell for cell
@@ -149,7 +140,7 @@ TEST(DoorUnit, ACourierAppliesThroughTelnetFromThePacksUnit) {
   test::BbsScreen screen;
   screen.utf8 = true;
   telnet.onOutput = [&](std::string_view bytes) { screen.Feed(bytes); };
-  ShownScreen title = TitleScreen();
+  ShownScreen title = test::ScreenWaitingForKey(ApplygenProgram);
   bool same = telnet.PumpUntil([&] { return test::Differences(screen, title).empty(); }, 30000);
   EXPECT_TRUE(same) << test::Differences(screen, title);
   EXPECT_FALSE(screen.ice);
