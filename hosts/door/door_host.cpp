@@ -393,6 +393,11 @@ bool ReadDoorOptions(DoorSettings& settings, std::string& problem) {
   return true;
 }
 
+// What the caller reads when the door cannot start for a fault the sysop must mend.
+std::string CannotStart(std::string_view why) {
+  return "This door cannot start: " + std::string(why) + ". " + std::string(AskTheSysop);
+}
+
 // The door does not start: the sysop's log says why, and the caller is told.
 int Refuse(std::string_view forSysop, std::string_view forCaller, int code) {
   DoorProgramRan = false;
@@ -403,26 +408,18 @@ int Refuse(std::string_view forSysop, std::string_view forCaller, int code) {
 
 }  // namespace
 
-void TellCallerCannotStart(std::string_view why) {
-  TellCaller("This door cannot start: " + std::string(why) + ". " + std::string(AskTheSysop));
-}
-
 int RunAsDoor(void (*program)(), const std::optional<std::string>& dropFilePath,
               const std::optional<StartProblem>& problem) {
   DoorRuns = true;
   DoorSettings settings;
   if (std::string wrong; !ReadDoorOptions(settings, wrong)) {
-    return Refuse(wrong, "This door cannot start: the board runs it wrongly. Please tell the sysop.",
-                  2);
+    return Refuse(wrong, CannotStart("the board runs it wrongly"), 2);
   }
   if (dropFilePath) {
     DropFile file;
     std::string wrong;
     if (!LoadDropFile(*dropFilePath, file, wrong)) {
-      return Refuse(wrong,
-                    "This door cannot start: the board gave it a bad drop file. Please tell the "
-                    "sysop.",
-                    1);
+      return Refuse(wrong, CannotStart("the board gave it a bad drop file"), 1);
     }
     settings.timeAllowed = TimeAllowed(file.minutesLeft);
     DoorNode = file.node;
@@ -440,9 +437,7 @@ int RunAsDoor(void (*program)(), const std::optional<std::string>& dropFilePath,
     }
   }
   if (problem) {
-    return Refuse(problem->forSysop,
-                  "This door cannot start: " + problem->forCaller + ". " + std::string(AskTheSysop),
-                  problem->exitCode);
+    return Refuse(problem->forSysop, CannotStart(problem->forCaller), problem->exitCode);
   }
   settings.telnet = TelnetConnection(DoorDropFile);
   DoorRunEnd = "error: the program stopped on an internal error";

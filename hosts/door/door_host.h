@@ -15,9 +15,6 @@ extern std::optional<DropFile> DoorDropFile;
 
 // What the caller is asked whenever the door meets a fault only the sysop can mend.
 inline constexpr std::string_view AskTheSysop = "Please tell the sysop.";
-// Says to the caller, in plain text, that the door cannot start and why, and asks them to tell
-// the sysop; for a fault found before the door has taken the connection.
-void TellCallerCannotStart(std::string_view why);
 
 // A fault found before the program runs that only the sysop can mend (an apply folder that cannot
 // be used, an art file that cannot be read): the sysop's words, the caller's (what cannot be used,
