@@ -21,7 +21,8 @@ namespace {
 
 constexpr CommandOption HostOptionTable[] = {
     {"--door", "", "run as a BBS door on standard input and output", &DoorOption},
-    {"--dropfile", "PATH", "as --door, the caller from the DOOR32.SYS file PATH", &DropFileOption},
+    {"--dropfile", "PATH", "as --door, the caller from the board's drop file PATH",
+     &DropFileOption},
     {"--node", "N", "as --door, the caller on node N (without a drop file)", &NodeOption},
     {"--telnet", "", "as --door, the connection speaks telnet", &TelnetOption},
     {"--no-telnet", "", "as --door, the connection never gets telnet commands", &NoTelnetOption},
