@@ -9,6 +9,7 @@ namespace {
 
 constexpr int LineStart = 45;  // column of a visual line's first character
 constexpr int FullLine = 26;   // the position after a line's 25th character
+constexpr int LastRow = 25;    // the screen's
 constexpr uint8_t Enter = 13;
 constexpr uint8_t Backspace = 8;
 constexpr uint8_t ExtendedKey = 0;  // its scan code comes with the next GetKey
@@ -53,6 +54,10 @@ void EditAnswer(ShortString& answer, int startRow) {
       continue;
     }
     if (position == FullLine) {
+      // A line below the screen's last would go on at the cursor there and scroll the whole
+      // screen up over the art, a row for every 80 characters: the answer takes no more than the
+      // screen can show.
+      if (row == LastRow) continue;
       WriteChar('-');
       ++row;
       MoveTo(LineStart, row);

@@ -41,7 +41,7 @@ void CloseOnExit() {
 // emptied: it moves to the working name's stem with the first free extension of .001 to .999.
 // So does anything else there (a link, dangling or not, a device): the entry itself moves, and
 // nothing is followed. A live run's file stays, and a folder, for the create to fail on as DOS's
-// does.
+// does; an entry that something else removes meanwhile is no longer in the way.
 void KeepEarlierApplication(std::string_view name) {
   if (HolderOf(name) != NameHolder::Other) return;
   std::string_view stem = name.substr(0, name.find('.'));
@@ -49,9 +49,15 @@ void KeepEarlierApplication(std::string_view name) {
     ShortString keptAs = MakeShortString(stem);
     Append(keptAs, '.');
     for (int unit : {100, 10, 1}) Append(keptAs, static_cast<char>('0' + number / unit % 10));
-    if (RenameIfFree(name, View(keptAs))) {
-      Application.earlierKeptAs = keptAs;
-      return;
+    switch (RenameIfFree(name, View(keptAs))) {
+      case Renamed::Done:
+        Application.earlierName = MakeShortString(name);
+        Application.earlierKeptAs = keptAs;
+        return;
+      case Renamed::Gone:
+        return;
+      case Renamed::NameTaken:
+        break;
     }
   }
   RunTimeError(AccessDenied, name);
@@ -91,6 +97,7 @@ void CreateApplicationFile(std::string_view name) {
 }
 
 void WriteRecord(std::string_view label, const ShortString& answer, std::string_view tail) {
+  Application.recordTried = true;
   ShortString line = MakeShortString(label);
   Append(line, View(answer));
   Append(line, tail);

@@ -14,6 +14,8 @@ enum class Renaming {
   NoInterpreter,  // the command interpreter could not be started
   Refused,        // the interpreter ran and the file still has its working name
   NotOwnFile,     // the working name held something else than this run's file: nothing was run
+  BothNames,      // the interpreter gave the final name and could not take away the working one
+  MovedAway,      // the interpreter ran and the file has neither name now
 };
 
 // This run's application, empty until the questionnaire creates it; the notice at the end and
@@ -25,8 +27,10 @@ struct ApplicationRecord {
   bool created = false;          // the file of the working name was created in this run
   kuv::ShortString finalName;    // the name the rename gave, or was to give
   Renaming renaming = Renaming::NotRun;
-  // The new name of an earlier application found under the working name.
+  // The name an earlier application was found under, and its new name.
+  kuv::ShortString earlierName;
   kuv::ShortString earlierKeptAs;
+  bool recordTried = false;   // a record was written, or its write failed
   bool removedEmpty = false;  // the run ended before its first record: the file is gone
 };
 extern ApplicationRecord Application;

@@ -21,7 +21,9 @@ std::string Fate(std::string_view folder) {
   std::string kept = "application kept as " + workingName + where + ", ";
   if (names.workingName.length == 0) return "ended at the role menu, no application";
   if (!names.created) return "could not create " + workingName + where;
-  if (names.removedEmpty) return "ended before the first answer, nothing kept";
+  if (names.removedEmpty)
+    return names.recordTried ? "its first answer could not be written, nothing kept"
+                             : "ended before the first answer, nothing kept";
   switch (names.renaming) {
     case Renaming::NotRun:
       return "ended early, the answers so far in " + workingName + where;
@@ -37,6 +39,11 @@ std::string Fate(std::string_view folder) {
       return kept + "the command interpreter did not rename it to " + finalName;
     case Renaming::NotOwnFile:
       return "not renamed: " + workingName + where + " no longer holds this run's file";
+    case Renaming::BothNames:
+      return "application " + finalName + where + ", still named " + workingName + " too";
+    case Renaming::MovedAway:
+      return "the command interpreter moved the application away from " + workingName + where +
+             ", not to " + finalName;
   }
   return {};
 }
@@ -49,7 +56,7 @@ std::string ApplicationLogLine(std::string_view folder, int role, std::time_t no
     what += ", " + std::string(RoleNames[role - 1]);
   what += ": " + Fate(folder);
   if (Application.earlierKeptAs.length > 0)
-    what += "; the earlier " + std::string(View(Application.workingName)) + " is now " +
+    what += "; the earlier " + std::string(View(Application.earlierName)) + " is now " +
             std::string(View(Application.earlierKeptAs));
   // A run that finishes with no working file was left at the role menu, with Esc.
   bool leftAtMenu = Application.workingName.length == 0 && CallerRunEnd() == "finished";

@@ -14,14 +14,16 @@ std::string ApplicationNotice(std::string_view folder) {
   std::string kept = "Your application is kept as " + workingName + where;
   if (!names.created) {
     // Creating the new file failed after the earlier one had moved.
-    return "The earlier " + workingName + where + " is now " +
+    return "The earlier " + std::string(View(names.earlierName)) + where + " is now " +
            std::string(View(names.earlierKeptAs)) + ".\n";
   }
   std::string line;
   switch (names.renaming) {
     case Renaming::NotRun:
-      line = names.removedEmpty ? "No answer was given, so no application was kept"
-                                : "The answers so far are kept as " + workingName + where;
+      line = !names.removedEmpty ? "The answers so far are kept as " + workingName + where
+             : names.recordTried
+                 ? "The first answer could not be written, so no application was kept"
+                 : "No answer was given, so no application was kept";
       break;
     case Renaming::Done:
       line = "Your application is " + finalName + where;
@@ -42,10 +44,17 @@ std::string ApplicationNotice(std::string_view folder) {
       line = "Your application was not renamed: " + workingName + where +
              " is no longer the file this run wrote";
       break;
+    case Renaming::BothNames:
+      line = "Your application is " + finalName + where + ", and still " + workingName + " too";
+      break;
+    case Renaming::MovedAway:
+      line = "Your application is no longer " + workingName + where +
+             ": the command interpreter moved it, not to " + finalName;
+      break;
   }
   line += ".";
   if (earlierMoved)
-    line +=
-        " The earlier " + workingName + " is now " + std::string(View(names.earlierKeptAs)) + ".";
+    line += " The earlier " + std::string(View(names.earlierName)) + " is now " +
+            std::string(View(names.earlierKeptAs)) + ".";
   return line + "\n";
 }

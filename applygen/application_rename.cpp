@@ -47,9 +47,11 @@ Renaming RenameTo(std::string_view from, std::string_view to) {
   Append(tail, to);
   ShortString comspec = GetEnvVar("COMSPEC");
   int error = RunCommand(View(comspec), View(tail));
-  // The file has its name, also when an interpreter's failing rename left it the old one too.
-  if (IsApplicationFile(to)) return Renaming::Done;
+  // The names tell what the interpreter did, whatever it says: a failing rename may have left the
+  // file the old name too, or an interpreter of the user's may have moved it elsewhere.
+  if (IsApplicationFile(to)) return IsApplicationFile(from) ? Renaming::BothNames : Renaming::Done;
   if (error != DosOk) return Renaming::NoInterpreter;
+  if (!IsApplicationFile(from)) return Renaming::MovedAway;
   // A name taken meanwhile, by a caller on another node, is taken too.
   return taken || NameTaken(to) ? Renaming::NameTaken : Renaming::Refused;
 }

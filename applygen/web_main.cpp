@@ -22,17 +22,20 @@ std::string KeptBecause(const ApplicationRecord& application) {
     case Renaming::NoInterpreter:
     case Renaming::Refused:
     case Renaming::NotOwnFile:
+    case Renaming::MovedAway:
       return "it could not be renamed to " + finalName;
     case Renaming::NotRun:
     case Renaming::Done:
+    case Renaming::BothNames:
       break;
   }
   return {};
 }
 
 pc::OfferedFile OfferedApplication() {
-  const kuv::ShortString& name =
-      Application.renaming == Renaming::Done ? Application.finalName : Application.workingName;
+  bool renamed =
+      Application.renaming == Renaming::Done || Application.renaming == Renaming::BothNames;
+  const kuv::ShortString& name = renamed ? Application.finalName : Application.workingName;
   if (!Application.created || !kuv::FileExists(kuv::View(name))) return {};
   pc::OfferedFile file{.name = kuv::HostPath(kuv::View(name))};
   if (Application.renaming == Renaming::NotRun) file.kind = "answers";

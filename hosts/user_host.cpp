@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -58,7 +59,9 @@ WindowEntry OpenWindowModule(std::string& why) {
   void* module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
   void* entry = module != nullptr ? dlsym(module, WindowEntryName) : nullptr;
   if (entry == nullptr) {
-    why = std::string("the window host does not load: ") + dlerror();
+    // The loader's message names the module's path, and so the folder the pack is in.
+    const char* error = dlerror();
+    why = "the window host does not load: " + Printable(error != nullptr ? error : "no entry");
     return nullptr;
   }
   return reinterpret_cast<WindowEntry>(entry);
@@ -87,6 +90,10 @@ void SayAtEnd(int descriptor, std::string_view text) {
 }
 
 int RunOnUserHost(void (*program)(), const std::optional<StartProblem>& problem) {
+  // A file past the size limit (RLIMIT_FSIZE) then fails its write with EFBIG, a disk write error
+  // that ends the program through its exit steps as a full disk does, instead of killing it
+  // in the middle of a record.
+  std::signal(SIGXFSZ, SIG_IGN);
   if (DoorWanted()) return RunAsDoor(program, DropFileOption, problem);
   if (WindowWanted()) {
     std::string why;

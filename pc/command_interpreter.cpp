@@ -14,6 +14,7 @@ constexpr const char* ParameterMissing = "Required parameter missing\r\n";
 constexpr const char* TooManyParameters = "Too many parameters\r\n";
 constexpr const char* DuplicateOrNotFound = "Duplicate file name or file not found\r\n";
 constexpr const char* InvalidName = "Invalid filename or file not found\r\n";
+constexpr const char* BothNames = "Cannot remove the old name: the file now has both names\r\n";
 
 bool SameWord(const std::string& word, const char* command) {
   return strcasecmp(word.c_str(), command) == 0;
@@ -49,12 +50,21 @@ int Rename(const std::string& oldName, const std::string& newName, std::string& 
     return 1;
   }
   std::string oldEntry, clash;
-  if (!FindEntry(dir, oldBase, oldEntry) || FindEntry(dir, newName, clash) ||
-      !pc::RenameWithoutReplacing(dir + "/" + oldEntry, dir + "/" + newName)) {
+  if (!FindEntry(dir, oldBase, oldEntry) || FindEntry(dir, newName, clash)) {
     message = DuplicateOrNotFound;
     return 1;
   }
-  return 0;
+  switch (pc::RenameWithoutReplacing(dir + "/" + oldEntry, dir + "/" + newName)) {
+    case pc::RenameResult::Renamed:
+      return 0;
+    case pc::RenameResult::NotRenamed:
+      message = DuplicateOrNotFound;
+      return 1;
+    case pc::RenameResult::UnderBothNames:
+      message = BothNames;
+      return 1;
+  }
+  return 1;
 }
 
 }  // namespace

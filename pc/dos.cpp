@@ -12,6 +12,8 @@
 #include <utility>
 #include <vector>
 
+#include "clock.h"
+
 namespace pc {
 
 const char* DosErrorName(int code) {
@@ -176,16 +178,32 @@ int OpenFileForReading(std::string_view name, DosFile& file) {
   return DosOk;
 }
 
+namespace {
+
+// Cuts the file back by the bytes a failed write got in: what it held before stays as it was, with
+// nothing torn after it.
+void TakeBackWritten(const DosFile& file, size_t written) {
+  off_t end = lseek(file.descriptor, 0, SEEK_CUR);
+  if (end < static_cast<off_t>(written)) return;
+  off_t start = end - static_cast<off_t>(written);
+  if (ftruncate(file.descriptor, start) == 0) lseek(file.descriptor, start, SEEK_SET);
+}
+
+}  // namespace
+
 int WriteFile(DosFile& file, const void* data, size_t length) {
   if (file.descriptor < 0) return FileNotOpen;
   const char* bytes = static_cast<const char*>(data);
-  while (length > 0) {
-    ssize_t n = write(file.descriptor, bytes, length);
+  size_t written = 0;
+  while (written < length) {
+    ssize_t n = write(file.descriptor, bytes + written, length - written);
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return DosErrorFromErrno(errno, true);
-    if (n == 0) return DiskWriteError;
-    bytes += n;
-    length -= static_cast<size_t>(n);
+    if (n <= 0) {
+      int code = n < 0 ? DosErrorFromErrno(errno, true) : DiskWriteError;
+      if (written > 0) TakeBackWritten(file, written);
+      return code;
+    }
+    written += static_cast<size_t>(n);
   }
   return DosOk;
 }
@@ -225,10 +243,13 @@ int DuplicateFile(const DosFile& file, DosFile& copy) {
   return DosOk;
 }
 
+// A file system that keeps no locks (ENOLCK, as some FUSE ones give) leaves the file unlocked, as
+// it leaves the folder: that is no fault of the file's.
 int LockFile(DosFile& file) {
   if (file.descriptor < 0) return InvalidHandle;
   while (flock(file.descriptor, LOCK_EX | LOCK_NB) != 0) {
     if (errno == EWOULDBLOCK) return LockViolation;
+    if (errno == ENOLCK) return DosOk;
     if (errno != EINTR) return DosErrorFromErrno(errno, false);
   }
   return DosOk;
@@ -245,17 +266,35 @@ bool IsFileNamed(const DosFile& file, std::string_view name) {
          named.st_dev == file.device && named.st_ino == file.inode;
 }
 
-// The runs hold it only while they look and create, so waiting for it is short.
+// The runs hold it only for the moment they look and create: a lock held longer is a stranger's,
+// and the names go without it rather than wait on one, since links are never followed and names
+// are created with O_EXCL either way. The tries are spaced by the machine's waits, in which a
+// break or a hang-up ends the program.
 void LockFolderNames(DosFile& lock) {
+  constexpr Nanoseconds Patience = Milliseconds(1500);
+  constexpr Nanoseconds BetweenTries = Milliseconds(10);
   lock = {};
   int fd = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return;
-  while (flock(fd, LOCK_EX) != 0) {
-    if (errno == EINTR) continue;
+  bool locked = false;
+  try {
+    Nanoseconds giveUp = -1;
+    while (!(locked = flock(fd, LOCK_EX | LOCK_NB) == 0)) {
+      if (errno == EINTR) continue;
+      if (errno != EWOULDBLOCK) break;
+      if (giveUp < 0) giveUp = Now() + Patience;
+      if (Now() >= giveUp) break;
+      WaitUntil(Now() + BetweenTries);
+    }
+  } catch (...) {
     close(fd);
-    return;
+    throw;
   }
-  lock.descriptor = fd;
+  if (locked) {
+    lock.descriptor = fd;
+  } else {
+    close(fd);
+  }
 }
 
 int DeleteFile(std::string_view name) {
@@ -274,11 +313,25 @@ std::string GetEnvironment(std::string_view name) {
   return {};
 }
 
+namespace {
+
+// Taken as the program loads, before its main can change the folder.
+const std::string StartFolder = CurrentFolder();
+
+}  // namespace
+
+// A relative name is never looked up in the folder the program works in: that may be an apply
+// folder where a caller's files are. It names a file of the folder the program was started from,
+// or else one beside the program.
 std::string ProgramPath(std::string_view path) {
   if (path.size() == DefaultComspec.size() &&
       strncasecmp(path.data(), DefaultComspec.data(), path.size()) == 0)
     return ShippedCommandInterpreter();
-  return ResolveDosName(path);
+  if (path.empty() || path[0] == '/' || path[0] == '\\') return ResolveDosName(path);
+  std::string fromStart = ResolveDosName(StartFolder + "/" + std::string(path));
+  struct stat st;
+  if (stat(fromStart.c_str(), &st) == 0) return fromStart;
+  return ResolveDosName(ProgramFolder() + "/" + std::string(path));
 }
 
 std::vector<std::string> TailWords(std::string_view tail) {

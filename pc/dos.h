@@ -45,7 +45,8 @@ struct DosFile {
 // (FileAlreadyExists) or a folder (AccessDenied), and never through a link.
 int CreateNewFile(std::string_view name, DosFile& file);
 int OpenFileForReading(std::string_view name, DosFile& file);
-// Writes all of data or fails; a short write (a full disk) is a write error.
+// Writes all of data or fails; a short write (a full disk, the file size limit) is a write error,
+// and what it got in is taken back, so that the file ends where it did before.
 int WriteFile(DosFile& file, const void* data, size_t length);
 // Reads up to length bytes; read is 0 at the end of the file.
 int ReadFile(DosFile& file, void* data, size_t length, size_t& read);
@@ -54,7 +55,8 @@ int CloseFile(DosFile& file);
 // on it, after the first is closed.
 int DuplicateFile(const DosFile& file, DosFile& copy);
 // Locks the whole file for this run until its last handle closes; LockViolation, at once, when
-// another run holds it locked. Locks bind only the runs that lock.
+// another run holds it locked. Locks bind only the runs that lock; on a file system that keeps
+// none (ENOLCK) the file goes unlocked.
 int LockFile(DosFile& file);
 // The open file has no content.
 bool FileEmpty(const DosFile& file);
@@ -62,7 +64,9 @@ bool FileEmpty(const DosFile& file);
 bool IsFileNamed(const DosFile& file, std::string_view name);
 // While the lock is held no other run looks at the folder's names and then creates one: what one
 // run found free stays free until it has created it. Taken on the current folder; CloseFile ends
-// it. A folder that cannot be opened or locked goes without (the lock stays closed).
+// it. A folder that cannot be opened or locked goes without (the lock stays closed), and so does
+// one whose lock another holds for longer than a run would (a second and a half of the machine's
+// waits, which a break ends).
 void LockFolderNames(DosFile& lock);
 int DeleteFile(std::string_view name);
 // A file of that name (matched without regard to case) is there to read: a regular file, or a
@@ -93,7 +97,9 @@ std::string ShippedCommandInterpreter();
 std::string ProgramFolder();
 // The host folder the program works in, where its DOS names without a folder are.
 std::string CurrentFolder();
-// The host path of a program: DefaultComspec, in any case, is the shipped interpreter.
+// The host path of a program: DefaultComspec, in any case, is the shipped interpreter; a relative
+// path is taken from the folder the program was started from, or else from beside the program,
+// never from the current folder once the program has changed it.
 std::string ProgramPath(std::string_view path);
 
 // Runs the program at path with the command tail split on blanks into arguments, never through a

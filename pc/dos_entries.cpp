@@ -45,8 +45,16 @@ int RenameFile(std::string_view from, std::string_view to) {
   if (lstat(source.c_str(), &st) != 0) return DosErrorFromErrno(errno, true);
   // A name taken in another case is taken all the same.
   if (NameTaken(to)) return FileAlreadyExists;
-  if (RenameWithoutReplacing(source, ResolveDosName(to))) return DosOk;
-  return errno == EEXIST ? FileAlreadyExists : DosErrorFromErrno(errno, true);
+  switch (RenameWithoutReplacing(source, ResolveDosName(to))) {
+    case RenameResult::Renamed:
+      return DosOk;
+    case RenameResult::NotRenamed:
+      return errno == EEXIST ? FileAlreadyExists : DosErrorFromErrno(errno, true);
+    case RenameResult::UnderBothNames:
+      break;
+  }
+  // The error that kept the old name; the names themselves tell the rest.
+  return DosErrorFromErrno(errno, true);
 }
 
 std::string ProgramFolder() {

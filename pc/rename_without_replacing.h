@@ -5,8 +5,13 @@
 
 namespace pc {
 
-// Renames the host path from to the host path to, unless something already holds to; false
-// with errno set when it did not (EEXIST when to is taken).
-bool RenameWithoutReplacing(const std::string& from, const std::string& to);
+enum class RenameResult {
+  Renamed,
+  NotRenamed,      // the file has its old name only; errno says why (EEXIST when to is taken)
+  UnderBothNames,  // the fallback's link was made and neither name could be removed since
+};
+
+// Renames the host path from to the host path to, unless something already holds to.
+RenameResult RenameWithoutReplacing(const std::string& from, const std::string& to);
 
 }  // namespace pc

@@ -31,8 +31,10 @@ bool SameModes(const termios& a, const termios& b) {
 
 }  // namespace
 
-PtyRun::PtyRun(const std::vector<std::string>& command, const Start& start) : vt(start.rows) {
-  winsize size{static_cast<unsigned short>(start.rows), 80, 0, 0};
+PtyRun::PtyRun(const std::vector<std::string>& command, const Start& start)
+    : vt(start.rows, start.columns) {
+  winsize size{static_cast<unsigned short>(start.rows), static_cast<unsigned short>(start.columns),
+               0, 0};
   int slave = -1;
   if (openpty(&master_, &slave, nullptr, nullptr, &size) != 0) throw std::runtime_error("openpty");
   tcgetattr(master_, &before_);
@@ -46,6 +48,8 @@ PtyRun::PtyRun(const std::vector<std::string>& command, const Start& start) : vt
     if (!start.workingFolder.empty() && chdir(start.workingFolder.c_str()) != 0) _exit(126);
     setenv("TERM", "xterm-256color", 1);
     setenv("COLORTERM", "truecolor", 1);
+    // The terminal is libvterm, whatever terminal the tests run in.
+    unsetenv("XTERM_VERSION");
     for (const auto& [name, value] : start.environment) setenv(name.c_str(), value.c_str(), 1);
     for (int s : start.ignoredSignals) signal(s, SIG_IGN);
     if (start.withoutPidfdOpen && !RefuseSystemCall(SYS_pidfd_open, ENOSYS)) _exit(125);
@@ -116,6 +120,7 @@ void PtyRun::HangUp() {
 }
 
 void PtyRun::Resize(int columns, int rows) {
+  if (columns > 0 && rows > 0) vt.Resize(rows, columns);
   winsize size{static_cast<unsigned short>(rows), static_cast<unsigned short>(columns), 0, 0};
   ioctl(master_, TIOCSWINSZ, &size);
 }

@@ -1,5 +1,5 @@
-// Runs a program on a pseudo-terminal of 80x25, answering its queries and reading what it shows
-// through libvterm, as a person at a terminal would see it.
+// Runs a program on a pseudo-terminal (80x25 unless told otherwise), answering its queries and
+// reading what it shows through libvterm, as a person at a terminal would see it.
 #pragma once
 #include <sys/types.h>
 #include <termios.h>
@@ -32,6 +32,7 @@ class PtyRun {
     std::vector<int> ignoredSignals;                               // ignored from the start
     bool withoutPidfdOpen = false;  // pidfd_open fails with ENOSYS, as before Linux 5.3
     int rows = 25;                                                 // the terminal's height
+    int columns = 80;                                              // and width
   };
   explicit PtyRun(const std::vector<std::string>& command, const Start& start);
   explicit PtyRun(const std::vector<std::string>& command, const std::string& workingFolder = {})
@@ -49,7 +50,8 @@ class PtyRun {
   void Signal(int signal);
   // Closes the terminal, as when its window is closed.
   void HangUp();
-  // Sets the terminal's size, as a window resized does; the program gets its SIGWINCH.
+  // Sets the terminal's size, as a window resized does; the program gets its SIGWINCH, and the
+  // terminal emulator takes the size too (a size of 0 x 0, not known, aside).
   void Resize(int columns, int rows);
   // Stops the terminal's output, as Ctrl-S or a frozen window does: what the program writes
   // waits, until Thaw. Typed keys still arrive.

@@ -57,11 +57,12 @@ void Lock(File& file) { Check(pc::LockFile(file), file.name); }
 
 void DeleteQuietly(std::string_view name) { pc::DeleteFile(name); }
 
-bool RenameIfFree(std::string_view from, std::string_view to) {
+Renamed RenameIfFree(std::string_view from, std::string_view to) {
   int error = pc::RenameFile(from, to);
-  if (error == pc::FileAlreadyExists) return false;
+  if (error == pc::FileAlreadyExists) return Renamed::NameTaken;
+  if (error == pc::FileNotFound) return Renamed::Gone;
   Check(error, from);
-  return true;
+  return Renamed::Done;
 }
 
 }  // namespace kuv

@@ -59,8 +59,9 @@ using pc::NameTaken;
 // The host folder that holds the running program, and the current one.
 using pc::ProgramFolder;
 using pc::CurrentFolder;
-// Renames as DOS does, from matched without regard to case, unless the new name is taken: then
-// false.
-bool RenameIfFree(std::string_view from, std::string_view to);
+// Renames as DOS does, from matched without regard to case, unless the new name is taken
+// (NameTaken) or nothing holds the old one any more (Gone).
+enum class Renamed { Done, NameTaken, Gone };
+Renamed RenameIfFree(std::string_view from, std::string_view to);
 
 }  // namespace kuv

@@ -66,6 +66,15 @@ keys sub_parameters 0 '\e[1:2;5:1A\e[<0;' 0 '10;5M\e[200~'
 keys utf8 0 '\xe2\x96\x88\xc3\xa9\xe2\x94\x80' 0 '\xf0\x9f\x98\x80\xc2\xa0'
 keys utf8_cut_off 0 '\xe2\x96' 7 'a' 0 '\xc3(' 0 '\x80\xffb\xf5'
 
+# What terminals answer at start, cut off, and keys typed among the answers.
+replies() {  # replies <name> <bytes>
+  seed startup_replies_fuzz "$1" "$2"
+}
+replies xterm '\eP1$r2 q\e\\\eP>|XTerm(379)\e\\\eP1$r0;38:2::3:141:59m\e\\\e[?64;1;2;6;22c'
+replies semicolons 'a\eP1$r0;1;38;5;2;38;2;3;141;59;48:2:0:1:2:3m\e\\b\e[A\e[?1;2c'
+replies cut_off '\eP1$r2 q\e\\\eP>|kitty(0.26\e[?62;c'
+replies nothing_but_keys 'q\e\e[1;5A\eP\e[?'
+
 packed characters 8 'ABC\x01D\x1fE\x1b'
 packed runs 10 '\x19\x4f\x1a\x09\xdb\x1a\xff\xb0\x18\x19'
 packed rows 30 "$(printf '%0.s\\x18' $(seq 30))"

@@ -151,10 +151,27 @@ TEST_F(AnswerEditorTest, BackspaceTakesBackOnlyWhatItErases) {
   }
 }
 
-TEST_F(AnswerEditorTest, EchoGoesOnAtTheCursorBelowTheLastRow) {
-  ShortString answer = EditOnRow(25, Keys(Letters(27)));
-  EXPECT_EQ(View(answer), Letters(27));
-  EXPECT_EQ(Text(25, 45, 73), Letters(25) + "-za ");
+// Once the last row is full, keys are neither echoed nor kept: nothing scrolls the screen, however
+// long the answer, and Backspace still takes back what the row shows.
+TEST_F(AnswerEditorTest, TheAnswerStopsAtTheEndOfTheLastRow) {
+  struct Case {
+    int startRow;
+    int typed, backspaces;
+    int stored;
+  } cases[] = {{25, 27, 0, 25}, {25, 26, 1, 24}, {25, 1000, 2, 23}, {12, 10000, 0, 255}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.typed << " typed on row " << c.startRow);
+    host = pc::HeadlessHost();
+    EXPECT_EQ(View(EditOnRow(c.startRow, Keys(Letters(c.typed), c.backspaces))),
+              Letters(c.stored));
+    EXPECT_EQ(Text(25, 45, 80), Letters(c.typed).substr((25 - c.startRow) * 25, 25 - c.backspaces) +
+                                    std::string(11 + c.backspaces, ' '));
+    EXPECT_EQ(Text(1, 1, 80), std::string(80, ' ')) << "the screen has scrolled";
+    if (c.startRow < 25) {
+      EXPECT_EQ(Text(c.startRow, 45, 70), Letters(25) + "-");
+    }
+    EXPECT_EQ(std::make_pair(CursorColumn(), CursorRow()), std::make_pair(70 - c.backspaces, 25));
+  }
 }
 
 }  // namespace

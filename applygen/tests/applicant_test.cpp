@@ -256,7 +256,7 @@ TEST_F(ApplicantTest, ANumberedWorkingNameIsTheOneRenamed) {
 
 // An interpreter whose rename fails half-way, leaving the file its new name as well as the old,
 // ends the door's search for a free numbered name: the file is not linked under one name after
-// another.
+// another, and the notice names both.
 TEST_F(ApplicantTest, ARenameThatFailsHalfWayStopsTheSearchForANumberedName) {
   struct NodeScope {
     explicit NodeScope(long node) { pc::DoorNode = node; }
@@ -270,7 +270,23 @@ TEST_F(ApplicantTest, ARenameThatFailsHalfWayStopsTheSearchForANumberedName) {
   EXPECT_EQ(Apply(1, "ANSIAPP.KUV", "Abcdefg").exitCode, 0);
   EXPECT_EQ(Names(), (std::vector<std::string>{"ANSIAP12.KUV", "Abcdans1.kuv", "Abcdansi.kuv"}));
   EXPECT_EQ(FileContent("Abcdansi.kuv"), "node1");
-  EXPECT_EQ(ApplicationNotice("/apps"), "Your application is Abcdans1.kuv in /apps.\n");
+  EXPECT_EQ(ApplicationNotice("/apps"),
+            "Your application is Abcdans1.kuv in /apps, and still ANSIAP12.KUV too.\n");
+}
+
+// An interpreter of the user's that moves the file somewhere else than the final name: the notice
+// does not say that it is kept under its working name.
+TEST_F(ApplicantTest, AnInterpreterThatMovesTheFileAwayIsToldSo) {
+  std::string script = (recorderDir_ / "interpreter").string();
+  std::ofstream(script) << "#!/bin/sh\nmv \"$3\" elsewhere.kuv\n";
+  chmod(script.c_str(), 0755);
+  setenv("COMSPEC", script.c_str(), 1);
+  EXPECT_EQ(Apply(1, "ANSIAPP.KUV", "Abcdefg").exitCode, 0);
+  EXPECT_EQ(Names(), std::vector<std::string>{"elsewhere.kuv"});
+  EXPECT_EQ(Application.renaming, Renaming::MovedAway);
+  EXPECT_EQ(ApplicationNotice("/apps"),
+            "Your application is no longer ANSIAPP.KUV in /apps: the command interpreter moved "
+            "it, not to Abcdansi.kuv.\n");
 }
 
 TEST(NodeNames, TheNumberTakesTheStemsLastCharactersWhereThereIsNoRoom) {

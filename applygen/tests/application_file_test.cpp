@@ -6,17 +6,21 @@
 #include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <csignal>
 #include <stdexcept>
 #include <string>
+#include <thread>
 
 #include "../application_notice.h"
 #include "../questionnaire.h"
 #include "door_caller.h"
 #include "question_screen.h"
+#include "../../testing/refused_system_call.h"
 
 using namespace kuv;
 
@@ -217,6 +221,58 @@ TEST_F(ApplicationFileTest, AnApplicationWithoutARecordIsRemovedAtTheEnd) {
   EXPECT_EQ(FileContent("CODEAPP.KUV"), "not this run's");
 }
 
+// A racer that puts an entry at the working name and takes it away again, so that it may vanish
+// between the look and the move aside: a vanished entry is no longer in the way, and no run is
+// turned away.
+TEST_F(ApplicationFileTest, AnEntryThatVanishesBeforeItIsMovedAsideIsNoLongerInTheWay) {
+  std::atomic<bool> racing = true;
+  std::thread racer([&] {
+    while (racing) {
+      symlink("nowhere", "CODEAPP.KUV");
+      unlink("CODEAPP.KUV");
+    }
+  });
+  int failed = 0;
+  for (int i = 0; i < 300 && failed == 0; ++i) {
+    host = pc::HeadlessHost();
+    pc::ProgramResult result = Run([] {
+      CreateApplicationFile("CODEAPP.KUV");
+      WriteRecord("Their Alias:       ", MakeShortString("Racer"));
+    });
+    if (result.exitCode != 0) {
+      ++failed;
+      ADD_FAILURE() << "run " << i << ": " << result.runTimeError;
+    }
+    // What the runs made and moved aside, so that the numbered names never run out.
+    for (const auto& name : Names())
+      if (name != "CODEAPP.KUV") std::filesystem::remove(name);
+    if (IsApplicationFile("CODEAPP.KUV")) std::filesystem::remove("CODEAPP.KUV");
+  }
+  racing = false;
+  racer.join();
+  EXPECT_EQ(failed, 0);
+}
+
+// Where the file system keeps no locks (flock fails with ENOLCK, as on some FUSE ones), the run
+// goes on without them, as where another holds the folder's: the application is written.
+TEST_F(ApplicationFileTest, AFileSystemWithoutLocksStillTakesTheApplication) {
+  pid_t child = fork();
+  if (child == 0) {
+    if (!pc::RefuseSystemCall(SYS_flock, ENOLCK)) _exit(100);
+    pc::ProgramResult result = Run([] {
+      CreateApplicationFile("CODEAPP.KUV");
+      WriteRecord("Their Alias:       ", MakeShortString("Nolock"));
+      CloseApplicationFile();
+    });
+    _exit(result.exitCode);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(FileContent("CODEAPP.KUV"), "Their Alias:       Nolock\r\n\r\n");
+}
+
 int BrokenRole;
 void RunBrokenRole() { RunQuestionnaire(BrokenRole); }
 
@@ -264,16 +320,19 @@ TEST_F(ApplicationFileTest, FailuresEndTheProgramWithTheirDosCode) {
     std::function<void()> prepare;
     int code;
     int endMs;  // when the program stopped
+    const char* notice;
   } cases[] = {
       // Root writes into any folder, so a directory in the way stands for a refused create.
-      {"a directory in the way", [] { std::filesystem::create_directory("ANSIAPP.KUV"); }, 5, 0},
+      {"a directory in the way", [] { std::filesystem::create_directory("ANSIAPP.KUV"); }, 5, 0,
+       ""},
       // No file of this process may grow: the first record meets a full disk.
       {"a full disk",
        [] {
          rlimit none{0, FullDiskLimit.rlim_max};
          setrlimit(RLIMIT_FSIZE, &none);
        },
-       101, 12850 + 3500},  // the opening and the first question
+       101, 12850 + 3500,  // the opening and the first question
+       "The first answer could not be written, so no application was kept.\n"},
   };
   getrlimit(RLIMIT_FSIZE, &FullDiskLimit);
   void (*fileSizeSignal)(int) = signal(SIGXFSZ, SIG_IGN);
@@ -290,6 +349,7 @@ TEST_F(ApplicationFileTest, FailuresEndTheProgramWithTheirDosCode) {
     EXPECT_NE(result.runTimeError.find(std::to_string(c.code)), std::string::npos)
         << result.runTimeError;
     EXPECT_EQ(Milliseconds(host.Now()), c.endMs);
+    EXPECT_EQ(ApplicationNotice("/apps"), c.notice);
   }
   signal(SIGXFSZ, fileSizeSignal);
 }

@@ -29,12 +29,14 @@ struct CallerScope {
 };
 
 ApplicationRecord Fate(const char* workingName, bool created, Renaming renaming,
-                      const char* finalName = "", const char* earlier = "") {
+                       const char* finalName = "", const char* earlier = "",
+                       const char* earlierName = nullptr) {
   ApplicationRecord names;
   names.workingName = MakeShortString(workingName);
   names.created = created;
   names.renaming = renaming;
   names.finalName = MakeShortString(finalName);
+  names.earlierName = MakeShortString(earlierName != nullptr ? earlierName : workingName);
   names.earlierKeptAs = MakeShortString(earlier);
   return names;
 }
@@ -49,6 +51,8 @@ TEST(ApplicationLog, EachRunLeavesOneLineForTheSysop) {
   const std::string who = "applygen 2026-12-25 06:31:03: node 3, John?[2J Smith (Johnny)";
   ApplicationRecord removed = Fate("COURIAP3.KUV", true, Renaming::NotRun);
   removed.removedEmpty = true;
+  ApplicationRecord diskFull = removed;
+  diskFull.recordTried = true;
   struct Case {
     ApplicationRecord names;
     int role;
@@ -63,6 +67,18 @@ TEST(ApplicationLog, EachRunLeavesOneLineForTheSysop) {
       {Fate("COURIAP3.KUV", true, Renaming::NotRun), 6,
        who + ", courier: ended early, the answers so far in COURIAP3.KUV in /apps.\n"},
       {removed, 6, who + ", courier: ended before the first answer, nothing kept.\n"},
+      {diskFull, 6, who + ", courier: its first answer could not be written, nothing kept.\n"},
+      // The earlier file is named as it was found: here the node's own working name, which a
+      // live run held when this run took a numbered one.
+      {Fate("COURIA31.KUV", true, Renaming::Done, "Abcdcour.kuv", "COURIAP3.001", "COURIAP3.KUV"),
+       6,
+       who + ", courier: application Abcdcour.kuv in /apps; the earlier COURIAP3.KUV is now "
+             "COURIAP3.001.\n"},
+      {Fate("COURIAP3.KUV", true, Renaming::BothNames, "Abcdcour.kuv"), 6,
+       who + ", courier: application Abcdcour.kuv in /apps, still named COURIAP3.KUV too.\n"},
+      {Fate("COURIAP3.KUV", true, Renaming::MovedAway, "Abcdcour.kuv"), 6,
+       who + ", courier: the command interpreter moved the application away from COURIAP3.KUV "
+             "in /apps, not to Abcdcour.kuv.\n"},
       {Fate("DiSTAPP3.KuV", false, Renaming::NotRun), 5,
        who + ", distribution site: could not create DiSTAPP3.KuV in /apps.\n"},
       {Fate("ANSIAPP3.KUV", true, Renaming::AliasUnusable, "A.bcansi.kuv"), 1,
@@ -112,6 +128,14 @@ TEST(ApplicationLog, EachRunLeavesOneLineForTheSysop) {
   EXPECT_EQ(ApplicationLogLine("/apps", 4, when),
             "applygen 2026-12-25 06:31:03: no node, no drop file, composer: application "
             "Abcdcomp.kuv in /apps; ended: finished.\n");
+  // C1 controls, as an 8-bit terminal takes the bytes and as UTF-8 has them, are shown too.
+  {
+    CallerScope c1(4, "Jo\x9d" "2;LOGTITLE\x9cny", "\xc2\x9b" "2J\x90" "x\x9f");
+    Application = Fate("COMPAPP4.KUV", true, Renaming::Done, "Abcdcomp.kuv");
+    EXPECT_EQ(ApplicationLogLine("/apps\x9b", 4, when),
+              "applygen 2026-12-25 06:31:03: node 4, Jo?2;LOGTITLE?ny (?2J?x?), composer: "
+              "application Abcdcomp.kuv in /apps?; ended: finished.\n");
+  }
   Application = {};
   unsetenv("TZ");
   tzset();

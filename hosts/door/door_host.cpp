@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <termios.h>
 #include <unistd.h>
@@ -50,7 +51,6 @@ std::string Goodbye(bool ice) {
 // at once: the door reads ahead 4 Mi keys (8 MB), a paste of megabytes. A longer flood waits in
 // the connection for the program.
 constexpr size_t DoorReadAhead = size_t{4} << 20;
-constexpr Nanoseconds WindowNoticeShown = Milliseconds(10'000);
 constexpr Nanoseconds Minute = Milliseconds(60'000);
 // How long the door waits for the caller's terminal to give its type and answer the probe before
 // it takes what it has: a terminal that answers does so within a round trip.
@@ -102,13 +102,23 @@ class DoorHost : public StreamHost {
   // frames' form by them.
   void MeetCaller();
   void Decode(std::string_view bytes, Nanoseconds now, std::vector<KeyEvent>& events) override;
-  // The job-control signals mean nothing to a door: no shell of the caller's can stop or resize
-  // it. The others are the board's (a hangup it passes on, a polite kill), not the caller's break.
+  // The job-control signals mean nothing to a door, no shell of the caller's can stop it; but a
+  // caller on a terminal (SSH's pty) resizes it. The others are the board's (a hangup it passes
+  // on, a polite kill), not the caller's break.
   void HandleSignal(int noted) override {
+    if (noted == SIGWINCH) NoteWindowChanged();
     if (noted != SIGINT && noted != SIGTERM && noted != SIGHUP) return;
     if (!stopRequested_) signalled_ = noted;
     BreakOff(false);
   }
+  bool WindowSize(int& columns, int& rows) override;
+  // The door cannot make the caller's window larger: it says what it needs.
+  std::string SizeMessage(int columns, int rows) const override {
+    return "Your window is " + std::to_string(columns) + " x " + std::to_string(rows) +
+           "; this door needs at least 80 x 24. Make it larger, or press Esc to leave.";
+  }
+  // Telnet's answers go the same way.
+  bool OutputOnlyDraws() const override { return false; }
   // Ctrl-Z suspends nothing here: there is no shell on the caller's side.
   void Suspend() override {}
   // A hangup, however it showed, and a caller gone idle end the program as on Ctrl-Break, without
@@ -164,6 +174,18 @@ void DoorHost::Open() {
   inputFlags_ = MakeNonBlocking(CallerInput);
   if (CallerOutput != CallerInput) outputFlags_ = MakeNonBlocking(CallerOutput);
   MeetCaller();
+  int columns = 0;
+  int rows = 0;
+  if (WindowSize(columns, rows)) SetWindowSize(columns, rows);
+}
+
+// A pty that does not know its size (0 x 0) leaves the caller taken as a BBS terminal of 80x25.
+bool DoorHost::WindowSize(int& columns, int& rows) {
+  winsize size{};
+  if (!terminal_ || ioctl(CallerInput, TIOCGWINSZ, &size) != 0) return false;
+  columns = size.ws_col;
+  rows = size.ws_row;
+  return columns > 0 && rows > 0;
 }
 
 void DoorHost::MeetCaller() {
@@ -250,13 +272,9 @@ void DoorHost::Decode(std::string_view bytes, Nanoseconds now, std::vector<KeyEv
   }
   int columns = 0;
   int rows = 0;
-  bool reported = wire_.NewWindowSize(columns, rows) && columns > 0 && rows > 0;
-  if (reported) encoder_.SetTerminalRows(rows);
-  // The door cannot make the caller's window larger: it says what it needs, and goes on.
-  if (reported && (columns < TerminalColumns || rows < TerminalRows)) {
-    ShowStatus("Your window is " + std::to_string(columns) + " x " + std::to_string(rows) +
-                   "; this door needs 80 x 25.",
-               now + WindowNoticeShown);
+  if (wire_.NewWindowSize(columns, rows) && columns > 0 && rows > 0 &&
+      SetWindowSize(columns, rows)) {
+    Present();
   }
   decoder_.Feed(keys, now, events);
 }

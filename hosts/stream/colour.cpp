@@ -42,6 +42,8 @@ constexpr Rgb AnsiColours[16] = {
 }  // namespace
 
 ColourDepth ChooseColourDepth(const TerminalTraits& traits) {
+  // Proven, whatever the names say.
+  if (traits.readsBackRgb) return ColourDepth::TrueColour;
   if (traits.colorterm == "truecolor" || traits.colorterm == "24bit")
     return ColourDepth::TrueColour;
   if (traits.terminfoRgb || traits.terminfoColours >= (1 << 24)) return ColourDepth::TrueColour;
@@ -51,6 +53,11 @@ ColourDepth ChooseColourDepth(const TerminalTraits& traits) {
     return ColourDepth::Indexed256;
   }
   return ColourDepth::Ansi16;
+}
+
+bool IsXtermProper(const TerminalTraits& traits) {
+  if (!traits.version.empty()) return traits.version.starts_with("XTerm(");
+  return !traits.xtermVersion.empty() && !traits.otherTerminalNamed && traits.termProgram.empty();
 }
 
 int Nearest256(Rgb colour) {

@@ -8,15 +8,25 @@ namespace pc {
 
 enum class ColourDepth { Ansi16, Indexed256, TrueColour };
 
-// What the environment and terminfo say of the terminal. Empty strings where unset.
+// What the environment, terminfo and the terminal's own answers say of it. Empty strings where
+// unset or not answered.
 struct TerminalTraits {
-  std::string_view colorterm;    // $COLORTERM
-  std::string_view term;         // $TERM
-  std::string_view termProgram;  // $TERM_PROGRAM
-  bool terminfoRgb = false;      // terminfo's RGB or Tc flag
-  int terminfoColours = 0;       // terminfo's colors, 0 when unknown
+  std::string_view colorterm{};     // $COLORTERM
+  std::string_view term{};          // $TERM
+  std::string_view termProgram{};   // $TERM_PROGRAM
+  bool terminfoRgb = false;         // terminfo's RGB or Tc flag
+  int terminfoColours = 0;          // terminfo's colors, 0 when unknown
+  bool readsBackRgb = false;        // it read a pen of a 24-bit colour back unchanged (DECRQSS)
+  std::string_view version{};       // its name and version, as it answered XTVERSION
+  std::string_view xtermVersion{};  // $XTERM_VERSION, which xterm sets for what it runs
+  // A variable that another terminal sets for what it runs is set ($VTE_VERSION and the like): a
+  // $XTERM_VERSION beside it was inherited from an xterm further out.
+  bool otherTerminalNamed = false;
 };
 ColourDepth ChooseColourDepth(const TerminalTraits& traits);
+// The terminal is xterm itself, which shows a changed palette entry only in cells drawn after the
+// change: its answer to XTVERSION says so, or without one, its environment.
+bool IsXtermProper(const TerminalTraits& traits);
 
 // Colours are 0xRRGGBB with 8-bit components.
 using Rgb = uint32_t;

@@ -118,7 +118,7 @@ FrameEncoder::SentCell FrameEncoder::BlankFor(int firstRow, int rows) const {
 bool FrameEncoder::ClearPays(const SentCell& blank) const {
   // Cells a clear would paint against cells it would spoil, and the clear's own few bytes.
   int gain = -ClearCost;
-  for (size_t i = 0; i < wanted_.size(); ++i) {
+  for (size_t i = 0; i < static_cast<size_t>(rows_ * TerminalColumns); ++i) {
     if (wanted_[i] == sent_[i]) {
       gain -= wanted_[i] != blank;
     } else {
@@ -129,7 +129,7 @@ bool FrameEncoder::ClearPays(const SentCell& blank) const {
 }
 
 void FrameEncoder::SendScroll(const Scroll& scroll, std::string& out) {
-  bool band = NeedsMargins(scroll, terminalRows_);
+  bool band = NeedsMargins(scroll, terminalRows_, rows_);
   if (band) {
     out += "\x1b[";
     AppendNumber(out, scroll.top + 1);
@@ -141,23 +141,40 @@ void FrameEncoder::SendScroll(const Scroll& scroll, std::string& out) {
   }
   // What comes in is blank in the pen's background where the terminal erases with it, and is
   // painted afresh where it does not.
-  SentCell blank = BlankFor(scroll.bottom - scroll.count + 1, scroll.count);
+  int firstIn = scroll.down ? scroll.top : scroll.bottom - scroll.count + 1;
+  SentCell blank = BlankFor(firstIn, scroll.count);
   if (blank != UnknownCell) SetPen(blank, out);
-  // A line feed on the bottom margin moves the rows above it up.
-  MoveTo(column_ == Unknown ? 0 : column_, scroll.bottom, out);
-  out.append(static_cast<size_t>(scroll.count), '\n');
+  // A line feed on the bottom margin moves the rows above it up; a reverse index on the top
+  // margin moves the rows below it down.
+  MoveTo(column_ == Unknown ? 0 : column_, scroll.down ? scroll.top : scroll.bottom, out);
+  for (int i = 0; i < scroll.count; ++i) out += scroll.down ? "\x1bM" : "\n";
   if (band) {
     out += "\x1b[r";
     column_ = row_ = Unknown;
   }
   SentCell* rows = sent_.data();
-  for (int row = scroll.top; row <= scroll.bottom; ++row) {
+  auto moveRow = [&](int row) {
     SentCell* to = rows + row * TerminalColumns;
-    if (row + scroll.count <= scroll.bottom) {
-      std::copy_n(to + scroll.count * TerminalColumns, TerminalColumns, to);
+    int from = scroll.down ? row - scroll.count : row + scroll.count;
+    if (from >= scroll.top && from <= scroll.bottom) {
+      std::copy_n(rows + from * TerminalColumns, TerminalColumns, to);
     } else {
       std::fill_n(to, TerminalColumns, blank);
     }
+  };
+  // Each row is taken before it is overwritten.
+  if (scroll.down) {
+    for (int row = scroll.bottom; row >= scroll.top; --row) moveRow(row);
+  } else {
+    for (int row = scroll.top; row <= scroll.bottom; ++row) moveRow(row);
+  }
+}
+
+void FrameEncoder::ForgetEntries(uint16_t entries) {
+  if (!colourNumbers_ || entries == 0) return;
+  auto shows = [entries](uint32_t colour) { return colour < 16 && (entries >> colour & 1); };
+  for (SentCell& cell : sent_) {
+    if (shows(cell.foreground) || shows(cell.background)) cell = UnknownCell;
   }
 }
 
@@ -165,15 +182,25 @@ void FrameEncoder::Encode(const TerminalFrame& frame, std::string& out) {
   size_t start = out.size();
   if (dialect_->modernControls) out += BeginUpdate;
   size_t empty = out.size();
+  // A view of another height is another screen: what the terminal shows below or in it is not
+  // known.
+  int rows = std::clamp(frame.rows, 1, TerminalRows);
+  int firstRow = std::clamp(frame.firstRow, 0, TerminalRows - rows);
+  if (rows != rows_) {
+    Invalidate();
+    rows_ = rows;
+  }
   int changed = 0;
   if (frame.colourNumbers != colourNumbers_) {
     colourNumbers_ = frame.colourNumbers;
     cellsKnown_ = false;
   }
-  for (size_t i = 0; i < wanted_.size(); ++i) {
-    if (!cellsKnown_ || !(frame.cells[i] == lastCells_[i])) {
-      wanted_[i] = ToSent(frame.cells[i]);
-      lastCells_[i] = frame.cells[i];
+  const TerminalCell* cells = frame.cells.data() + firstRow * TerminalColumns;
+  size_t shownCells = static_cast<size_t>(rows_ * TerminalColumns);
+  for (size_t i = 0; i < shownCells; ++i) {
+    if (!cellsKnown_ || !(cells[i] == lastCells_[i])) {
+      wanted_[i] = ToSent(cells[i]);
+      lastCells_[i] = cells[i];
     }
     changed += wanted_[i] != sent_[i];
   }
@@ -183,23 +210,23 @@ void FrameEncoder::Encode(const TerminalFrame& frame, std::string& out) {
     pen_ = {};
     // Without background erase a cleared screen still has to be painted: every cell differs from
     // what is remembered.
-    SentCell blank = BlankFor(0, TerminalRows);
+    SentCell blank = BlankFor(0, rows_);
     if (blank != UnknownCell) SetPen(blank, out);
     out += "\x1b[H\x1b[2J";
     column_ = row_ = 0;
     sent_.fill(blank);
     valid_ = true;
   } else if (std::optional<Scroll> scroll =
-                 FindScroll(wanted_, sent_, dialect_->modernControls, terminalRows_)) {
+                 FindScroll(wanted_, sent_, dialect_->modernControls, terminalRows_, rows_)) {
     SendScroll(*scroll, out);
   } else if (changed > ClearCost) {
-    if (SentCell blank = BlankFor(0, TerminalRows); blank != UnknownCell && ClearPays(blank)) {
+    if (SentCell blank = BlankFor(0, rows_); blank != UnknownCell && ClearPays(blank)) {
       SetPen(blank, out);
       out += "\x1b[2J";
       sent_.fill(blank);
     }
   }
-  for (int row = 0; row < TerminalRows; ++row) {
+  for (int row = 0; row < rows_; ++row) {
     for (int column = 0; column < TerminalColumns; ++column) {
       int index = row * TerminalColumns + column;
       const SentCell& cell = wanted_[index];
@@ -214,16 +241,18 @@ void FrameEncoder::Encode(const TerminalFrame& frame, std::string& out) {
       column_ = known ? column + 1 : Unknown;
     }
   }
-  if (frame.cursorVisible) MoveTo(frame.cursorColumn, frame.cursorRow, out);
+  int cursorRow = frame.cursorRow - firstRow;
+  bool cursorVisible = frame.cursorVisible && cursorRow >= 0 && cursorRow < rows_;
+  if (cursorVisible) MoveTo(frame.cursorColumn, cursorRow, out);
   if (frame.cursorStyle != cursorStyle_ && dialect_->modernControls) {
     out += "\x1b[";
     AppendNumber(out, frame.cursorStyle);
     out += " q";
     cursorStyle_ = frame.cursorStyle;
   }
-  if (static_cast<int>(frame.cursorVisible) != cursorVisible_) {
-    out += frame.cursorVisible ? "\x1b[?25h" : "\x1b[?25l";
-    cursorVisible_ = frame.cursorVisible;
+  if (static_cast<int>(cursorVisible) != cursorVisible_) {
+    out += cursorVisible ? "\x1b[?25h" : "\x1b[?25l";
+    cursorVisible_ = cursorVisible;
   }
   if (out.size() == empty) {
     out.resize(start);

@@ -18,9 +18,12 @@ struct TerminalCell {
   bool operator==(const TerminalCell&) const = default;
 };
 
-// What the terminal is to show: the cells of the top left 80x25 and the cursor.
+// What the terminal is to show: the cells of the screen's 80x25 and the cursor, and which of the
+// screen's rows it shows at its top: all 25, or a view of fewer on a terminal that has fewer.
 struct TerminalFrame {
   std::array<TerminalCell, TerminalColumns * TerminalRows> cells{};
+  int firstRow = 0;
+  int rows = TerminalRows;
   // The cells' colours are palette indices 0-15, sent as they are: the terminal's palette
   // entries show the screen's own colours (see palette_sequences.h), so no nearest colour is
   // picked. Otherwise they are RGB.
@@ -40,8 +43,9 @@ class FrameEncoder {
 
   // Appends what turns the frame last sent into this one: nothing at all when nothing changed,
   // otherwise the changes inside synchronized-update marks. Where the new frame is the old one
-  // moved up, over the whole screen or a band of rows, the terminal scrolls it and only the rows
-  // that come in and the other changes are sent.
+  // moved up or down, over the whole screen or a band of rows (as a view that moves is), the
+  // terminal scrolls it and only the rows that come in and the other changes are sent. A cursor
+  // on a row out of the view is hidden.
   void Encode(const TerminalFrame& frame, std::string& out);
   // The terminal's screen and cursor are no longer known: the next frame clears the screen and
   // is sent whole.
@@ -50,8 +54,13 @@ class FrameEncoder {
     cellsKnown_ = false;
     cursorVisible_ = cursorStyle_ = Unknown;
   }
-  // How many rows the terminal has; the frame takes its top 25.
+  // The terminal shows the cells of these palette entries (bit n for entry n) otherwise than
+  // they were drawn: the next frame draws them again.
+  void ForgetEntries(uint16_t entries);
+  // How many rows the terminal has (0: not known); the frame's rows take its top ones.
   void SetTerminalRows(int rows) { terminalRows_ = rows; }
+  // The terminal takes the controls of xterm and its kin, not only ANSI-BBS.
+  bool Modern() const { return dialect_->modernControls; }
 
  private:
   using SentCell = EncodedCell;
@@ -85,6 +94,7 @@ class FrameEncoder {
   int cursorVisible_ = 0;  // the terminal's own cursor is hidden before the first frame
   int cursorStyle_ = Unknown;
   int terminalRows_ = TerminalRows;
+  int rows_ = TerminalRows;  // the rows of the frames sent, at the terminal's top
 };
 
 }  // namespace pc

@@ -48,9 +48,9 @@ int PaletteIndexOf(int textColour) {
   return (textColour & 0b1010) | (textColour & 1) << 2 | (textColour >> 2 & 1);
 }
 
-void PaletteSender::Update(const ShownScreen& screen, const TerminalFrame& frame,
-                           std::string& out) {
-  if (control_ == PaletteControl::None) return;
+uint16_t PaletteSender::Update(const ShownScreen& screen, const TerminalFrame& frame,
+                               std::string& out) {
+  if (control_ == PaletteControl::None) return 0;
   // A blank's foreground and a full block's background do not show.
   std::array<bool, 16> shown{};
   for (const TerminalCell& cell : frame.cells) {
@@ -58,6 +58,7 @@ void PaletteSender::Update(const ShownScreen& screen, const TerminalFrame& frame
     if (c != 0 && c != ' ' && c != 255) shown[cell.foreground & 15] = true;
     if (c != 0xDB) shown[cell.background & 15] = true;
   }
+  uint16_t entries = 0;
   for (int index = 0; index < 16; ++index) {
     if (!shown[index]) continue;
     Rgb colour = screen.Colour(EntryOfTextColour(PaletteIndexOf(index)));
@@ -65,7 +66,9 @@ void PaletteSender::Update(const ShownScreen& screen, const TerminalFrame& frame
     AppendEntry(control_, index, colour, out);
     sent_[index] = colour;
     known_[index] = changed_ = true;
+    entries = static_cast<uint16_t>(entries | 1u << index);
   }
+  return entries;
 }
 
 void PaletteSender::Reset(std::string& out) {

@@ -2,6 +2,7 @@
 // shows as a fade on a terminal of 16 colours, where the nearest of its own colours would not.
 #pragma once
 #include <array>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -28,12 +29,19 @@ int PaletteIndexOf(int textColour);
 // cell shows waits until one does.
 class PaletteSender {
  public:
-  explicit PaletteSender(PaletteControl control = PaletteControl::None) : control_(control) {}
+  // Most terminals show a changed entry at once in every cell that shows it. xterm itself shows
+  // it only in cells drawn after the change: there, drawnCellsKeepColour.
+  explicit PaletteSender(PaletteControl control = PaletteControl::None,
+                         bool drawnCellsKeepColour = false)
+      : control_(control), drawnCellsKeepColour_(drawnCellsKeepColour) {}
 
   PaletteControl Control() const { return control_; }
+  // The cells that show an entry have to be drawn again to show its change.
+  bool DrawnCellsKeepColour() const { return drawnCellsKeepColour_; }
   // Appends the entries that a cell of the frame (which holds palette indices) shows and whose
-  // colour on the screen differs from what the terminal was last told of them.
-  void Update(const ShownScreen& screen, const TerminalFrame& frame, std::string& out);
+  // colour on the screen differs from what the terminal was last told of them; returns them, bit
+  // n for entry n.
+  uint16_t Update(const ShownScreen& screen, const TerminalFrame& frame, std::string& out);
   // The terminal's palette is no longer known: the next update sends every entry it needs.
   void Invalidate() { known_.fill(false); }
   // Appends what gives the terminal its own palette back, where it was changed.
@@ -43,6 +51,7 @@ class PaletteSender {
 
  private:
   PaletteControl control_;
+  bool drawnCellsKeepColour_;
   std::array<Rgb, 16> sent_{};
   std::array<bool, 16> known_{};  // the terminal has the colour of sent_ at the index
   bool changed_ = false;          // the terminal's palette is not its own

@@ -4,14 +4,14 @@
 
 namespace pc {
 
-bool NeedsMargins(const Scroll& scroll, int terminalRows) {
-  // A line feed on the frame's last row scrolls the whole screen only where that row is the
-  // terminal's last.
-  return scroll.top > 0 || scroll.bottom < TerminalRows - 1 || terminalRows != TerminalRows;
+bool NeedsMargins(const Scroll& scroll, int terminalRows, int rows) {
+  // A line feed on the frame's last row, or a reverse index on its first, moves the whole screen
+  // only where the frame fills the terminal.
+  return scroll.top > 0 || scroll.bottom < rows - 1 || terminalRows != rows;
 }
 
 std::optional<Scroll> FindScroll(const EncodedScreen& wanted, const EncodedScreen& shown,
-                                 bool bandsAllowed, int terminalRows) {
+                                 bool modern, int terminalRows, int rows) {
   // The cells of the wanted row that the shown row already has.
   auto MatchingCells = [&](int row, int shownRow) {
     const EncodedCell* want = wanted.data() + row * TerminalColumns;
@@ -23,7 +23,7 @@ std::optional<Scroll> FindScroll(const EncodedScreen& wanted, const EncodedScree
   // The cells each row keeps where nothing moves.
   std::array<int, TerminalRows> kept{};
   int changedRows = 0;
-  for (int row = 0; row < TerminalRows; ++row) {
+  for (int row = 0; row < rows; ++row) {
     kept[row] = MatchingCells(row, row);
     changedRows += kept[row] < TerminalColumns;
   }
@@ -41,7 +41,7 @@ std::optional<Scroll> FindScroll(const EncodedScreen& wanted, const EncodedScree
   };
   std::array<uint64_t, TerminalRows> wantedRows{};
   std::array<uint64_t, TerminalRows> sentRows{};
-  for (int row = 0; row < TerminalRows; ++row) {
+  for (int row = 0; row < rows; ++row) {
     wantedRows[row] = fingerprint(wanted.data() + row * TerminalColumns);
     sentRows[row] = fingerprint(shown.data() + row * TerminalColumns);
   }
@@ -51,33 +51,43 @@ std::optional<Scroll> FindScroll(const EncodedScreen& wanted, const EncodedScree
   constexpr int BandScrollCost = 24;
   int bestGain = 0;
   Scroll best{};
-  for (int count = 1; count < TerminalRows; ++count) {
-    // Only a distance at which some changed row finds its new content is worth weighing.
-    bool found = false;
-    for (int row = 0; row + count < TerminalRows && !found; ++row) {
-      found = kept[row] < TerminalColumns && wantedRows[row] == sentRows[row + count];
-    }
-    if (!found) continue;
-    // Sums from the top: what the rows win by taking the row count below, and what they keep.
-    std::array<int, TerminalRows + 1> won{};
-    std::array<int, TerminalRows + 1> keeps{};
-    for (int row = 0; row < TerminalRows; ++row) {
-      int moved = row + count < TerminalRows ? MatchingCells(row, row + count) : 0;
-      won[row + 1] = won[row] + moved - kept[row];
-      keeps[row + 1] = keeps[row] + kept[row];
-    }
-    // The band top..bottom: its rows down to bottom - count take the rows below them, its last
-    // count rows lose what they kept.
-    for (int top = 0; top + count < TerminalRows; ++top) {
-      for (int bottom = top + count; bottom < TerminalRows; ++bottom) {
-        int firstIn = bottom - count + 1;
-        bool band = NeedsMargins({top, bottom, count}, terminalRows);
-        if (band && !bandsAllowed) continue;
-        int gain = won[firstIn] - won[top] - (keeps[bottom + 1] - keeps[firstIn]) -
-                   (band ? BandScrollCost : ScreenScrollCost);
-        if (gain > bestGain) {
-          bestGain = gain;
-          best = {top, bottom, count};
+  for (bool down : {false, true}) {
+    if (down && !modern) continue;
+    // The rows counted from the edge they move away from: from the top for a move up, from the
+    // bottom for a move down, so that both are weighed alike.
+    auto at = [&](int step) { return down ? rows - 1 - step : step; };
+    for (int count = 1; count < rows; ++count) {
+      // Only a distance at which some changed row finds its new content is worth weighing.
+      bool found = false;
+      for (int step = 0; step + count < rows && !found; ++step) {
+        found =
+            kept[at(step)] < TerminalColumns && wantedRows[at(step)] == sentRows[at(step + count)];
+      }
+      if (!found) continue;
+      // Sums from the edge: what the rows win by taking the row count further on, and what they
+      // keep.
+      std::array<int, TerminalRows + 1> won{};
+      std::array<int, TerminalRows + 1> keeps{};
+      for (int step = 0; step < rows; ++step) {
+        int moved = step + count < rows ? MatchingCells(at(step), at(step + count)) : 0;
+        won[step + 1] = won[step] + moved - kept[at(step)];
+        keeps[step + 1] = keeps[step] + kept[at(step)];
+      }
+      // The band first..last, counted from the edge: its rows up to last - count take the rows
+      // further on, its last count rows lose what they kept.
+      for (int first = 0; first + count < rows; ++first) {
+        for (int last = first + count; last < rows; ++last) {
+          int firstIn = last - count + 1;
+          Scroll scroll =
+              down ? Scroll{at(last), at(first), count, true} : Scroll{first, last, count, false};
+          bool band = NeedsMargins(scroll, terminalRows, rows);
+          if (band && !modern) continue;
+          int gain = won[firstIn] - won[first] - (keeps[last + 1] - keeps[firstIn]) -
+                     (band ? BandScrollCost : ScreenScrollCost);
+          if (gain > bestGain) {
+            bestGain = gain;
+            best = scroll;
+          }
         }
       }
     }

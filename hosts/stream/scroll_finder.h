@@ -18,22 +18,29 @@ struct EncodedCell {
   uint32_t background;
   bool operator==(const EncodedCell&) const = default;
 };
+// The frame's rows as the terminal's top rows show them; a view of fewer rows leaves the last
+// ones unused.
 using EncodedScreen = std::array<EncodedCell, TerminalColumns * TerminalRows>;
 
-// The rows top..bottom moved up by count rows, the last count of them coming in unknown.
+// The rows top..bottom moved up (or down) by count rows, the count rows at the bottom (or top)
+// coming in unknown.
 struct Scroll {
   int top;
   int bottom;
   int count;
+  bool down = false;
 };
 
-// The scroll needs scrolling margins: it is a band of rows, or the terminal has more rows than
-// the frame, so that a line feed on the frame's last row would not scroll the whole screen.
-bool NeedsMargins(const Scroll& scroll, int terminalRows);
+// The scroll needs scrolling margins: it is a band of the frame's rows, or the terminal has more
+// rows than the frame, so that a line feed on the frame's last row (or a reverse index on its
+// first) would move rows below the frame too.
+bool NeedsMargins(const Scroll& scroll, int terminalRows, int rows = TerminalRows);
 
 // The scroll after which the fewest cells of shown still differ from wanted, counting what the
-// scroll itself costs; none when no scroll gains. A band is weighed only where bandsAllowed.
+// scroll itself costs, over the first rows of the two screens; none when no scroll gains. A band,
+// and a move down (by reverse index), are weighed only where the terminal is modern: bands need
+// margins, and BBS terminals lack both.
 std::optional<Scroll> FindScroll(const EncodedScreen& wanted, const EncodedScreen& shown,
-                                 bool bandsAllowed, int terminalRows);
+                                 bool modern, int terminalRows, int rows = TerminalRows);
 
 }  // namespace pc

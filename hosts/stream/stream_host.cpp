@@ -11,6 +11,8 @@
 
 #include "../../pc/machine.h"
 #include "../../pc/program.h"
+#include "row_view.h"
+#include "size_message.h"
 #include "terminal_signals.h"
 
 namespace pc {
@@ -33,20 +35,25 @@ constexpr size_t InputChunk = 1024;
 constexpr Nanoseconds TimeWarningAhead = Milliseconds(60'000);
 constexpr Nanoseconds StatusShown = Milliseconds(10'000);
 constexpr std::string_view TimeWarning = "1 minute left of your time on the board.";
+// The smallest window that shows the screen, as a view of all but one of its rows.
+constexpr int FewestRows = TerminalRows - 1;
+// How long the note that a row is out of view shows.
+constexpr Nanoseconds NoteShown = Milliseconds(5'000);
 
-// The lowest row on which some cell shows a colour that is not black: its background, or the
-// foreground of a glyph that has one. Black is 0 both as RGB and as the palette index, and a
-// palette index is judged as the terminal's own palette, given back at the end, shows it.
+// The lowest row of the frame's view on which some cell shows something (RowShows), counted from
+// the view's top. A palette index is judged as the terminal's own palette, given back at the
+// end, shows it.
 int LowestShownRow(const TerminalFrame& frame) {
-  for (int row = TerminalRows - 1; row >= 0; --row) {
-    const TerminalCell* cells = frame.cells.data() + row * TerminalColumns;
-    for (int column = 0; column < TerminalColumns; ++column) {
-      const TerminalCell& cell = cells[column];
-      bool glyph = cell.character != 0 && cell.character != ' ' && cell.character != 255;
-      if (cell.background != 0 || (glyph && cell.foreground != 0)) return row;
-    }
+  for (int row = frame.rows - 1; row >= 0; --row) {
+    if (RowShows(frame, frame.firstRow + row)) return row;
   }
   return -1;
+}
+
+// Esc and q leave the message for a window too small, as Ctrl-C does.
+bool LeavesSizeMessage(uint16_t keyword) {
+  auto character = static_cast<uint8_t>(keyword);
+  return character == 0x1B || character == 'q' || character == 'Q';
 }
 
 }  // namespace
@@ -82,13 +89,20 @@ void StreamHost::LoseStream() {
   BreakOff(false);
 }
 
-bool StreamHost::TakesInput() const { return read_.keys.size() < room_; }
+// Over the message for a window too small the keys are read, to leave it or be dropped.
+bool StreamHost::TakesInput() const { return tooSmall_ || read_.keys.size() < room_; }
 
 void StreamHost::Dispatch(const std::vector<KeyEvent>& events) {
   for (const KeyEvent& event : events) {
     switch (event.kind) {
       case KeyEvent::Kind::Key:
-        if (!stopRequested_) read_.Key(event.keyword);
+        // Keys typed at the message for a window too small would go to a screen not seen.
+        if (tooSmall_ && LeavesSizeMessage(event.keyword)) {
+          leftTooSmall_ = true;
+          BreakOff(true);
+        } else if (!stopRequested_ && !tooSmall_) {
+          read_.Key(event.keyword);
+        }
         break;
       case KeyEvent::Kind::Break:
         BreakOff(true);
@@ -129,6 +143,7 @@ void StreamHost::HandleSignals() {
 Nanoseconds StreamHost::NextScreenChange() const {
   if (frameDropped_ || Hidden() || finishing_) return Forever;
   Nanoseconds next = nextChange_ == NoFrame ? Forever : FrameStart(nextChange_);
+  if (noteUntil_ > 0 && viewRows_ < TerminalRows) next = std::min(next, noteUntil_);
   return status_.empty() ? next : std::min(next, statusUntil_);
 }
 
@@ -156,27 +171,67 @@ bool StreamHost::ShowsAsLastFrame(int64_t frame) {
   source.cursorOn = CursorVisible();
   source.blinkVisible = BlinkPhaseVisible(frame);
   source.status = !status_.empty() && !finishing_ && Now() < statusUntil_;
+  source.note = NoteShows();
   bool same = sourceKnown_ && source == lastSource_;
   lastSource_ = source;
   sourceKnown_ = true;
   return same;
 }
 
-void StreamHost::OverlayStatus() {
-  if (status_.empty()) return;
-  if (finishing_ || Now() >= statusUntil_) {
-    status_.clear();
-    return;
+bool StreamHost::NoteShows() {
+  return viewRows_ < TerminalRows && !finishing_ && Now() < noteUntil_;
+}
+
+void StreamHost::ChooseView() {
+  frame_.rows = viewRows_;
+  if (viewRows_ < TerminalRows) {
+    RowFacts facts;
+    for (int row = 0; row < TerminalRows; ++row) {
+      facts.shows[row] = RowShows(frame_, row);
+      const TerminalCell* cells = frame_.cells.data() + row * TerminalColumns;
+      facts.changed[row] =
+          !std::equal(cells, cells + TerminalColumns, lastCells_.data() + row * TerminalColumns);
+    }
+    facts.cursorRow = frame_.cursorVisible ? frame_.cursorRow : -1;
+    viewTop_ = ChooseViewTop(facts, viewRows_, viewTop_);
+    for (int row = 0; row < TerminalRows && !noted_; ++row) {
+      bool hidden = row < viewTop_ || row >= viewTop_ + viewRows_;
+      if (hidden && facts.shows[row]) {
+        noted_ = true;
+        noteUntil_ = Now() + NoteShown;
+      }
+    }
+  } else {
+    viewTop_ = 0;
   }
+  frame_.firstRow = viewTop_;
+  lastCells_ = frame_.cells;
+}
+
+void StreamHost::OverlayStatus() {
+  if (!status_.empty() && (finishing_ || Now() >= statusUntil_)) status_.clear();
+  if (Now() >= noteUntil_) noteUntil_ = 0;
   // Black on light grey, in the frame's own form of colour.
   bool numbers = palette_.Control() != PaletteControl::None;
   Rgb ink = 0;
   Rgb paper = numbers ? 7 : MakeRgb(0xAA, 0xAA, 0xAA);
-  TerminalCell* row = frame_.cells.data() + (TerminalRows - 1) * TerminalColumns;
-  for (int column = 0; column < TerminalColumns; ++column) {
-    size_t at = static_cast<size_t>(column);
-    row[column] = {static_cast<uint8_t>(at < status_.size() ? status_[at] : ' '), ink, paper};
+  auto overlay = [&](std::string_view text, int row) {
+    TerminalCell* cells = frame_.cells.data() + row * TerminalColumns;
+    for (int column = 0; column < TerminalColumns; ++column) {
+      size_t at = static_cast<size_t>(column);
+      cells[column] = {static_cast<uint8_t>(at < text.size() ? text[at] : ' '), ink, paper};
+    }
+  };
+  int lastRow = frame_.firstRow + frame_.rows - 1;
+  if (NoteShows()) {
+    // At the edge where the row is out of view.
+    bool topHidden = frame_.firstRow > 0;
+    std::string note = "This window shows " + std::to_string(viewRows_) + " of the screen's " +
+                       std::to_string(TerminalRows) + " rows; the " +
+                       (topHidden ? "top" : "bottom") + " row is out of view.";
+    overlay(note, topHidden ? frame_.firstRow : lastRow);
   }
+  if (!status_.empty()) overlay(status_, lastRow);
 }
 
 void StreamHost::WatchTime() {
@@ -215,10 +270,12 @@ void StreamHost::Present() {
   // The terminal blinks its own cursor.
   nextChange_ = screen.NextChange(CursorBlinker::Display);
   TerminalFrameOf(screen, frame_, palette_.Control() != PaletteControl::None);
+  ChooseView();
   OverlayStatus();
   lowestShownRow_ = LowestShownRow(frame_);
   std::string bytes;
-  palette_.Update(screen, frame_, bytes);
+  uint16_t changedEntries = palette_.Update(screen, frame_, bytes);
+  if (palette_.DrawnCellsKeepColour()) encoder_.ForgetEntries(changedEntries);
   encoder_.Encode(frame_, bytes);
   if (bellDue_) bytes += '\a';
   bellDue_ = false;
@@ -230,8 +287,9 @@ void StreamHost::Present() {
 
 bool StreamHost::WaitOnce(Nanoseconds deadline, int extra) {
   Nanoseconds warning = timeWarned_ || timeUp_ == Forever ? Forever : timeUp_ - TimeWarningAhead;
+  Nanoseconds resize = windowChanged_ ? FrameStart(resizeFrame_ + 1) : Forever;
   Nanoseconds wake = std::min(
-      {deadline, NextScreenChange(), decoder_.Deadline(), timeUp_, warning, NextOwnMoment()});
+      {deadline, NextScreenChange(), decoder_.Deadline(), timeUp_, warning, resize, NextOwnMoment()});
   // A full keyboard buffer leaves the input where it is; a hangup still shows.
   short input = TakesInput() ? POLLIN : 0;
   short output = writer_.Pending() ? POLLOUT : 0;
@@ -251,6 +309,7 @@ bool StreamHost::WaitOnce(Nanoseconds deadline, int extra) {
   if (ready > 0 && (fds[2].revents & (POLLHUP | POLLERR))) LoseStream();
   if (ready > 0 && ((fds[1].revents | fds[2].revents) & POLLOUT)) writer_.Flush();
   Waited();
+  TakeWindowChange();
   WatchTime();
   if (frameDropped_ && !writer_.Pending()) Present();
   if (Now() >= NextScreenChange()) Present();
@@ -290,13 +349,52 @@ void StreamHost::SendLast(std::string_view bytes) {
 void StreamHost::AppendEndPosition(std::string& bytes) const {
   if (framed_ && lowestShownRow_ < 0) {
     bytes += "\x1b[H";
-    return;
+  } else {
+    if (framed_) {
+      char position[CursorPositionSize];
+      bytes.append(position, FormatCursorPosition(position, 0, lowestShownRow_));
+    }
+    bytes += "\r\n";
   }
-  if (framed_) {
-    char position[CursorPositionSize];
-    bytes.append(position, FormatCursorPosition(position, 0, lowestShownRow_));
+  bytes += "\x1b[0m\x1b[J";
+}
+
+bool StreamHost::SetWindowSize(int columns, int rows) {
+  bool known = columns > 0 && rows > 0;
+  windowColumns_ = columns;
+  windowRows_ = rows;
+  tooSmall_ = known && (columns < TerminalColumns || rows < FewestRows);
+  viewRows_ = known && !tooSmall_ ? std::min(rows, TerminalRows) : TerminalRows;
+  encoder_.SetTerminalRows(rows);
+  InvalidateShown();
+  if (tooSmall_) ShowSizeMessage();
+  return !tooSmall_;
+}
+
+void StreamHost::ShowSizeMessage() {
+  framed_ = false;
+  NoteShownCursor(0, -1);
+  // In the terminal's own colours, whatever a fade left its palette at.
+  std::string bytes;
+  palette_.Reset(bytes);
+  bytes += SizeMessageBytes(SizeMessage(windowColumns_, windowRows_), windowColumns_, windowRows_,
+                            encoder_.Modern());
+  // A terminal that reads nothing holds one message, the latest, however often it is resized.
+  if (OutputOnlyDraws()) {
+    writer_.Replace(bytes);
+  } else {
+    writer_.Send(bytes);
   }
-  bytes += "\r\n";
+}
+
+void StreamHost::TakeWindowChange() {
+  int64_t frame = FrameAt(Now());
+  if (!windowChanged_ || frame == resizeFrame_) return;
+  windowChanged_ = false;
+  resizeFrame_ = frame;
+  int columns = 0;
+  int rows = 0;
+  if (WindowSize(columns, rows) && SetWindowSize(columns, rows)) Present();
 }
 
 int RunThenClose(StreamHost& host, void (*program)()) {

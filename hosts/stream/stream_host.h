@@ -42,6 +42,8 @@ class StreamHost : public Host {
   virtual void Close() = 0;
   // The program has ended so, and the host is about to close.
   virtual void Ended(const ProgramResult&) {}
+  // The window is too small, and the user left with Esc or q.
+  bool LeftTooSmallWindow() const { return leftTooSmall_; }
 
  protected:
   // Input is read only while the machine holds fewer than readAhead keys typed ahead: the rest
@@ -69,11 +71,23 @@ class StreamHost : public Host {
   void SendLast(std::string_view bytes);
   // Puts the cursor on a new line below the lowest row of the last frame that shows anything
   // once the terminal has its own palette back, or at the top when it shows nothing, so that what
-  // follows leaves the picture whole; only a new line where no frame was shown.
+  // follows leaves the picture whole; only a new line where no frame was shown. What is below is
+  // erased in the terminal's own colours, for a prompt on its own background.
   void AppendEndPosition(std::string& bytes) const;
   // Shows the text on the bottom row over the program's screen until the moment, as a board's
   // door shows its status line; the program's own row comes back after it.
   void ShowStatus(std::string_view text, Nanoseconds until);
+  // The other end's window has so many columns and rows (0 x 0: not known, taken as large
+  // enough): the whole screen shows where it holds 25 rows, a view of 24 of them moving with what
+  // the screen shows where it holds 24, and where it is smaller a message saying what is needed
+  // (SizeMessage) until it grows, with Esc, q and Ctrl-C as a break and other keys dropped.
+  // Everything is sent afresh; true where the screen shows, for the caller to present it.
+  bool SetWindowSize(int columns, int rows);
+  // The window may have been resized: its size is read (WindowSize) at most once a frame, as
+  // changes come in floods while a window is dragged, each time with one redraw.
+  void NoteWindowChanged() { windowChanged_ = true; }
+  // The window is too small for the screen.
+  bool WindowTooSmall() const { return tooSmall_; }
   // The run was stopped because the time allowed ended.
   bool TimedOut() const { return timedOut_; }
   // The other end's screen and palette are no longer known: the next frame is sent whole.
@@ -86,11 +100,18 @@ class StreamHost : public Host {
   virtual void HandleSignal(int noted) = 0;
   virtual void Suspend() = 0;
   // No frame can be shown now.
-  virtual bool Hidden() const { return false; }
+  virtual bool Hidden() const { return tooSmall_; }
   // What came in a wait has been handled; the frames it made due are still to be sent.
   virtual void Waited() {}
   // The next moment the host has work of its own to do in Waited; Forever for none.
   virtual Nanoseconds NextOwnMoment() const { return Forever; }
+  // The window's size now, where it can be read.
+  virtual bool WindowSize(int& /*columns*/, int& /*rows*/) { return false; }
+  // What a window too small is told: what is needed, and how to leave.
+  virtual std::string SizeMessage(int columns, int rows) const = 0;
+  // The output carries only what is drawn, so that the message for a window too small makes
+  // what still waits needless; a telnet connection's carries answers too.
+  virtual bool OutputOnlyDraws() const { return true; }
 
   const size_t readAhead_;
   bool open_ = false;
@@ -103,7 +124,7 @@ class StreamHost : public Host {
   bool stopRequested_ = false;
 
  private:
-  // There is room for more keys in what the machine takes now.
+  // There is room for more keys in what the machine takes now, or the keys go elsewhere.
   bool TakesInput() const;
   void ReadInput(bool ready);
   void HandleSignals();
@@ -113,8 +134,15 @@ class StreamHost : public Host {
   Nanoseconds NextScreenChange() const;
   // Warns once as the end of the time allowed nears, and stops the run at that end.
   void WatchTime();
-  // The status text over the frame's bottom row, while it lasts.
+  // Which rows of the screen a window of fewer rows shows, and the note that one is out of view
+  // the first time one that shows something is.
+  void ChooseView();
+  // The status text over the bottom row of the frame's view while it lasts, and the note at the
+  // edge where a row is hidden.
   void OverlayStatus();
+  bool NoteShows();
+  void ShowSizeMessage();
+  void TakeWindowChange();
   // Nothing the screen is made from has changed since the last frame sent: the frame would be
   // that one again. Notes what it is made from now.
   bool ShowsAsLastFrame(int64_t frame);
@@ -130,18 +158,33 @@ class StreamHost : public Host {
   bool bellDue_ = false;
   bool timeWarned_ = false;
   bool timedOut_ = false;
-  // The lowest row of the last frame that shows anything; -1 when it shows nothing.
+  // The lowest row of the last frame's view that shows anything; -1 when it shows nothing.
   int lowestShownRow_ = -1;
   std::string status_;
   Nanoseconds statusUntil_ = 0;
+  // The window: its size, whether it is too small, how many of the screen's rows it shows and
+  // from which; a size change waiting to be read, and the frame the last one was read in.
+  int windowColumns_ = 0;
+  int windowRows_ = 0;
+  bool tooSmall_ = false;
+  bool leftTooSmall_ = false;
+  int viewRows_ = TerminalRows;
+  int viewTop_ = 0;
+  bool windowChanged_ = false;
+  int64_t resizeFrame_ = -1;
+  // The cells of the last frame made, before any text over them, to see which rows change.
+  std::array<TerminalCell, TerminalColumns * TerminalRows> lastCells_{};
+  // The note that a row is out of view shows once, until then; 0 once it has gone.
+  bool noted_ = false;
+  Nanoseconds noteUntil_ = 0;
   // What the last frame was made from: video memory, the DAC, the mode and cursor, the blink
-  // phase and whether a status showed.
+  // phase and whether a status or the note showed.
   struct ScreenSource {
     std::array<uint8_t, 80 * ScreenRows * 2> cells;
     std::array<uint8_t, DacBytes> dac;
     int mode, cursorColumn, cursorRow;
     uint16_t cursorShape;
-    bool cursorOn, blinkVisible, status;
+    bool cursorOn, blinkVisible, status, note;
     bool operator==(const ScreenSource&) const = default;
   };
   ScreenSource lastSource_{};

@@ -16,9 +16,9 @@ namespace {
 // rest are signals the program has no use for, whose sender expects to see the process die of them.
 constexpr int BreakSignals[] = {SIGINT, SIGTERM, SIGHUP};
 constexpr int JobSignals[] = {SIGWINCH, SIGTSTP, SIGCONT};
-constexpr int FatalSignals[] = {SIGQUIT, SIGILL,    SIGTRAP, SIGABRT, SIGBUS,    SIGFPE,
-                                SIGUSR1, SIGSEGV,   SIGUSR2, SIGALRM, SIGSTKFLT, SIGXCPU,
-                                SIGXFSZ, SIGVTALRM, SIGPROF, SIGIO,   SIGPWR,    SIGSYS};
+constexpr int FatalSignals[] = {SIGQUIT,   SIGILL,  SIGTRAP, SIGABRT, SIGBUS,    SIGFPE,
+                                SIGUSR1,   SIGSEGV, SIGUSR2, SIGALRM, SIGSTKFLT, SIGXCPU,
+                                SIGVTALRM, SIGPROF, SIGIO,   SIGPWR,  SIGSYS};
 
 int SignalPipe[2] = {-1, -1};
 struct sigaction OldActions[NSIG] = {};
@@ -43,10 +43,11 @@ void NoteSignal(int signal) {
 
 void RestoreAndRaise(int signal) {
   if (FatalTerminal >= 0) {
-    char end[CursorPositionSize + 2];
+    // Below the picture, and what is below it erased in the colours the bytes have reset.
+    constexpr char EraseBelow[] = "\r\n\x1b[J";
+    char end[CursorPositionSize + sizeof EraseBelow];
     size_t length = FatalRow >= 0 ? FormatCursorPosition(end, FatalColumn, FatalRow) : 0;
-    end[length++] = '\r';
-    end[length++] = '\n';
+    for (size_t i = 0; i + 1 < sizeof EraseBelow; ++i) end[length++] = EraseBelow[i];
     ssize_t written = write(FatalTerminal, FatalBytes, FatalLength);
     written = write(FatalTerminal, end, length);
     (void)written;

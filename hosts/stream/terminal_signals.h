@@ -13,7 +13,7 @@ namespace pc {
 // signal whose default action ends the process still ends it, as that signal, once the terminal is
 // given back. A signal ignored by whoever started the program (nohup, a shell's background job)
 // stays ignored, but for the job-control ones; SIGPIPE is ignored, so that a lost terminal shows as
-// a failed write.
+// a failed write. (SIGXFSZ is the user host's, which ignores it for every host.)
 void CatchSignals();
 // Puts every handler back as it was and closes the pipe; safe to repeat.
 void ReleaseSignals();
@@ -27,8 +27,8 @@ int NextNotedSignal();
 // caller's connection, which is no terminal) it sets none. Until the first call a fatal signal
 // leaves the terminal as it is.
 void PrepareFatalRestore(int terminal, const termios* modes, std::string_view bytes);
-// Where the cursor goes, 0-based, before the new line a fatal signal ends with: below the frame
-// the terminal shows; row -1 for where it stands.
+// Where the cursor goes, 0-based, before the new line a fatal signal ends with (and the erase of
+// what is below it): below the frame the terminal shows; row -1 for where it stands.
 void NoteShownCursor(int column, int row);
 // A fatal signal leaves the terminal alone again.
 void ForgetFatalRestore();

@@ -21,6 +21,7 @@ void TtyWriter::Flush() {
     if (n > 0) {
       sent_ += static_cast<size_t>(n);
       cutShort_ = false;
+      owed_.clear();
     } else if (n < 0 && errno == EINTR) {
       continue;
     } else if (n < 0 && errno == EAGAIN) {
@@ -47,10 +48,31 @@ void TtyWriter::FlushWithin(Nanoseconds timeout) {
   }
 }
 
+// How many bytes after those sent finish a UTF-8 character whose first bytes were sent.
+size_t TtyWriter::RestOfCharacter() const {
+  for (size_t back = 1; back <= 3 && back <= sent_; ++back) {
+    auto c = static_cast<unsigned char>(output_[sent_ - back]);
+    if ((c & 0xC0) == 0x80) continue;
+    size_t length = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
+    size_t rest = length > back ? length - back : 0;
+    size_t continuations = 0;
+    while (continuations < rest && sent_ + continuations < output_.size() &&
+           (static_cast<unsigned char>(output_[sent_ + continuations]) & 0xC0) == 0x80)
+      ++continuations;
+    return continuations;
+  }
+  return 0;
+}
+
+// A terminal reading UTF-8 would take CAN into a character begun before it, so the character is
+// finished first.
 void TtyWriter::Replace(std::string_view bytes) {
-  cutShort_ = cutShort_ || (Pending() && sent_ > 0);
+  if (Pending() && sent_ > 0) {
+    owed_ = output_.substr(sent_, RestOfCharacter());
+    cutShort_ = true;
+  }
   Discard();
-  if (cutShort_) output_ = '\x18';
+  if (cutShort_) output_ = owed_ + '\x18';
   Send(bytes);
 }
 

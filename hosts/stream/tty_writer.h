@@ -23,7 +23,8 @@ class TtyWriter {
   void Discard();
   // Writes the bytes instead of whatever still waits, for bytes that make what waits needless (a
   // message that clears the screen, the bytes that give the terminal back). A sequence that was
-  // cut short by forgetting the rest is ended first, with CAN.
+  // cut short by forgetting the rest is ended first, with CAN, after the rest of a UTF-8 character
+  // it had begun.
   void Replace(std::string_view bytes);
   // Some bytes wait for the descriptor to take them.
   bool Pending() const { return !output_.empty(); }
@@ -36,8 +37,11 @@ class TtyWriter {
   std::string output_;
   size_t sent_ = 0;
   bool lost_ = false;
-  // Bytes were forgotten in the middle of a sequence, and nothing has been written since.
+  size_t RestOfCharacter() const;
+  // Bytes were forgotten in the middle of a sequence, and nothing has been written since; owed_
+  // is what finishes the character begun there.
   bool cutShort_ = false;
+  std::string owed_;
 };
 
 }  // namespace pc

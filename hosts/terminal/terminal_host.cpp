@@ -36,6 +36,16 @@ std::string_view EnvironmentText(const char* name) {
   return value != nullptr ? value : "";
 }
 
+// Terminals that set one of these for what they run are not xterm itself, whatever
+// $XTERM_VERSION, inherited from an xterm they were started in, says.
+bool OtherTerminalNamed() {
+  for (const char* name : {"VTE_VERSION", "KONSOLE_VERSION", "KITTY_WINDOW_ID", "WEZTERM_PANE",
+                           "ALACRITTY_WINDOW_ID", "TMUX", "STY"}) {
+    if (!EnvironmentText(name).empty()) return true;
+  }
+  return false;
+}
+
 constexpr Nanoseconds StartupReplyTimeout = Milliseconds(300);
 // A raw terminal hands its bytes over in order and holds little itself; the terminal emulator
 // keeps the rest of a paste. Reading ahead 128 Ki keys (256 KB) sees Ctrl-C behind a paste of
@@ -52,7 +62,8 @@ class TerminalHost : public StreamHost {
 
   // Takes over the terminal; false with a reason when there is none.
   bool Open(std::string& problem);
-  // Waits until the terminal is at least 80x25; false when the user stops instead.
+  // Waits until the terminal is large enough to show the screen; false when the user stops
+  // instead.
   bool WaitForSize();
   // Leaves the program's last frame on the screen and gives the terminal back; safe to repeat.
   void Close() override;
@@ -66,7 +77,8 @@ class TerminalHost : public StreamHost {
   void EnterRawMode();
   // The bytes a fatal signal leaves the terminal with: RestoreBytes' without the cursor.
   void UpdateFatalRestore();
-  void AskCursorStyle();
+  // Asks the terminal its cursor style, name and colours, and hands the keys typed meanwhile on.
+  StartupReplies AskTerminal();
   // Gives the terminal its modes, colours and cursor back, and starts a new line below the
   // picture; without a frame shown, below the text.
   std::string RestoreBytes() const;
@@ -74,24 +86,15 @@ class TerminalHost : public StreamHost {
   void Suspend() override;
   void Resume();
   bool CheckSize();
-  void ShowSizeMessage();
+  bool WindowSize(int& columns, int& rows) override;
+  std::string SizeMessage(int columns, int rows) const override;
   void HandleSignal(int noted) override;
-  bool Hidden() const override { return tooSmall_; }
-  // Window-size changes come in floods while a window is dragged: they are taken at most once a
-  // frame, each time with one look at the size and one redraw.
-  void Waited() override;
-  Nanoseconds NextOwnMoment() const override {
-    return resized_ ? FrameStart(resizeFrame_ + 1) : Forever;
-  }
 
   int tty_ = -1;
   bool raw_ = false;
   termios saved_{};
   std::string savedCursorStyle_{DefaultCursorStyle};
   ColourDepth depth_ = ColourDepth::Ansi16;
-  bool tooSmall_ = false;
-  bool resized_ = false;      // a SIGWINCH waits to be taken
-  int64_t resizeFrame_ = -1;  // the frame the last one was taken in
 };
 
 bool TerminalHost::Open(std::string& problem) {
@@ -118,17 +121,26 @@ bool TerminalHost::Open(std::string& problem) {
   open_ = true;
   Connect(tty_, tty_);
   TerminfoFacts terminfo = ReadTerminfo();
-  TerminalTraits traits{EnvironmentText("COLORTERM"), EnvironmentText("TERM"),
-                        EnvironmentText("TERM_PROGRAM"), terminfo.rgb, terminfo.colours};
-  depth_ = ChooseColourDepth(traits);
-  // In 16 colours the terminal's palette shows the screen's colours, where it takes that.
-  if (depth_ == ColourDepth::Ansi16) palette_ = PaletteSender(PaletteControlFor(traits.term));
-  encoder_ = FrameEncoder(depth_, terminfo.bce);
   decoder_ = KeyDecoder(std::move(terminfo.keys));
   UpdateFatalRestore();
   CatchSignals();
   EnterRawMode();
-  AskCursorStyle();
+  StartupReplies replies = AskTerminal();
+  TerminalTraits traits{.colorterm = EnvironmentText("COLORTERM"),
+                        .term = EnvironmentText("TERM"),
+                        .termProgram = EnvironmentText("TERM_PROGRAM"),
+                        .terminfoRgb = terminfo.rgb,
+                        .terminfoColours = terminfo.colours,
+                        .readsBackRgb = replies.readsBackRgb,
+                        .version = replies.version,
+                        .xtermVersion = EnvironmentText("XTERM_VERSION"),
+                        .otherTerminalNamed = OtherTerminalNamed()};
+  ColourDepth depth = ChooseColourDepth(traits);
+  // In 16 colours the terminal's palette shows the screen's colours, where it takes that.
+  if (depth == ColourDepth::Ansi16) {
+    palette_ = PaletteSender(PaletteControlFor(traits.term), IsXtermProper(traits));
+  }
+  encoder_ = FrameEncoder(depth, terminfo.bce);
   UpdateFatalRestore();
   writer_.Send("\x1b[?25l");
   return true;
@@ -150,8 +162,8 @@ void TerminalHost::UpdateFatalRestore() {
                           std::string(palette_.ResetBytes()));
 }
 
-void TerminalHost::AskCursorStyle() {
-  writer_.Send(StartupQuestions);
+StartupReplies TerminalHost::AskTerminal() {
+  writer_.Send(StartupQuestions());
   std::string answers;
   Nanoseconds until = Now() + StartupReplyTimeout;
   StartupReplies replies;
@@ -173,6 +185,7 @@ void TerminalHost::AskCursorStyle() {
   std::vector<KeyEvent> events;
   decoder_.Feed(replies.otherInput, Now(), events);
   Dispatch(events);
+  return replies;
 }
 
 std::string TerminalHost::RestoreBytes() const {
@@ -184,51 +197,46 @@ std::string TerminalHost::RestoreBytes() const {
 
 // A terminal that does not know its size (0 x 0, as a serial line reports) is taken to be large
 // enough: refusing it would refuse it for ever.
-bool TerminalHost::CheckSize() {
+bool TerminalHost::WindowSize(int& columns, int& rows) {
   winsize size{};
-  if (ioctl(tty_, TIOCGWINSZ, &size) != 0) return !tooSmall_;
-  bool known = size.ws_col > 0 && size.ws_row > 0;
-  tooSmall_ = known && (size.ws_col < TerminalColumns || size.ws_row < TerminalRows);
-  encoder_.SetTerminalRows(size.ws_row);
-  InvalidateShown();
-  if (tooSmall_) ShowSizeMessage();
-  return !tooSmall_;
+  if (ioctl(tty_, TIOCGWINSZ, &size) != 0) return false;
+  columns = size.ws_col;
+  rows = size.ws_row;
+  return true;
 }
 
-void TerminalHost::ShowSizeMessage() {
-  winsize size{};
-  ioctl(tty_, TIOCGWINSZ, &size);
-  framed_ = false;
-  NoteShownCursor(0, -1);
-  std::string message = "\x1b[?2026l\x1b[0m\x1b[H\x1b[2J\x1b[?25l";
-  message += "This program needs a terminal of at least 80 columns and 25 rows; this one has " +
-             std::to_string(size.ws_col) + " x " + std::to_string(size.ws_row) +
-             ". Make it larger, or press Ctrl-C to stop.";
-  // A terminal that reads nothing holds one message, the latest, however often it is resized.
-  writer_.Replace(message);
+bool TerminalHost::CheckSize() {
+  int columns = 0;
+  int rows = 0;
+  if (!WindowSize(columns, rows)) return !WindowTooSmall();
+  return SetWindowSize(columns, rows);
+}
+
+std::string TerminalHost::SizeMessage(int columns, int rows) const {
+  return "This program needs a terminal of at least 80 columns and 24 rows; this one has " +
+         std::to_string(columns) + " x " + std::to_string(rows) +
+         ". Make it larger, or press Esc or q to stop.";
 }
 
 bool TerminalHost::WaitForSize() {
-  CheckSize();
-  while (tooSmall_) {
+  int columns = 0;
+  int rows = 0;
+  if (WindowSize(columns, rows) && SetWindowSize(columns, rows) && rows == TerminalRows - 1) {
+    // A terminal that takes window operations (xterm where they are allowed, VTE, iTerm2) grows
+    // by the row its view hides, keeping its width; the rest ignore the request.
+    writer_.Send("\x1b[8;" + std::to_string(TerminalRows) + ";" + std::to_string(columns) + "t");
+  }
+  while (WindowTooSmall()) {
     WaitOnce(Forever);
     if (stopRequested_ || HungUp()) return false;
   }
   return true;
 }
 
-void TerminalHost::Waited() {
-  int64_t frame = FrameAt(Now());
-  if (!resized_ || frame == resizeFrame_) return;
-  resized_ = false;
-  resizeFrame_ = frame;
-  if (CheckSize()) Present();
-}
-
 void TerminalHost::HandleSignal(int noted) {
   switch (noted) {
     case SIGWINCH:
-      resized_ = true;
+      NoteWindowChanged();
       break;
     case SIGTSTP:
       Suspend();
@@ -284,7 +292,8 @@ int RunOnTerminal(void (*program)()) {
   }
   if (!host.WaitForSize()) {
     host.Close();
-    std::fputs("^C\n", stderr);
+    // Ctrl-C is echoed as DOS echoes it; Esc and q leave without a word.
+    if (!host.LeftTooSmallWindow()) std::fputs("^C\n", stderr);
     return 255;
   }
   return RunThenClose(host, program);

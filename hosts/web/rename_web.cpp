@@ -9,13 +9,13 @@
 
 namespace pc {
 
-bool RenameWithoutReplacing(const std::string& from, const std::string& to) {
+RenameResult RenameWithoutReplacing(const std::string& from, const std::string& to) {
   struct stat st;
   if (lstat(to.c_str(), &st) == 0) {
     errno = EEXIST;
-    return false;
+    return RenameResult::NotRenamed;
   }
-  return rename(from.c_str(), to.c_str()) == 0;
+  return rename(from.c_str(), to.c_str()) == 0 ? RenameResult::Renamed : RenameResult::NotRenamed;
 }
 
 }  // namespace pc

@@ -1,9 +1,11 @@
 #include "web_host.h"
 
 #include <emscripten.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <bitset>
+#include <climits>
 #include <cmath>
 #include <fstream>
 #include <iterator>
@@ -20,16 +22,20 @@ extern "C" {
 // Hands the thread to the browser until an event arrives or, when ms >= 0, ms have passed.
 void kuv_web_wait(double ms);
 // The oldest input not yet taken: its kind (WebInput), or 0 when there is none, or none but a break
-// when characters is 0. Of pasted text it gives at most characters characters, and keeps the rest
-// for the next call.
+// when room (the key words the machine takes) is 0. Pasted text it gives piece characters at a
+// time, and only when room holds a whole piece or the rest of the paste; it keeps the rest for
+// the next call.
 int kuv_web_next_input(int* modifiers, char* code, int codeSize, char* text, int textSize,
-                       int characters);
+                       int room, int piece);
 // Puts the rectangle of the picture into the canvas; dots is the whole picture, RGBA.
 void kuv_web_draw(const uint8_t* dots, int x, int y, int width, int height);
 // The picture drawn so far shows moment ms of the machine's clock.
 void kuv_web_shown(double ms);
-// The characters of a row have changed; text is the row as UTF-8.
-void kuv_web_row(int row, const char* text);
+// The characters or their backgrounds in a row have changed; text is the row as UTF-8,
+// backgrounds each cell's background DAC entry as two hex digits.
+void kuv_web_row(int row, const char* text, const char* backgrounds);
+// The BIOS cursor is at column, row (from 0), switched on or not.
+void kuv_web_cursor(int row, int column, int on);
 // Sounds the PC speaker's beep.
 void kuv_web_bell(double hz, double seconds);
 // The program has ended; name and data are the file to offer, or empty.
@@ -37,6 +43,8 @@ void kuv_web_ended(int exitCode, const char* name, const char* data, int size, c
                    const char* note);
 // Writes the files fetched with the page into the file system.
 void kuv_web_put_files();
+// The file the program would offer now has bytes bytes; -1 when there is none.
+void kuv_web_keeps(double bytes);
 }
 
 namespace pc {
@@ -46,8 +54,8 @@ namespace {
 // Longer than this without a wait, and the page would feel stuck: its keys and its Ctrl-C wait
 // for the thread.
 constexpr double LongestRunMs = 20;
-// The most pasted characters taken in one go; the rest stay on the page, where a break can drop
-// them.
+// Pasted characters are taken this many at a time, each piece when the machine has room for all of
+// it; the rest stay on the page, where a break can drop them.
 constexpr int ChunkCharacters = 1024;
 
 // What a cell shows, in DAC entries: a cell whose look is the same needs no new dots, only new
@@ -78,11 +86,12 @@ uint32_t CanvasColour(const ShownScreen& screen, uint8_t entry) {
 
 }  // namespace
 
-WebHost::WebHost()
+WebHost::WebHost(OfferedFile (*offered)())
     : epoch_(emscripten_get_now()),
       lastYield_(epoch_),
       entries_(static_cast<size_t>(PictureWidth) * PictureHeight),
-      dots_(static_cast<size_t>(PictureWidth) * PictureHeight) {}
+      dots_(static_cast<size_t>(PictureWidth) * PictureHeight),
+      offered_(offered) {}
 
 Nanoseconds WebHost::Now() {
   auto now = static_cast<Nanoseconds>(std::floor((emscripten_get_now() - epoch_) * 1e6));
@@ -100,7 +109,7 @@ void WebHost::Read(int kind, int modifiers, const char* code, const char* text,
     for (uint16_t word : KeyWordsOfBrowserText(text)) input.Key(word);
     return;
   }
-  if (uint16_t word = KeyWordOfBrowserKey(code, text, modifiers)) input.Key(word);
+  for (uint16_t word : KeyWordsOfBrowserKey(code, text, modifiers)) input.Key(word);
 }
 
 HostInput WebHost::Poll(size_t room) {
@@ -108,13 +117,16 @@ HostInput WebHost::Poll(size_t room) {
   HostInput input;
   int modifiers = 0;
   char code[32];
-  static char text[ChunkCharacters * 4 + 1];
-  // A key press gives one key word at most, a piece of pasted text one a character: what does not
-  // fit waits on the page until there is room. A break is read even when there is none.
+  // A piece may end with a line's CR LF or a joined character beyond its count.
+  static char text[(ChunkCharacters + 2) * 4 + 1];
+  // A key press gives one key word at most, a piece of pasted text one a character (a few for a
+  // look-alike such as the ellipsis): what does not fit waits on the page until there is room. A
+  // break is read even when there is none.
   for (;;) {
     size_t left = room > input.keys.size() ? room - input.keys.size() : 0;
-    int pieceRoom = static_cast<int>(std::min<size_t>(left, ChunkCharacters));
-    int kind = kuv_web_next_input(&modifiers, code, sizeof code, text, sizeof text, pieceRoom);
+    int kind = kuv_web_next_input(&modifiers, code, sizeof code, text, sizeof text,
+                                  static_cast<int>(std::min<size_t>(left, INT_MAX)),
+                                  ChunkCharacters);
     if (kind == 0) break;
     Read(kind, modifiers, code, text, input);
   }
@@ -128,9 +140,19 @@ void WebHost::YieldWhenLong() {
   lastYield_ = emscripten_get_now();
 }
 
+void WebHost::TellWhatIsKept() {
+  OfferedFile file = offered_();
+  struct stat st;
+  long long bytes = !file.name.empty() && stat(file.name.c_str(), &st) == 0 ? st.st_size : -1;
+  if (bytes == keptBytes_) return;
+  keptBytes_ = bytes;
+  kuv_web_keeps(static_cast<double>(bytes));
+}
+
 void WebHost::WaitForEvent(Nanoseconds until) {
   Nanoseconds now = Now();
   if (until <= now) return;
+  TellWhatIsKept();
   // Rounded up, so that the wait does not end before its moment.
   kuv_web_wait(until == Forever ? -1.0 : std::ceil(static_cast<double>(until - now) / 1e6));
   lastYield_ = emscripten_get_now();
@@ -144,6 +166,7 @@ void WebHost::Present() {
 void WebHost::ShowLastScreen() { Show(CaptureScreen(SteadyFrame), Now()); }
 
 void WebHost::Show(const ShownScreen& screen, Nanoseconds at) {
+  TellCursor(screen);
   if (everShown_ && screen == shown_) return;
   bool all = !everShown_ || screen.columns != shown_.columns;
   std::bitset<256> recoloured;
@@ -224,12 +247,26 @@ void WebHost::TellRowText(const ShownScreen& screen, int row) {
   const ShownCell* before = shown_.cells.data() + row * shown_.columns;
   bool same = everShown_ && screen.columns == shown_.columns;
   for (int column = 0; same && column < screen.columns; ++column) {
-    same = cells[column].character == before[column].character;
+    same = cells[column].character == before[column].character &&
+           cells[column].background == before[column].background;
   }
   if (same) return;
   std::string text;
-  for (int column = 0; column < screen.columns; ++column) AppendCp437(text, cells[column].character);
-  kuv_web_row(row, text.c_str());
+  std::string backgrounds;
+  for (int column = 0; column < screen.columns; ++column) {
+    AppendCp437(text, cells[column].character);
+    constexpr char Hex[] = "0123456789abcdef";
+    backgrounds += Hex[cells[column].background >> 4];
+    backgrounds += Hex[cells[column].background & 0xF];
+  }
+  kuv_web_row(row, text.c_str(), backgrounds.c_str());
+}
+
+void WebHost::TellCursor(const ShownScreen& screen) {
+  CursorPlace place{screen.cursorRow, screen.cursorColumn, screen.cursorOn};
+  if (place == toldCursor_) return;
+  toldCursor_ = place;
+  kuv_web_cursor(place.row, place.column, place.on ? 1 : 0);
 }
 
 void WebHost::Bell() {
@@ -242,7 +279,7 @@ void WebHost::Bell() {
 
 void RunOnPage(void (*program)(), OfferedFile (*offered)()) {
   kuv_web_put_files();
-  static WebHost host;
+  static WebHost host(offered);
   ProgramResult result = RunProgram(host, program);
   OfferedFile file = offered();
   std::string data;

@@ -15,9 +15,13 @@
 
 namespace pc {
 
+struct OfferedFile;
+
 class WebHost : public PictureHost {
  public:
-  WebHost();
+  // offered says which file the program would offer now, so that the page knows what leaving
+  // would lose.
+  explicit WebHost(OfferedFile (*offered)());
 
   Nanoseconds Now() override;
   HostInput Poll(size_t room) override;
@@ -35,6 +39,8 @@ class WebHost : public PictureHost {
   // Lets the browser handle its events when the program has kept the thread for a while without
   // waiting, as it does working through a long paste.
   void YieldWhenLong();
+  // Tells the page the size of the file the program would offer, -1 for none, when it changes.
+  void TellWhatIsKept();
   void Show(const ShownScreen& screen, Nanoseconds at);
   // The columns first to last of a row; none when first < 0.
   struct CellSpan {
@@ -47,7 +53,10 @@ class WebHost : public PictureHost {
   // the cells whose dots are new.
   CellSpan RecolourChangedCells(const ShownScreen& screen, int row, bool all,
                                 const std::bitset<256>& recoloured);
+  // Tells the page a row's characters and backgrounds where they changed, and the cursor's place
+  // where it moved or was switched on or off, for its screen reader copy.
   void TellRowText(const ShownScreen& screen, int row);
+  void TellCursor(const ShownScreen& screen);
 
   double epoch_;
   double lastYield_;
@@ -61,6 +70,15 @@ class WebHost : public PictureHost {
   std::vector<uint32_t> dots_;
   bool everShown_ = false;
   int64_t lastBellFrame_ = -1;
+  struct CursorPlace {
+    int row = -1;
+    int column = -1;
+    bool on = false;
+    bool operator==(const CursorPlace&) const = default;
+  };
+  CursorPlace toldCursor_;
+  OfferedFile (*offered_)();
+  long long keptBytes_ = -1;
 };
 
 // The file the page offers to save when the program has ended.

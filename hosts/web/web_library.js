@@ -3,10 +3,14 @@
 //     front as the program takes it;
 //   draw(imageData, x, y, width, height), a rectangle of the picture to put into the canvas;
 //   shown(ms), the picture drawn shows moment ms of the machine's clock;
-//   row(row, text), a row's characters have changed;
+//   row(row, text, backgrounds), a row's characters or their backgrounds have changed (each
+//     cell's background DAC entry as two hex digits);
+//   cursor(row, column, on), the cursor has moved or been switched on or off;
+//   waiting(), the program waits for input with no moment to wake at;
 //   bell(hz, seconds);
 //   ended(exitCode, name, bytes, kind, note);
-//   files, the [name, bytes] it fetched.
+//   files, the [name, bytes] it fetched;
+//   keeps(bytes), the size of the file the program would offer now, -1 for none.
 // It calls Module.kuv.wake, when set, as an event arrives.
 mergeInto(LibraryManager.library, {
   kuv_web_wait: function(ms) {
@@ -18,28 +22,40 @@ mergeInto(LibraryManager.library, {
         if (timer !== null) clearTimeout(timer);
         wakeUp();
       };
-      if (ms >= 0) timer = setTimeout(kuv.wake, ms);
+      if (ms >= 0) {
+        timer = setTimeout(kuv.wake, ms);
+      } else {
+        kuv.waiting();
+      }
     });
   },
 
-  kuv_web_next_input: function(modifiers, code, codeSize, text, textSize, characters) {
+  kuv_web_next_input: function(modifiers, code, codeSize, text, textSize, room, piece) {
     var queue = Module['kuv'].input;
     var event = queue[0];
-    // A break needs no room in the keyboard buffer.
-    if (!event || (characters === 0 && event.kind !== 3)) return 0;
+    // A break needs no room in the keyboard buffer. Pasted text is handed over a piece at a time,
+    // when the room holds the whole piece or all that is left of the paste (its UTF-16 length is
+    // at least its characters).
+    if (!event || (event.kind !== 3 && room === 0)) return 0;
+    if (event.kind === 2 && room < piece && room < event.text.length) return 0;
     HEAP32[modifiers >> 2] = event.modifiers;
     stringToUTF8(event.code, code, codeSize);
-    // A long paste is taken a piece at a time, whole characters: the rest stays queued. Its line
-    // ends become line feeds here, a piece at a time, rather than all at once in the handler that
-    // took it; a CR LF is never cut in two.
-    var piece = event.text;
+    // The piece is whole characters, and the rest stays queued. Its line ends become line feeds
+    // here, a piece at a time, rather than all at once in the handler that took it; a CR LF is
+    // never cut in two, nor a character from the joiner that ties it to the one before.
+    var handed = event.text;
     if (event.kind === 2) {
-      piece = Array.from(event.text.slice(0, characters * 2)).slice(0, characters).join('');
-      if (piece.endsWith('\r') && event.text[piece.length] === '\n') piece += '\n';
-      event.text = event.text.slice(piece.length);
-      piece = piece.replace(/\r\n?/g, '\n');
+      handed = Array.from(event.text.slice(0, piece * 2 + 4));
+      var length = Math.min(piece, handed.length);
+      while (length < Math.min(handed.length, piece + 2) &&
+             (handed[length - 1] === '\u200d' || (handed[length - 1] === '\r' && handed[length] === '\n'))) {
+        ++length;
+      }
+      handed = handed.slice(0, length).join('');
+      event.text = event.text.slice(handed.length);
+      handed = handed.replace(/\r\n?/g, '\n');
     }
-    stringToUTF8(piece, text, textSize);
+    stringToUTF8(handed, text, textSize);
     if (event.kind !== 2 || event.text === '') queue.shift();
     return event.kind;
   },
@@ -51,7 +67,11 @@ mergeInto(LibraryManager.library, {
 
   kuv_web_shown: function(ms) { Module['kuv'].shown(ms); },
 
-  kuv_web_row: function(row, text) { Module['kuv'].row(row, UTF8ToString(text)); },
+  kuv_web_row: function(row, text, backgrounds) {
+    Module['kuv'].row(row, UTF8ToString(text), UTF8ToString(backgrounds));
+  },
+
+  kuv_web_cursor: function(row, column, on) { Module['kuv'].cursor(row, column, on !== 0); },
 
   kuv_web_bell: function(hz, seconds) { Module['kuv'].bell(hz, seconds); },
 
@@ -59,6 +79,8 @@ mergeInto(LibraryManager.library, {
     Module['kuv'].ended(exitCode, UTF8ToString(name), HEAPU8.slice(data, data + size),
                         UTF8ToString(kind), UTF8ToString(note));
   },
+
+  kuv_web_keeps: function(bytes) { Module['kuv'].keeps(bytes); },
 
   kuv_web_put_files__deps: ['$FS'],
   kuv_web_put_files: function() {

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "../../pc/machine.h"
+#include "display_loss.h"
 #include "window_box.h"
 #include "window_keys.h"
 #include "window_module.h"
@@ -90,9 +91,13 @@ WindowHost::WindowHost() : epoch_(std::chrono::steady_clock::now()) {
   if (picture_ == nullptr) Fail("cannot make the picture texture");
   SDL_SetTextureScaleMode(picture_, SDL_ScaleModeNearest);
   SDL_StartTextInput();
+  NoteDisplayLoss(window_);
 }
 
+// Without its display SDL would wait for ever for the display's answers: what it holds is left to
+// the process's end.
 WindowHost::~WindowHost() {
+  if (DisplayLost()) return;
   SDL_StopTextInput();
   if (enlarged_ != nullptr) SDL_DestroyTexture(enlarged_);
   SDL_DestroyTexture(picture_);
@@ -175,7 +180,11 @@ HostInput WindowHost::Poll(size_t room) {
     Read(event, input);
   while (ReadKeyThatFits(input, room)) {
   }
-  if (exposed_ && everShown_) Draw(true);
+  if (DisplayLost() && !closed_) {
+    closed_ = true;
+    input.Break();
+  }
+  if (exposed_ && everShown_ && !DisplayLost()) Draw(true);
   return input;
 }
 
@@ -196,6 +205,7 @@ void WindowHost::WaitForEvent(Nanoseconds until) {
 }
 
 void WindowHost::Present() {
+  if (DisplayLost()) return;
   int64_t frame = FrameAt(Now());
   ShownScreen screen = CaptureScreen(frame);
   shownFrame_ = frame;
@@ -292,7 +302,7 @@ int RunInWindow(void (*program)()) {
     code = 1;
   }
   host.reset();
-  SDL_Quit();
+  if (!DisplayLost()) SDL_Quit();
   return code;
 }
 

@@ -1,7 +1,9 @@
 // A program of the pack on its page: loads it, saying how far it has got until its first picture,
-// starts it, and when it ends offers what it wrote, named for what it is, and a new run. While
-// applygen runs with answers typed, leaving the page asks first. The screen is kuv_screen.js's,
-// the keys kuv_input.js's; nothing here runs while the program waits.
+// starts it, and when it ends offers what it wrote, named for what it is, and a new run. Leaving
+// the page asks first when it would lose typed answers: while the program keeps a file with
+// answers in it or has been typed to since it began one, and once it has ended while the file it
+// offers has not been saved. The screen is kuv_screen.js's, the keys kuv_input.js's; nothing here
+// runs while the program waits.
 'use strict';
 (function () {
   const program = document.body.dataset.program;
@@ -10,6 +12,14 @@
   const field = document.getElementById('typing');
   kuv.files = [];
   kuv.ended = programEnded;
+  // The size of the file the program would offer, -1 for none (web_host.cpp), and whether what it
+  // offered at the end has been saved.
+  let kept = -1;
+  let saved = false;
+  kuv.keeps = (bytes) => {
+    if (kept < 0) kuv.typed = false;
+    kept = bytes;
+  };
 
   // What the file offered is, after the link that names it.
   function offerText(kind, note) {
@@ -23,6 +33,8 @@
 
   function programEnded(exitCode, name, bytes, kind, note) {
     kuv.finished = true;
+    kuv.readAll();
+    kept = name !== '' ? bytes.length : -1;
     kuv.input.length = 0;
     status.textContent = exitCode === 0 ? `${program} has ended.`
                          : exitCode === 255 ? `${program} was broken off.`
@@ -36,14 +48,18 @@
       document.getElementById('send').hidden = kind !== 'application';
       document.getElementById('offer').hidden = false;
     }
+    document.getElementById('keys-help').textContent =
+      `The screen keeps ${program}'s last picture; Run again starts it anew.`;
     document.getElementById('ended').hidden = false;
-    kuv.fit();
-    document.getElementById('again').focus();
+    // The last screen stays where it is, whole; the end's words come under it.
+    document.getElementById('again').focus({ preventScroll: true });
   }
   document.getElementById('again').addEventListener('click', () => location.reload());
 
+  document.getElementById('download').addEventListener('click', () => { saved = true; });
   window.addEventListener('beforeunload', (event) => {
-    if (program !== 'applygen' || kuv.finished || !kuv.typed) return;
+    const loses = kuv.finished ? kept > 0 && !saved : kept > 0 || (kept === 0 && kuv.typed);
+    if (!loses) return;
     event.preventDefault();
     event.returnValue = '';
   });

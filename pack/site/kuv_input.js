@@ -23,7 +23,8 @@
     if (kuv.wake) kuv.wake();
   }
   function pushKey(code) { push(KeyInput, 0, code, ''); }
-  function pushText(text) { if (text !== '') push(TextInput, 0, '', text); }
+  // Composed, so that a letter typed with its accent as a mark of its own is the one character.
+  function pushText(text) { if (text !== '') push(TextInput, 0, '', text.normalize('NFC')); }
   function breakOff() {
     if (kuv.finished) return;
     kuv.input.length = 0;

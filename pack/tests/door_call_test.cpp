@@ -287,8 +287,8 @@ TEST_F(Door, TheDropFilesTimeEndsTheRunAndABadOneIsRefused) {
 
 // A caller on a TCP connection, as a socket server with no telnet of its own passes it on, gets
 // the negotiation first; its answers are taken without being answered again, the terminal type is
-// asked for once offered, a small window is told what the door needs, and Enter as CR NUL and as
-// CR LF goes on working.
+// asked for once offered, a small window is told what the door needs until it grows, and Enter as
+// CR NUL and as CR LF goes on working.
 TEST_F(Door, ATelnetCallerIsNegotiatedWithAndItsEnterWorks) {
   DoorCall call({KUV_APPLYGEN, "--door"}, folder_.Path(), DoorCall::Connection::Tcp);
   const std::string opening = "\xff\xfb\x01\xff\xfb\x03\xff\xfd\x1f\xff\xfd\x18";
@@ -306,8 +306,11 @@ TEST_F(Door, ATelnetCallerIsNegotiatedWithAndItsEnterWorks) {
       std::string("\xff\xfa\x18\x00"
                   "ANSI\xff\xf0",
                   10));
-  EXPECT_TRUE(call.WaitForText(24, "Your window is 70 x 20; this door needs 80 x 25.", 20000))
-      << call.screen.RowText(24);
+  EXPECT_TRUE(call.WaitForText(0, "Your window is 70 x 20; this door needs at least 80 x 24.",
+                               20000))
+      << call.screen.RowText(0);
+  // Grown to 80 x 25, as Linux's telnet reports it.
+  call.Type(std::string("\xff\xfa\x1f\x00\x50\x00\x19\xff\xf0", 9));
   ASSERT_TRUE(call.WaitForText(21, "KuV ANSI  ARTIST", 20000)) << call.screen.RowText(21);
   call.Type(std::string("\r\0", 2));
   ASSERT_TRUE(call.WaitForText(11, "drawing ansi?", 30000)) << call.screen.RowText(11);

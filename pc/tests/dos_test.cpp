@@ -3,6 +3,8 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <strings.h>
+#include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -10,6 +12,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -191,6 +194,36 @@ TEST_F(DosFiles, ChildrenRunWithoutAShellAndPrintOntoTheScreen) {
   EXPECT_FALSE(fs::exists("hacked"));
 }
 
+// A relative program name (a COMSPEC of "command", say) names a file of the folder the program was
+// started from, in any case, and never one of the folder it has changed to since, where a
+// caller's files may be.
+TEST(DosEnvironment, ARelativeProgramIsNeverTakenFromTheCurrentFolder) {
+  const fs::path start = fs::current_path();
+  const std::string name = "kuv_start_" + std::to_string(getpid());
+  auto script = [](const fs::path& path, const char* says) {
+    std::ofstream(path) << "#!/bin/sh\necho " << says << "\n";
+    fs::permissions(path, fs::perms::owner_all);
+  };
+  script(start / name, "from the start folder");
+  {
+    TemporaryFolder folder;
+    script(name, "from the current folder");
+    script("other", "from the current folder");
+    std::string upper = name;
+    for (char& c : upper) c = static_cast<char>(toupper(c));
+    EXPECT_EQ(ProgramPath(upper), (start / name).string());
+    HeadlessHost host;
+    host.RunSteps([&] {
+      EXPECT_EQ(Execute(upper, ""), DosOk);
+      EXPECT_EQ(ScreenRow(0), "from the start folder");
+      EXPECT_EQ(Execute("other", ""), FileNotFound);
+      EXPECT_EQ(Execute(".\\OTHER", ""), FileNotFound);
+      EXPECT_EQ(ScreenRow(1), "");
+    });
+  }
+  fs::remove(start / name);
+}
+
 // Runs the steps in a process of its own in which pidfd_open fails with the error, as it does
 // before Linux 5.3 (ENOSYS) or under a seccomp profile that refuses it; the process's exit code.
 int WithoutPidfdOpen(int error, void (*steps)()) {
@@ -223,6 +256,118 @@ TEST_F(DosFiles, ChildrenRunToTheirEndWithoutPidfdOpen) {
     SCOPED_TRACE(error);
     EXPECT_EQ(WithoutPidfdOpen(error, RunAChildThatTakesItsTime), 0);
   }
+}
+
+// The descriptors the process has open.
+int OpenDescriptors() {
+  int count = 0;
+  for ([[maybe_unused]] const auto& entry : fs::directory_iterator("/proc/self/fd")) ++count;
+  return count;
+}
+
+// A folder lock held by a stranger is tried for a second and a half of the machine's waits: the
+// names then go without it. A lock given up meanwhile is taken, and a break ends the wait, with
+// nothing left open.
+TEST_F(DosFiles, AStrangersFolderLockIsTriedBrieflyAndABreakEndsTheWait) {
+  struct Case {
+    const char* what;
+    Nanoseconds releasedAt;  // Forever: the stranger keeps it
+    Nanoseconds breakAt;     // Forever: no break
+    bool locked;
+    Nanoseconds waited;
+  } cases[] = {
+      {"the stranger keeps it", Forever, Forever, false, Milliseconds(1500)},
+      {"the stranger lets go", Milliseconds(300), Forever, true, Milliseconds(300)},
+      {"a break comes", Forever, Milliseconds(500), false, Milliseconds(500)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    int openBefore = OpenDescriptors();
+    int stranger = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_EQ(flock(stranger, LOCK_EX), 0);
+    HeadlessHost host;
+    if (c.breakAt != Forever) host.BreakAt(c.breakAt);
+    host.onAdvance = [&](Nanoseconds, Nanoseconds to) {
+      if (to >= c.releasedAt && stranger >= 0) {
+        close(stranger);
+        stranger = -1;
+      }
+    };
+    DosFile lock;
+    bool returned = false;
+    Nanoseconds waited = -1;
+    ProgramResult result = host.RunSteps([&] {
+      LockFolderNames(lock);
+      returned = true;
+      waited = Now();
+    });
+    if (c.breakAt != Forever) {
+      EXPECT_TRUE(result.brokeOff);
+      EXPECT_FALSE(returned);
+      waited = host.Now();
+    }
+    EXPECT_EQ(lock.descriptor >= 0, c.locked);
+    EXPECT_GE(waited, c.waited);
+    EXPECT_LT(waited, c.waited + Milliseconds(30));
+    if (lock.descriptor >= 0) {
+      EXPECT_EQ(CloseFile(lock), DosOk);
+    }
+    if (stranger >= 0) close(stranger);
+    EXPECT_EQ(OpenDescriptors(), openBefore);
+  }
+}
+
+// Where the file system keeps no locks (ENOLCK, as some FUSE ones give), neither the folder nor the
+// file is locked, at once and without a fault: the run goes on without them.
+void LockWhereNoLocksAreKept() {
+  HeadlessHost host;
+  host.RunSteps([] {
+    DosFile folder, file;
+    LockFolderNames(folder);
+    if (folder.descriptor >= 0 || Now() != 0) _exit(1);
+    if (CreateNewFile("NOLOCK.KUV", file) != DosOk) _exit(2);
+    if (LockFile(file) != DosOk) _exit(3);
+    if (WriteFile(file, "x", 1) != DosOk || CloseFile(file) != DosOk) _exit(4);
+  });
+}
+
+TEST_F(DosFiles, AFileSystemWithoutLocksGoesWithoutThem) {
+  pid_t pid = fork();
+  if (pid == 0) {
+    if (!RefuseSystemCall(SYS_flock, ENOLCK)) _exit(100);
+    LockWhereNoLocksAreKept();
+    _exit(0);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(Contents("NOLOCK.KUV"), "x");
+}
+
+// Past the file size limit (its signal ignored, as the programs' hosts do) a write fails as on a
+// full disk, and the part of it that fitted is taken back: the records before it stay whole, and
+// the next write goes where the failed one began.
+TEST_F(DosFiles, AWriteThatFailsPartWayIsTakenBack) {
+  pid_t pid = fork();
+  if (pid == 0) {
+    signal(SIGXFSZ, SIG_IGN);
+    rlimit limit{512, 512};
+    if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(100);
+    DosFile file;
+    if (CreateNewFile("LIMITED.KUV", file) != DosOk) _exit(1);
+    std::string record(300, 'a');
+    if (WriteFile(file, record.data(), record.size()) != DosOk) _exit(2);
+    record.assign(300, 'b');
+    if (WriteFile(file, record.data(), record.size()) != DiskWriteError) _exit(3);
+    if (WriteFile(file, "end", 3) != DosOk) _exit(4);
+    _exit(CloseFile(file) == DosOk ? 0 : 5);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(Contents("LIMITED.KUV"), std::string(300, 'a') + "end");
 }
 
 // DOS's rename: the old name in any case, never over a name taken in any case or by a folder.

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "command_interpreter.h"
 #include "../../testing/file_contents.h"
 #include "../../testing/temporary_folder.h"
 
@@ -65,49 +66,69 @@ std::vector<std::string> Names() {
   return names;
 }
 
-// Each way the fallback can go leaves the file under exactly one name, and a failure is told
-// with its own errno; after the first failure nothing more is tried.
-TEST(RenameWithoutReplacing, TheFallbackStopsAtItsFirstFailureAndLeavesOneName) {
+// Each way the fallback can go leaves the file under exactly one name, the old one when it cannot
+// finish, and a failure is told with its own errno; after the first failure nothing more is tried
+// but taking back the new name. Only when that fails too is the file under both, and it says so;
+// the command interpreter's message tells each apart.
+TEST(RenameWithoutReplacing, TheFallbackLeavesOneNameOrSaysItLeftBoth) {
   struct Case {
     const char* what;
     int linkError;
     std::vector<int> unlinkErrors;
-    bool renamed;
+    RenameResult result;
     int error;
     std::vector<std::string> names;
+    const char* message;
   } cases[] = {
-      {"all goes well", 0, {}, true, 0, {"NEW.KUV", "other.kuv"}},
-      {"the link fails", EPERM, {}, false, EPERM, {"OLD.KUV", "other.kuv"}},
-      {"removing the old name fails", 0, {EBUSY}, false, EBUSY, {"OLD.KUV", "other.kuv"}},
+      {"all goes well", 0, {}, RenameResult::Renamed, 0, {"NEW.KUV", "other.kuv"}, ""},
+      {"the link fails", EPERM, {}, RenameResult::NotRenamed, EPERM, {"OLD.KUV", "other.kuv"},
+       "Duplicate file name or file not found\r\n"},
+      {"removing the old name fails", 0, {EBUSY}, RenameResult::NotRenamed, EBUSY,
+       {"OLD.KUV", "other.kuv"}, "Duplicate file name or file not found\r\n"},
+      {"neither name can be removed", 0, {EPERM, EPERM}, RenameResult::UnderBothNames, EPERM,
+       {"NEW.KUV", "OLD.KUV", "other.kuv"},
+       "Cannot remove the old name: the file now has both names\r\n"},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    TemporaryFolder folder;
-    std::ofstream("OLD.KUV") << "answers";
-    std::ofstream("other.kuv") << "someone else's";
-    NoReplaceUnsupported = true;
-    LinkError = c.linkError;
-    UnlinkErrors = c.unlinkErrors;
-    errno = 0;
-    bool renamed = RenameWithoutReplacing("OLD.KUV", "NEW.KUV");
-    int error = errno;
-    EXPECT_TRUE(UnlinkErrors.empty()) << "every failure asked for was met";
-    NoReplaceUnsupported = false;
-    LinkError = 0;
-    UnlinkErrors.clear();
-    EXPECT_EQ(renamed, c.renamed);
-    if (!renamed) {
-      EXPECT_EQ(error, c.error);
+    for (bool command : {false, true}) {
+      SCOPED_TRACE(std::string(c.what) + (command ? ", by the command interpreter" : ""));
+      TemporaryFolder folder;
+      std::ofstream("OLD.KUV") << "answers";
+      std::ofstream("other.kuv") << "someone else's";
+      NoReplaceUnsupported = true;
+      LinkError = c.linkError;
+      UnlinkErrors = c.unlinkErrors;
+      errno = 0;
+      std::string message;
+      RenameResult result = RenameResult::NotRenamed;
+      if (command) {
+        CarryOut({"/C", "REN", "OLD.KUV", "NEW.KUV"}, message);
+      } else {
+        result = RenameWithoutReplacing("OLD.KUV", "NEW.KUV");
+      }
+      int error = errno;
+      EXPECT_TRUE(UnlinkErrors.empty()) << "every failure asked for was met";
+      NoReplaceUnsupported = false;
+      LinkError = 0;
+      UnlinkErrors.clear();
+      if (command) {
+        EXPECT_EQ(message, c.message);
+      } else {
+        EXPECT_EQ(result, c.result);
+        if (result != RenameResult::Renamed) {
+          EXPECT_EQ(error, c.error);
+        }
+      }
+      EXPECT_EQ(Names(), c.names);
+      EXPECT_EQ(FileContents(c.names[0]), "answers");
+      // A taken name is never replaced, and nothing is left behind.
+      NoReplaceUnsupported = true;
+      EXPECT_EQ(RenameWithoutReplacing(c.names[0], "other.kuv"), RenameResult::NotRenamed);
+      EXPECT_EQ(errno, EEXIST);
+      NoReplaceUnsupported = false;
+      EXPECT_EQ(Names(), c.names);
+      EXPECT_EQ(FileContents("other.kuv"), "someone else's");
     }
-    EXPECT_EQ(Names(), c.names);
-    EXPECT_EQ(FileContents(c.names[0]), "answers");
-    // A taken name is never replaced, and nothing is left behind.
-    NoReplaceUnsupported = true;
-    EXPECT_FALSE(RenameWithoutReplacing(c.names[0], "other.kuv"));
-    EXPECT_EQ(errno, EEXIST);
-    NoReplaceUnsupported = false;
-    EXPECT_EQ(Names(), c.names);
-    EXPECT_EQ(FileContents("other.kuv"), "someone else's");
   }
 }
 

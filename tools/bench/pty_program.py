@@ -32,14 +32,20 @@ def program_arguments(doc, add_options):
 
 
 @contextlib.contextmanager
-def running(program, columns=80, rows=25):
-    """The program started on a pty of that size in a folder of its own: its pid and the pty's
-    master; killed when the block ends."""
+def running(program, columns=80, rows=25, environment=None):
+    """The program started on a pty of that size in a folder of its own, as a 24-bit colour
+    xterm unless the environment given says otherwise (None for a variable removes it): its pid
+    and the pty's master; killed when the block ends."""
     with tempfile.TemporaryDirectory(prefix="kuv_bench.") as folder:
         pid, master = pty.fork()
         if pid == 0:
             os.chdir(folder)
             os.environ.update(TERM="xterm-256color", COLORTERM="truecolor")
+            for name, value in (environment or {}).items():
+                if value is None:
+                    os.environ.pop(name, None)
+                else:
+                    os.environ[name] = value
             os.execv(program, [program])
         fcntl.ioctl(master, termios.TIOCSWINSZ, struct.pack("HHHH", rows, columns, 0, 0))
         try:

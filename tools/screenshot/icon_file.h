@@ -1,5 +1,5 @@
-// A small square icon of part of the VGA picture, as the page's favicon: the cells chosen, shown
-// at the 4:3 screen's proportions, scaled down to fit and centred, the rest transparent.
+// A small square icon of part of the VGA picture, as the page's favicon: the cells chosen, filling
+// the square, in hard pixels of the picture's own colours, the background transparent.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -17,10 +17,17 @@ struct CellBox {
   int rows;
 };
 
-// The icon's size x size dots as 0xAARRGGBB, each the average of the picture's dots it covers.
+// The icon's size x size dots as 0xAARRGGBB. Each takes the colour most of the picture's lit dots
+// under it show, where they cover at least a third of it, and is transparent elsewhere: no dot is
+// a blend, so that even 16 dots show the logo's letters in its colours.
 std::vector<uint32_t> IconOfCells(const pc::Picture& picture, CellBox box, int size);
-// Writes the icon as an ICO file holding one PNG image; false (the reason in error) on failure.
-bool WriteIcon(const std::string& path, const std::vector<uint32_t>& icon, int size,
-               std::string& error);
+// One square image of an icon: its side and its dots.
+struct IconImage {
+  int size;
+  std::vector<uint32_t> dots;
+};
+// Writes the icon as an ICO file holding each image as a PNG; false (the reason in error) on
+// failure.
+bool WriteIcon(const std::string& path, const std::vector<IconImage>& images, std::string& error);
 
 }  // namespace screenshot

@@ -26,7 +26,7 @@ constexpr const char* Usage =
     "       kuv_screenshot ansi <art-file> <out.png>\n"
     "       kuv_screenshot run <applygen|newsview> <milliseconds> <out.png> [--key KEY[@ms]]...\n"
     "       kuv_screenshot icon <applygen|newsview> <milliseconds> <column,row,columns,rows>\n"
-    "                      <size> <out.ico>\n"
+    "                      <size> <out.ico>   (with 16 and 32 dots too, where smaller)\n"
     "KEY is Enter, Esc, Tab, Backspace, Space, Up, Down, Left, Right, Home, End, PgUp, PgDn,\n"
     "F1-F10, a key word as 0xHHHH, or one character; without @ms it is typed ahead.\n";
 
@@ -148,11 +148,14 @@ int WriteIconOfRun(char** argv) {
   if (size < 1 || size > 256) Fail(std::string("an icon is 1 to 256 dots, not ") + argv[5]);
   pc::Picture picture;
   pc::RenderScreen(screen, picture);
-  std::string error;
-  if (!screenshot::WriteIcon(argv[6], screenshot::IconOfCells(picture, box, static_cast<int>(size)),
-                             static_cast<int>(size), error)) {
-    Fail(error);
+  // The small sizes a browser's tab and list show, each drawn for its size, and the size asked.
+  std::vector<screenshot::IconImage> images;
+  for (int side : {16, 32, static_cast<int>(size)}) {
+    if (side > size || (!images.empty() && side == images.back().size)) continue;
+    images.push_back({side, screenshot::IconOfCells(picture, box, side)});
   }
+  std::string error;
+  if (!screenshot::WriteIcon(argv[6], images, error)) Fail(error);
   return 0;
 }
 

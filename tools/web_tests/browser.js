@@ -59,7 +59,7 @@ async function canvasDots(page) {
   return Buffer.from(base64, 'base64');
 }
 
-// An 8-bit RGB or RGBA PNG file as RGB bytes, with its size.
+// An 8-bit RGB or RGBA PNG file as RGB bytes, with its size and each dot's alpha (255 for RGB).
 function readPng(file) { return decodePng(fs.readFileSync(file), file); }
 
 function decodePng(data, name = 'the PNG') {
@@ -100,8 +100,12 @@ function decodePng(data, name = 'the PNG') {
     }
   }
   const rgb = Buffer.alloc(width * height * 3);
-  for (let i = 0; i < width * height; ++i) rows.copy(rgb, i * 3, i * channels, i * channels + 3);
-  return { width, height, rgb };
+  const alpha = Buffer.alloc(width * height, 255);
+  for (let i = 0; i < width * height; ++i) {
+    rows.copy(rgb, i * 3, i * channels, i * channels + 3);
+    if (channels === 4) alpha[i] = rows[i * 4 + 3];
+  }
+  return { width, height, rgb, alpha };
 }
 
 // Where two pictures of 720x400 dots differ: the count and the first dot, or null when equal.
@@ -142,6 +146,20 @@ async function open(browser, site, name, setUp = async () => {}) {
   return { page, session, errors };
 }
 
+// Before the page loads: keeps everything its screen reader region says, in order, in
+// window.said; spoken(page) gives it.
+function recordSpoken(page) {
+  return page.evaluateOnNewDocument(() => {
+    window.said = [];
+    document.addEventListener('DOMContentLoaded', () => {
+      new MutationObserver((changes) => changes.forEach((change) =>
+        change.addedNodes.forEach((node) => window.said.push(node.textContent))))
+        .observe(document.getElementById('spoken'), { childList: true });
+    });
+  });
+}
+function spoken(page) { return page.evaluate(() => window.said); }
+
 // Runs the named case of cases on the site folder in a browser of its own, then tidies up.
 function runCase(cases, name, site, tidy = () => {}) {
   (async () => {
@@ -163,4 +181,4 @@ function runCase(cases, name, site, tidy = () => {}) {
 }
 
 module.exports = { serve, launch, canvasDots, readPng, decodePng, difference, advanceVirtualTime,
-                   sleep, open, runCase };
+                   sleep, open, recordSpoken, spoken, runCase };

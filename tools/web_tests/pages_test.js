@@ -99,7 +99,10 @@ async function application(browser, site) {
   assert.ok(!offer.hidden, 'no download is offered');
   assert.strictEqual(offer.text, 'Save Abcdcour.kuv: your application.');
   assert.match(await page.$eval('#send', (e) => e.hidden ? '' : e.textContent),
-               /^Send that file to us: call .* applications area\.$/s);
+               /^Send that file to us: log on to our board and upload it to the\s+applications area\. The board: .+ Log on with: .+$/s);
+  // Where the board's settings stand on lines of their own, no line starts with punctuation.
+  assert.deepStrictEqual((await page.$eval('#send', (e) => e.innerText)).split('\n')
+    .filter((line) => /^\s*[,.;:]/.test(line)), []);
   assert.ok(await page.$eval('#again', (e) => !e.closest('[hidden]')), 'no Run again');
   const done = new Promise((resolve) => session.on('Browser.downloadProgress', (event) => {
     if (event.state === 'completed') resolve();
@@ -114,8 +117,11 @@ async function application(browser, site) {
 }
 
 // newsview's news, then the art of the month under the marquee; a key ends it with the farewell.
+// A screen reader hears the news as whole sentences, the art's caption, and the marquee's words
+// once.
 async function newsview(browser, site) {
-  const { page, session, errors } = await web.open(browser, site, 'newsview.html');
+  const { page, session, errors } = await web.open(browser, site, 'newsview.html',
+                                                   web.recordSpoken);
   // The news take about 100 seconds; then the art shows with the marquee under it.
   await web.advanceVirtualTime(session, 150000);
   const keyAt = await sameScreenInHeadlessRun(page, 'newsview');
@@ -127,6 +133,17 @@ async function newsview(browser, site) {
   assert.ok(await page.evaluate(() => window.kuv.finished), 'newsview has not ended');
   assert.strictEqual(await page.$eval('#status', (e) => e.textContent), 'newsview has ended.');
   await expectScreenAsHeadless(page, 'newsview', [`Space@${keyAt}`]);
+  const said = await web.spoken(page);
+  for (const words of ['This month was a really busy one for us.',
+                       'Our member list keeps growing, more and more artists join, and our home ' +
+                       'board is now well established.',
+                       'KuV art of the month - november 1994', '"city lights" by moth',
+                       'WELL THAT WAS THE KUV NEWS FOR NOVEMBER.']) {
+    assert.ok(said.includes(words), `not heard: ${words}\n${said.join('\n')}`);
+  }
+  assert.strictEqual(said.filter((words) => words === 'Hit Any Key').length, 1, said.join('\n'));
+  // Every utterance of the news is whole words of the script: no piece of a word said alone.
+  assert.deepStrictEqual(said.filter((words) => /^(W|elcome|t|he|K|uV)$/.test(words)), []);
   assert.deepStrictEqual(errors, []);
 }
 

@@ -8,12 +8,26 @@
 #include <string>
 #include <vector>
 
+#include "../../../hosts/headless/headless_host.h"
 #include "../../../testing/temporary_folder.h"
 #include "../../../testing/pty_run.h"
+#include "../../flow.h"
 
 namespace {
 
+using pc::Rgb;
+using pc::test::Differences;
 using pc::test::PtyRun;
+
+// The title screen once it waits for a key, as a headless run shows it.
+pc::ShownScreen TitleScreen() {
+  pc::HeadlessHost host;
+  try {
+    host.Run(ApplygenProgram);
+  } catch (const pc::KeyStarvation&) {
+  }
+  return pc::CaptureScreen(pc::SteadyFrame);
+}
 
 class ApplygenOnPty : public ::testing::Test {
  protected:
@@ -57,6 +71,47 @@ TEST_F(ApplygenOnPty, EscOnTheMenuEndsOnTheEndImageWithTheTerminalSane) {
   EXPECT_EQ(RowWith(run, "application"), -1) << "nothing is said after Esc";
 }
 
+// In a terminal of 80x24 the title shows cell for cell, all but its blank last row; grown to 80x25
+// mid-run, the terminal shows the whole screen at once. At the end the row below the picture is
+// in the terminal's own colours.
+TEST_F(ApplygenOnPty, AtEightyByTwentyFourTheTitleShowsAndGrownTheWholeScreen) {
+  pc::ShownScreen title = TitleScreen();
+  PtyRun::Start start{folder_.Path().string(), {}, {}};
+  start.rows = 24;
+  PtyRun run({KUV_PROGRAM}, start);
+  EXPECT_TRUE(run.PumpUntil([&] { return Differences(run.vt, title).empty(); }, 20000))
+      << Differences(run.vt, title);
+  run.Resize(80, 25);
+  EXPECT_TRUE(run.PumpUntil([&] { return Differences(run.vt, title).empty(); }, 1000))
+      << Differences(run.vt, title);
+  run.Type("\x1b");
+  EXPECT_EQ(run.Finish(30000), 0);
+  EXPECT_NE(run.vt.RowText(21).find("Send in the .kuv file"), std::string::npos)
+      << run.vt.RowText(21);
+  for (int column = 0; column < 80; ++column) {
+    EXPECT_TRUE(run.vt.DefaultColours(column, 24)) << column;
+  }
+  EXPECT_TRUE(run.ModesRestored());
+}
+
+// Smaller than 80x24, the message fits the window, and Esc leaves it as a break leaves the
+// program: the terminal given back, nothing written, no word but the message.
+TEST_F(ApplygenOnPty, InATerminalTooSmallEscLeavesTheMessage) {
+  PtyRun::Start start{folder_.Path().string(), {}, {}};
+  start.rows = 20;
+  start.columns = 40;
+  PtyRun run({KUV_PROGRAM}, start);
+  ASSERT_TRUE(run.WaitForText(3, "Esc or q to stop.")) << run.vt.RowText(3);
+  EXPECT_EQ(run.vt.RowText(0).rfind("This program needs a terminal of at", 0), 0u)
+      << run.vt.RowText(0);
+  run.Type("\x1b");
+  EXPECT_EQ(run.Finish(), 255);
+  EXPECT_TRUE(run.ModesRestored());
+  EXPECT_TRUE(run.vt.CursorVisible());
+  EXPECT_EQ(run.vt.CursorRow(), 4);
+  EXPECT_TRUE(folder_.Empty());
+}
+
 TEST_F(ApplygenOnPty, SigquitOnTheMenuGivesTheTerminalBack) {
   PtyRun run({KUV_PROGRAM}, folder_.Path());
   ASSERT_TRUE(run.WaitForText(21, "KuV ANSI  ARTIST", 10000));
@@ -67,24 +122,35 @@ TEST_F(ApplygenOnPty, SigquitOnTheMenuGivesTheTerminalBack) {
   EXPECT_TRUE(run.vt.CursorVisible());
 }
 
-// In 16 colours a fade is a fade where the terminal takes palette changes: the title fades in
-// through OSC 4, and the palette is reset as the terminal is given back. Elsewhere the nearest of
+// A terminal that reads a 24-bit pen back gets 24-bit colour, whatever TERM says. Elsewhere in
+// 16 colours a fade is a fade where the terminal takes palette changes: the title fades in
+// through OSC 4, and the palette is reset as the terminal is given back; otherwise the nearest of
 // the 16 colours stands in, and no palette sequence is sent.
-TEST_F(ApplygenOnPty, InSixteenColoursTheFadesGoThroughThePaletteWhereTheTerminalTakesIt) {
+TEST_F(ApplygenOnPty, ColoursFollowWhatTheTerminalProvesAndItsName) {
   struct Case {
+    const char* name;
     const char* term;
+    bool keepsRgb;
+    bool trueColour;
     bool takesPalette;
   };
-  for (const Case& c : {Case{"xterm", true}, Case{"screen", false}}) {
-    SCOPED_TRACE(c.term);
-    PtyRun run({KUV_PROGRAM}, {folder_.Path().string(), {{"TERM", c.term}, {"COLORTERM", ""}}, {}});
+  const Case cases[] = {{"reads 24 bits back", "xterm", true, true, false},
+                        {"does not", "xterm", false, false, true},
+                        {"screen, which keeps its own palette", "screen", false, false, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PtyRun run({KUV_PROGRAM},
+               {folder_.Path().string(),
+                {{"TERM", c.term}, {"COLORTERM", ""}, {"TERM_PROGRAM", ""}},
+                {}});
+    run.vt.AnswerAs("", c.keepsRgb);
     std::string sent;
     run.onOutput = [&](std::string_view bytes) { sent += bytes; };
     ASSERT_TRUE(run.WaitForText(21, "KuV ANSI  ARTIST", 10000));
     size_t menuShown = sent.size();
     run.Type("\x1b");
     EXPECT_EQ(run.Finish(30000), 0);
-    EXPECT_EQ(sent.find("\x1b[38;2"), std::string::npos) << "16 colours, not 24-bit";
+    EXPECT_EQ(sent.find("\x1b[38;2") != std::string::npos, c.trueColour);
     if (c.takesPalette) {
       size_t firstEntry = sent.find("\x1b]4;");
       ASSERT_NE(firstEntry, std::string::npos);
@@ -98,8 +164,53 @@ TEST_F(ApplygenOnPty, InSixteenColoursTheFadesGoThroughThePaletteWhereTheTermina
   }
 }
 
+// xterm itself, with its direct colour off, shows a changed palette entry only in the cells drawn
+// after the change: the title, drawn while its entries are black, would stay black. Once it has
+// faded in, every cell shows its entry's colour as drawn; a terminal that does not name itself
+// xterm is taken to repaint by itself, and gets no cell again.
+TEST_F(ApplygenOnPty, OnXtermItselfTheTitleFadesInThroughThePaletteAndShowsWhole) {
+  for (bool xterm : {true, false}) {
+    SCOPED_TRACE(xterm ? "XTerm(379)" : "a terminal that repaints");
+    PtyRun run({KUV_PROGRAM},
+               {folder_.Path().string(),
+                {{"TERM", "xterm"}, {"COLORTERM", ""}, {"TERM_PROGRAM", ""}},
+                {}});
+    run.vt.AnswerAs(xterm ? "XTerm(379)" : "", false);
+    run.vt.KeepDrawnColours();
+    ASSERT_TRUE(run.WaitForText(21, "KuV ANSI  ARTIST", 10000));
+    // The fade-in is over well within this.
+    run.PumpUntil([] { return false; }, 3000);
+    int differ = 0, lit = 0;
+    for (int row = 0; row < 25; ++row) {
+      for (int column = 0; column < 80; ++column) {
+        int background = run.vt.BackgroundIndex(column, row);
+        ASSERT_GE(background, 0);
+        Rgb wanted = run.vt.PaletteEntry(background);
+        differ += run.vt.ShownBackground(column, row) != wanted;
+        lit += wanted != 0;
+        if (run.vt.Glyph(column, row) != U' ') {
+          int foreground = run.vt.ForegroundIndex(column, row);
+          ASSERT_GE(foreground, 0);
+          wanted = run.vt.PaletteEntry(foreground);
+          differ += run.vt.ShownForeground(column, row) != wanted;
+          lit += wanted != 0;
+        }
+      }
+    }
+    EXPECT_GT(lit, 500) << "the title shows";
+    if (xterm) {
+      EXPECT_EQ(differ, 0);
+    } else {
+      EXPECT_GT(differ, 500);
+    }
+    run.Type("\x03");
+    EXPECT_EQ(run.Finish(), 255);
+  }
+}
+
 // Far more than the keyboard buffer holds, pasted at once: no key is lost, the Enter after it
-// included. The record is cut to 255 characters, as any.
+// included. The record is cut to 255 characters, as any, and the echo stops at the end of the
+// screen's last row instead of scrolling the screen over the art.
 TEST_F(ApplygenOnPty, ATenThousandCharacterPasteLosesNoKey) {
   PtyRun run({KUV_PROGRAM}, folder_.Path());
   ASSERT_TRUE(run.WaitForText(21, "KuV ANSI  ARTIST", 10000));
@@ -109,6 +220,7 @@ TEST_F(ApplygenOnPty, ATenThousandCharacterPasteLosesNoKey) {
   for (int i = 0; i < 10'000; ++i) answer += static_cast<char>('a' + i % 26);
   run.Type(answer + "\rsecond\r");
   ASSERT_TRUE(run.WaitForText(11, "(1-10)?", 60000)) << run.vt.RowText(11);
+  EXPECT_NE(run.vt.RowText(1).find("KuV BOYS"), std::string::npos) << run.vt.RowText(1);
   run.Type("\x03");
   EXPECT_EQ(run.Finish(), 255);
   std::string record = ("Length of time drawing ansi:   " + answer).substr(0, 255);

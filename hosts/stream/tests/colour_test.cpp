@@ -23,12 +23,45 @@ TEST(ColourDepth, ChosenFromEnvironmentAndTerminfo) {
       {{"", "linux", "", false, 8}, ColourDepth::Ansi16},
       {{"", "", "", false, 0}, ColourDepth::Ansi16},
       {{"", "vt100", "Apple_Terminal", false, 0}, ColourDepth::Ansi16},
+      // The terminal read the test pen's 24-bit colour back: proven, whatever TERM says.
+      {{"", "xterm", "", false, 8, true, "XTerm(379)"}, ColourDepth::TrueColour},
+      {{"", "linux", "", false, 8, true}, ColourDepth::TrueColour},
+      {{"", "xterm-256color", "", false, 256, true}, ColourDepth::TrueColour},
+      // Named but not proven: xterm with its direct colour off, or one that does not read back.
+      {{"", "xterm", "", false, 8, false, "XTerm(379)", "XTerm(379)"}, ColourDepth::Ansi16},
+      {{"", "xterm-256color", "", false, 256, false, "xterm.js(5.5.0)"}, ColourDepth::Indexed256},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(ChooseColourDepth(c.traits), c.expected)
         << "COLORTERM=" << c.traits.colorterm << " TERM=" << c.traits.term
         << " TERM_PROGRAM=" << c.traits.termProgram;
   }
+}
+
+TEST(ColourDepth, XtermProperIsKnownByItsVersionAnswerOrItsEnvironment) {
+  struct Case {
+    const char* name;
+    TerminalTraits traits;
+    bool xterm;
+  };
+  const Case cases[] = {
+      {"xterm's own answer", {"", "xterm", "", false, 8, false, "XTerm(379)"}, true},
+      {"and its environment", {"", "xterm", "", false, 8, false, "XTerm(379)", "XTerm(379)"}, true},
+      {"no answer: XTERM_VERSION", {"", "xterm", "", false, 8, false, "", "XTerm(379)"}, true},
+      {"no answer, nothing set", {"", "xterm", "", false, 8}, false},
+      // Started from an xterm, these inherit XTERM_VERSION; their own answers or names decide.
+      {"xterm.js", {"", "xterm", "", false, 8, false, "xterm.js(5.5.0)", "XTerm(379)"}, false},
+      {"kitty", {"", "xterm-kitty", "", false, 256, false, "kitty(0.26.5)", "XTerm(379)"}, false},
+      {"tmux", {"", "screen", "", false, 8, false, "tmux 3.3a", "XTerm(379)"}, false},
+      {"foot", {"", "foot", "", false, 256, false, "foot(1.16.2)"}, false},
+      {"VTE, no answer",
+       {"", "xterm-256color", "", false, 256, false, "", "XTerm(379)", true},
+       false},
+      {"WezTerm, no answer", {"", "xterm", "WezTerm", false, 8, false, "", "XTerm(379)"}, false},
+      {"the Linux console", {"", "linux", "", false, 8}, false},
+      {"not quite the name", {"", "xterm", "", false, 8, false, "xterm(379)"}, false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(IsXtermProper(c.traits), c.xterm) << c.name;
 }
 
 TEST(ColourDepth, NearestOf256IsCubeOrGreyRamp) {

@@ -34,12 +34,12 @@ bool ForegroundShows(uint8_t character) {
   return character != 0 && character != ' ' && character != 255;
 }
 
-// Every cell's glyph and the colours that show; blanks show no foreground and the full block no
-// background.
+// Every cell's glyph and the colours that show, of the rows in the frame's view at the terminal's
+// top; blanks show no foreground and the full block no background.
 void ExpectShows(const VirtualTerminal& vt, const TerminalFrame& frame, ColourDepth depth) {
-  for (int row = 0; row < TerminalRows; ++row) {
+  for (int row = 0; row < frame.rows; ++row) {
     for (int column = 0; column < TerminalColumns; ++column) {
-      const TerminalCell& cell = frame.cells[row * TerminalColumns + column];
+      const TerminalCell& cell = frame.cells[(frame.firstRow + row) * TerminalColumns + column];
       SCOPED_TRACE(testing::Message() << "column " << column << " row " << row);
       char32_t glyph = cell.character == 0 ? U' ' : Cp437Glyph(cell.character);
       ASSERT_EQ(vt.Glyph(column, row), glyph);
@@ -65,11 +65,14 @@ void ExpectShows(const VirtualTerminal& vt, const TerminalFrame& frame, ColourDe
       }
     }
   }
-  if (frame.cursorVisible) {
+  // A cursor out of the view is hidden.
+  int cursorRow = frame.cursorRow - frame.firstRow;
+  bool cursorVisible = frame.cursorVisible && cursorRow >= 0 && cursorRow < frame.rows;
+  if (cursorVisible) {
     EXPECT_EQ(vt.CursorColumn(), frame.cursorColumn);
-    EXPECT_EQ(vt.CursorRow(), frame.cursorRow);
+    EXPECT_EQ(vt.CursorRow(), cursorRow);
   }
-  EXPECT_EQ(vt.CursorVisible(), frame.cursorVisible);
+  EXPECT_EQ(vt.CursorVisible(), cursorVisible);
 }
 
 TEST(FrameEncoder, FramesAndTheirChangesShowExactlyInEveryDepth) {
@@ -161,6 +164,47 @@ TEST(FrameEncoder, ScrolledScreensShowExactlyWithAndWithoutBackgroundErase) {
   }
 }
 
+// A terminal of 24 rows shows a view of the screen's 25 that moves by whole rows, up and down,
+// while the screen changes; the terminal scrolls for the move and is sent the row that comes in.
+TEST(FrameEncoder, AViewOfTwentyFourRowsShowsTheScreenButTheHiddenRow) {
+  for (ColourDepth depth :
+       {ColourDepth::TrueColour, ColourDepth::Indexed256, ColourDepth::Ansi16}) {
+    for (bool backgroundErase : {false, true}) {
+      SCOPED_TRACE(testing::Message()
+                   << "depth " << static_cast<int>(depth) << " erase " << backgroundErase);
+      VirtualTerminal vt(24);
+      FrameEncoder encoder(depth, backgroundErase);
+      encoder.SetTerminalRows(24);
+      TerminalFrame frame = BusyFrame();
+      frame.rows = 24;
+      std::string bytes;
+      encoder.Encode(frame, bytes);
+      vt.Feed(bytes);
+      ExpectShows(vt, frame, depth);
+      size_t whole = bytes.size();
+      std::mt19937 random(5);
+      // Moves alone, moves with other changes, the cursor on the row hidden and shown.
+      const int tops[] = {1, 0, 1, 1, 0, 0, 1, 0};
+      for (int step = 0; step < 8; ++step) {
+        SCOPED_TRACE(testing::Message() << "step " << step << " top " << tops[step]);
+        bool moves = frame.firstRow != tops[step];
+        frame.firstRow = tops[step];
+        if (step >= 3) {
+          frame.cells[random() % frame.cells.size()] = {'x', TextColour(14), TextColour(1)};
+        }
+        frame.cursorRow = step % 2 == 0 ? 0 : 24;
+        bytes.clear();
+        encoder.Encode(frame, bytes);
+        vt.Feed(bytes);
+        ExpectShows(vt, frame, depth);
+        if (moves && step < 3) {
+          EXPECT_LT(bytes.size(), whole / 10) << testing::PrintToString(bytes);
+        }
+      }
+    }
+  }
+}
+
 TEST(FrameEncoder, AOneRowScrollSendsTheNewRowNotTheScreen) {
   for (bool backgroundErase : {false, true}) {
     FrameEncoder encoder(ColourDepth::TrueColour, backgroundErase);
@@ -245,6 +289,10 @@ void ExpectEveryColourByNumber(std::string_view bytes) {
       i = bytes.find("\x1b\\", i) + 2;
       continue;
     }
+    if (c == '\x1b' && i + 1 < bytes.size() && bytes[i + 1] != '[') {
+      i += 2;  // an escape of two bytes, as the reverse index of a scroll down
+      continue;
+    }
     if (c == '\x1b') {
       size_t end = bytes.find_first_of("@ABCDEFGHJKLMPSTXZ`fhlmnqr", i + 2);
       std::string_view parameters = bytes.substr(i + 2, end - i - 2);
@@ -309,6 +357,72 @@ TEST(FrameEncoder, EveryColourGoesByItsNumber) {
       ExpectEveryColourByNumber(bytes);
     }
   }
+}
+
+// On a terminal that shows a changed palette entry only in cells drawn after the change, the
+// cells that show a forgotten entry are drawn again, in its new colour (blanks show no
+// foreground and full blocks no background); the others are not, but for the few cells that the
+// encoder rewrites as they are rather than move the cursor over them.
+TEST(FrameEncoder, CellsOfForgottenEntriesAreDrawnAgain) {
+  VirtualTerminal vt;
+  vt.KeepDrawnColours();
+  FrameEncoder encoder(ColourDepth::Ansi16);
+  TerminalFrame frame;
+  frame.colourNumbers = true;
+  constexpr uint8_t Glyphs[] = {'A', ' ', 0xDB, 0xB1, 'q'};
+  for (int i = 0; i < TerminalColumns * TerminalRows; ++i) {
+    frame.cells[i] = {Glyphs[i % 5], static_cast<Rgb>(i / 3 % 16), static_cast<Rgb>(i / 7 % 8)};
+  }
+  std::string bytes;
+  encoder.Encode(frame, bytes);
+  vt.Feed(bytes);
+  const Rgb was5 = vt.PaletteEntry(5);
+  vt.Feed("\x1b]4;4;rgb:12/34/56\x1b\\\x1b]4;5;rgb:65/43/21\x1b\\");
+  encoder.ForgetEntries(1 << 4);
+  bytes.clear();
+  encoder.Encode(frame, bytes);
+  vt.Feed(bytes);
+  int redrawn = 0, others = 0, othersRedrawn = 0;
+  for (int row = 0; row < TerminalRows; ++row) {
+    for (int column = 0; column < TerminalColumns; ++column) {
+      SCOPED_TRACE(testing::Message() << "column " << column << " row " << row);
+      const TerminalCell& cell = frame.cells[row * TerminalColumns + column];
+      bool foreground = ForegroundShows(cell.character);
+      bool background = cell.character != 0xDB;
+      if ((foreground && cell.foreground == 4) || (background && cell.background == 4)) {
+        ++redrawn;
+        if (foreground) {
+          ASSERT_EQ(vt.ShownForeground(column, row), vt.PaletteEntry(cell.foreground));
+        }
+        if (background) {
+          ASSERT_EQ(vt.ShownBackground(column, row), vt.PaletteEntry(cell.background));
+        }
+      } else if (foreground && cell.foreground == 5) {
+        ++others;
+        othersRedrawn += vt.ShownForeground(column, row) != was5;
+      }
+    }
+  }
+  EXPECT_GT(redrawn, 100);
+  EXPECT_GT(others, 50);
+  EXPECT_LT(othersRedrawn * 10, others);
+  // Nothing else was forgotten.
+  bytes.clear();
+  encoder.ForgetEntries(0);
+  encoder.Encode(frame, bytes);
+  EXPECT_EQ(bytes, "");
+}
+
+// RGB cells show no palette entry: there is nothing to draw again.
+TEST(FrameEncoder, ForgettingEntriesLeavesRgbFramesAlone) {
+  FrameEncoder encoder(ColourDepth::TrueColour);
+  TerminalFrame frame = BusyFrame();
+  std::string bytes;
+  encoder.Encode(frame, bytes);
+  bytes.clear();
+  encoder.ForgetEntries(0xFFFF);
+  encoder.Encode(frame, bytes);
+  EXPECT_EQ(bytes, "");
 }
 
 TEST(FrameEncoder, InvalidateRepaintsEverything) {

@@ -84,6 +84,28 @@ TEST(TtyWriter, ReplacedBytesDoNotPileUpBehindAFrozenReader) {
   EXPECT_EQ(after, std::string(filled, 'x') + "message");
 }
 
+// A frame of UTF-8 cut short in the middle of a character: the character is finished before the
+// CAN, which a terminal would otherwise take into it, however often the bytes are replaced.
+TEST(TtyWriter, ACharacterCutShortIsFinishedBeforeTheCan) {
+  Pipe pipe;
+  TtyWriter writer(pipe.ends[1]);
+  std::string frame;
+  while (frame.size() < 10000) frame += "\xe2\x94\x80";
+  writer.Send(frame);
+  ASSERT_TRUE(writer.Pending());
+  for (int i = 0; i < 100; ++i) writer.Replace("message");
+  std::string got;
+  while (writer.Pending()) {
+    got += pipe.ReadAll();
+    writer.Flush();
+  }
+  got += pipe.ReadAll();
+  size_t can = got.find('\x18');
+  ASSERT_NE(can, std::string::npos);
+  EXPECT_EQ(can % 3, 0u) << "the CAN comes between characters";
+  EXPECT_EQ(got, frame.substr(0, can) + "\x18message");
+}
+
 TEST(TtyWriter, AGoneReaderLosesTheDescriptorAndEndsTheWaits) {
   // As on the terminal host, a write to a gone reader fails instead of ending the process.
   signal(SIGPIPE, SIG_IGN);

@@ -30,19 +30,21 @@ struct PtyRun : test::PtyRun {
   }
 };
 
-// The test screen, in the blink phase where everything shows, from the given row on.
-void ExpectTestScreen(const VirtualTerminal& vt, int firstRow, int lastRow) {
+// The test screen's rows firstRow..lastRow, in the blink phase where everything shows, on a
+// terminal whose top row shows the screen's row viewTop.
+void ExpectTestScreen(const VirtualTerminal& vt, int firstRow, int lastRow, int viewTop = 0) {
   for (int row = firstRow; row <= lastRow; ++row) {
+    int shown = row - viewTop;
     for (int column = 0; column < 80; ++column) {
       SCOPED_TRACE(testing::Message() << "column " << column << " row " << row);
       uint8_t code = test::TestCharacter(column, row);
       uint8_t attribute = test::TestAttribute(column, row);
-      ASSERT_EQ(vt.Glyph(column, row), code == 0 ? U' ' : Cp437Glyph(code));
+      ASSERT_EQ(vt.Glyph(column, shown), code == 0 ? U' ' : Cp437Glyph(code));
       if (code != 0 && code != ' ' && code != 255) {
-        ASSERT_EQ(vt.Foreground(column, row), TextColour(attribute & 15));
+        ASSERT_EQ(vt.Foreground(column, shown), TextColour(attribute & 15));
       }
       if (code != 0xDB) {
-        ASSERT_EQ(vt.Background(column, row), TextColour((attribute >> 4) & 7));
+        ASSERT_EQ(vt.Background(column, shown), TextColour((attribute >> 4) & 7));
       }
     }
   }
@@ -67,9 +69,77 @@ TEST(TerminalHostOnPty, ShowsTheScreenAndGivesTheTerminalBack) {
   ExpectTestScreen(run.vt, 0, 24);
   EXPECT_TRUE(run.vt.CursorVisible());
   EXPECT_EQ(run.vt.CursorShape(), shapeBefore);
-  // A new line below the picture, whatever the program's cursor (7, 22), for the shell's prompt.
+  // A new line below the picture, whatever the program's cursor (7, 22), for the shell's prompt,
+  // in the terminal's own colours (a light theme's, say), which the first frame cleared to black.
   EXPECT_EQ(run.vt.CursorColumn(), 0);
   EXPECT_EQ(run.vt.CursorRow(), 25);
+  for (int column = 0; column < 80; ++column) {
+    EXPECT_TRUE(run.vt.DefaultColours(column, 25)) << column;
+  }
+}
+
+// A terminal of 24 rows is asked once to grow by the row it lacks. Meanwhile it shows 24 of the
+// screen's 25 rows: here the bottom 24, where the cursor and the keys typed are, with a note at
+// the top edge for a while that the row above is out of view. Grown to 25 rows, it shows the
+// whole screen at once.
+TEST(TerminalHostOnPty, ATerminalOfTwentyFourRowsShowsAViewUntilItGrows) {
+  PtyRun::Start start;
+  start.rows = 24;
+  PtyRun run("keys", start);
+  std::string sent;
+  run.onOutput = [&](std::string_view bytes) { sent += bytes; };
+  const std::string note =
+      "This window shows 24 of the screen's 25 rows; the top row is out of view.";
+  ASSERT_TRUE(run.WaitForText(0, note)) << run.vt.RowText(0);
+  // The frame's last cell: the screen's last row on the terminal's.
+  ASSERT_TRUE(run.PumpUntil(
+      [&] { return run.vt.Glyph(79, 23) == Cp437Glyph(test::TestCharacter(79, 24)); }));
+  ExpectTestScreen(run.vt, 2, 24, 1);
+  EXPECT_EQ(sent.find("\x1b[8;25;80t"), sent.rfind("\x1b[8;25;80t"));
+  EXPECT_NE(sent.find("\x1b[8;25;80t"), std::string::npos);
+  run.Type("a");
+  EXPECT_TRUE(run.WaitForText(23, "1E61 ", 2000)) << run.vt.RowText(23);
+  run.Resize(80, 25);
+  EXPECT_TRUE(run.WaitForText(24, "1E61 ", 2000)) << run.vt.RowText(24);
+  ExpectTestScreen(run.vt, 0, 23);
+  run.Type("q");
+  EXPECT_EQ(run.Finish(), 0);
+  EXPECT_TRUE(run.ModesRestored());
+  EXPECT_EQ(sent.find("\x1b[8;25;80t"), sent.rfind("\x1b[8;25;80t")) << "asked once";
+}
+
+// Smaller than 80x24, the terminal is told what is needed, wrapped to its width and whole; Esc,
+// q and Ctrl-C each leave, as a break, with the terminal given back; only Ctrl-C is echoed.
+TEST(TerminalHostOnPty, ATerminalTooSmallIsToldWhatIsNeededAndLeftWithEscQOrCtrlC) {
+  const std::string message =
+      "This program needs a terminal of at least 80 columns and 24 rows; this one has 40 x 20. "
+      "Make it larger, or press Esc or q to stop.";
+  for (auto [name, key] : {std::pair{"Esc", "\x1b"}, {"q", "q"}, {"Ctrl-C", "\x03"}}) {
+    SCOPED_TRACE(name);
+    PtyRun::Start start;
+    start.rows = 20;
+    start.columns = 40;
+    PtyRun run("keys", start);
+    std::string shown;
+    ASSERT_TRUE(run.PumpUntil([&] {
+      shown.clear();
+      for (int row = 0; row < 20; ++row) {
+        std::string text = run.vt.RowText(row);
+        text.erase(text.find_last_not_of(' ') + 1);
+        if (!text.empty()) shown += (shown.empty() ? "" : " ") + text;
+      }
+      return shown == message;
+    })) << shown;
+    std::string typed = key;
+    run.Type(typed);
+    EXPECT_EQ(run.Finish(), 255);
+    EXPECT_TRUE(run.ModesRestored());
+    EXPECT_TRUE(run.vt.CursorVisible());
+    EXPECT_EQ(ShowsBreak(run.vt), typed == "\x03");
+    // The message stays, the cursor below it.
+    EXPECT_EQ(run.vt.RowText(3).rfind("Esc or q to stop.", 0), 0u) << run.vt.RowText(3);
+    EXPECT_EQ(run.vt.CursorRow(), typed == "\x03" ? 5 : 4);
+  }
 }
 
 // On a terminal of the screen's own height the new line below the picture scrolls it up by one.
@@ -177,9 +247,9 @@ TEST(TerminalHostOnPty, KeysArriveAsKeyWords) {
 
 // Every other signal that would end the process ends it as that signal, the terminal given back.
 TEST(TerminalHostOnPty, EverySignalThatEndsTheProcessGivesTheTerminalBack) {
-  const int signals[] = {SIGQUIT,   SIGABRT,   SIGALRM,  SIGUSR1,      SIGUSR2, SIGXCPU,
-                         SIGXFSZ,   SIGVTALRM, SIGPROF,  SIGPWR,       SIGSYS,  SIGTRAP,
-                         SIGSTKFLT, SIGIO,     SIGRTMIN, SIGRTMIN + 5, SIGRTMAX};
+  const int signals[] = {SIGQUIT,   SIGABRT,  SIGALRM,      SIGUSR1, SIGUSR2, SIGXCPU,
+                         SIGVTALRM, SIGPROF,  SIGPWR,       SIGSYS,  SIGTRAP, SIGSTKFLT,
+                         SIGIO,     SIGRTMIN, SIGRTMIN + 5, SIGRTMAX};
   for (int s : signals) {
     SCOPED_TRACE(strsignal(s));
     PtyRun run("sleep");
@@ -191,6 +261,17 @@ TEST(TerminalHostOnPty, EverySignalThatEndsTheProcessGivesTheTerminalBack) {
     EXPECT_TRUE(run.vt.CursorVisible());
     EXPECT_EQ(run.vt.CursorColumn(), 0);
   }
+}
+
+// A file past the size limit is a failed write, as on a full disk, not the end of the process.
+TEST(TerminalHostOnPty, TheFileSizeLimitsSignalIsIgnored) {
+  PtyRun run("keys");
+  ASSERT_TRUE(run.WaitUntilPainted());
+  run.Signal(SIGXFSZ);
+  run.Type("a");
+  ASSERT_TRUE(run.WaitForText(24, "1E61 ", 2000)) << run.vt.RowText(24);
+  run.Type("q");
+  EXPECT_EQ(run.Finish(), 0);
 }
 
 // As shells expect of a background job or under nohup.

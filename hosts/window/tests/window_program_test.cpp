@@ -9,6 +9,8 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <map>
@@ -18,6 +20,7 @@
 #include <thread>
 
 #include "../../../testing/pty_run.h"
+#include "../../../testing/temporary_folder.h"
 #include "xvfb.h"
 
 namespace {
@@ -67,7 +70,7 @@ struct Ended {
 
 // Runs the program with no terminal (input from /dev/null, output into pipes); after settle, reads
 // its mappings and sends SIGTERM, unless it has ended by itself by then.
-Ended RunWithoutTerminal(std::chrono::milliseconds settle) {
+Ended RunWithoutTerminal(std::chrono::milliseconds settle, const char* program = KUV_PROGRAM) {
   int errors[2];
   if (pipe(errors) != 0) return {};
   pid_t pid = fork();
@@ -77,7 +80,7 @@ Ended RunWithoutTerminal(std::chrono::milliseconds settle) {
     dup2(nothing, STDOUT_FILENO);
     dup2(errors[1], STDERR_FILENO);
     close(errors[0]);
-    execl(KUV_PROGRAM, KUV_PROGRAM, static_cast<char*>(nullptr));
+    execl(program, program, static_cast<char*>(nullptr));
     _exit(127);
   }
   close(errors[1]);
@@ -139,6 +142,83 @@ TEST(WindowProgram, DisplayWithoutServerFallsBackToTheTerminal) {
   run.Signal(SIGTERM);
   EXPECT_EQ(run.Finish(), 255);
   EXPECT_TRUE(run.ModesRestored());
+}
+
+// Runs a command line of xdotool's; true when it succeeded.
+bool Xdotool(const std::string& arguments) {
+  return std::system(("xdotool " + arguments + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+// The display's connection killed (as a window manager's kill or xkill does), or the window
+// destroyed by another client, while applygen waits for its first answer: the program ends
+// through its exit steps as on a closed window, so the empty application goes and the notice
+// comes, instead of Xlib ending the process.
+TEST(WindowProgram, TheDisplaysOrTheWindowsLossEndsTheProgramThroughItsExitSteps) {
+  window_test::Xvfb server;
+  if (!server.Running()) GTEST_SKIP() << server.Why();
+  if (!Xdotool("version")) GTEST_SKIP() << "xdotool is not installed";
+  auto waitFor = [](const std::function<bool()>& condition, int ms) {
+    auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    for (;;) {
+      if (condition()) return true;
+      if (std::chrono::steady_clock::now() >= until) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+  };
+  Environment environment(Variables{{"KUV_HOST", "window"}});
+  for (const char* loss : {"windowkill", "windowclose"}) {
+    SCOPED_TRACE(loss);
+    pc::TemporaryFolder folder;
+    pid_t pid = fork();
+    if (pid == 0) {
+      int nothing = open("/dev/null", O_RDWR);
+      int notice = open("notice", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      dup2(nothing, STDIN_FILENO);
+      dup2(notice, STDOUT_FILENO);
+      dup2(notice, STDERR_FILENO);
+      execl(KUV_PROGRAM, KUV_PROGRAM, static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    EXPECT_TRUE(waitFor([] { return Xdotool("search --name '^KuV$'"); }, 10'000));
+    // The title's fade takes its time; Enter is taken once the menu waits.
+    bool created = waitFor(
+        [] {
+          Xdotool("search --name '^KuV$' windowfocus --sync key Return");
+          return std::filesystem::exists("ANSIAPP.KUV");
+        },
+        20'000);
+    EXPECT_TRUE(created) << "the role chosen";
+    EXPECT_TRUE(Xdotool(std::string("search --name '^KuV$' ") + loss));
+    int status = 0;
+    EXPECT_TRUE(waitFor([&] { return waitpid(pid, &status, WNOHANG) == pid; }, 10'000));
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, WNOHANG);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 255);
+    EXPECT_FALSE(std::filesystem::exists("ANSIAPP.KUV"));
+    std::ifstream notice("notice");
+    std::string said(std::istreambuf_iterator<char>(notice), {});
+    EXPECT_EQ(said, "No answer was given, so no application was kept.\n");
+  }
+}
+
+// A module that does not load is named in the message by its path, whose controls (a pack folder
+// named with a title-setting sequence) are shown as '?'.
+TEST(WindowProgram, AModuleThatDoesNotLoadIsToldPrintably) {
+  namespace fs = std::filesystem;
+  pc::TemporaryFolder folder;
+  fs::path pack = folder.Path() / "pack\x1b]0;owned\x07";
+  fs::create_directory(pack);
+  fs::copy_file(KUV_PROGRAM, pack / "applygen");
+  std::ofstream(pack / "kuv_window.so") << "not a module";
+  std::string display = DeadDisplay();
+  Environment environment(Variables{{"KUV_HOST", "window"}, {"DISPLAY", display.c_str()}});
+  Ended ended = RunWithoutTerminal(std::chrono::milliseconds(10'000), (pack / "applygen").c_str());
+  EXPECT_EQ(ended.code, 1);
+  EXPECT_NE(ended.errors.find("the window host does not load: "), std::string::npos)
+      << ended.errors;
+  EXPECT_NE(ended.errors.find("pack?]0;owned?/kuv_window.so"), std::string::npos) << ended.errors;
+  EXPECT_EQ(ended.errors.find_first_of("\x1b\x07"), std::string::npos) << ended.errors;
 }
 
 TEST(WindowProgram, UnknownHostNameGetsAWarning) {

@@ -30,9 +30,12 @@ TEST(NewsviewOnPty, AKeyTypedDuringTheNewsEndsTheMarqueeAndTheRunEndsClean) {
   EXPECT_FALSE(run.vt.AlternateScreenUsed());
   EXPECT_TRUE(run.vt.CursorVisible());
   // The text mode set afresh at the end leaves a blank screen: the shell's prompt goes at its
-  // top.
+  // top, on the terminal's own background.
   for (int row = 0; row < 25; ++row) {
     EXPECT_EQ(run.vt.RowText(row).find_first_not_of(' '), std::string::npos) << row;
+    for (int column = 0; column < 80; ++column) {
+      EXPECT_TRUE(run.vt.DefaultColours(column, row)) << column << " " << row;
+    }
   }
   EXPECT_EQ(run.vt.CursorRow(), 0);
   EXPECT_EQ(run.vt.CursorColumn(), 0);
@@ -49,10 +52,40 @@ TEST(NewsviewOnPty, SigquitDuringTheNewsGivesTheTerminalBack) {
   EXPECT_TRUE(run.vt.CursorVisible());
 }
 
-// The art phase alone, with the art file given.
+// The art phase alone, with the art file given, on a terminal of so many rows.
 struct ArtPhase : PtyRun {
-  explicit ArtPhase(const pc::TemporaryFolder& folder) : PtyRun({KUV_ART_PHASE}, folder.Path()) {}
+  static Start Rows(const pc::TemporaryFolder& folder, int rows) {
+    Start start{folder.Path().string(), {}, {}};
+    start.rows = rows;
+    return start;
+  }
+  explicit ArtPhase(const pc::TemporaryFolder& folder, int rows = 25)
+      : PtyRun({KUV_ART_PHASE}, Rows(folder, rows)) {}
 };
+
+// On a terminal of 24 rows the art comes in line by line at the bottom of the view, a note says
+// that a row is out of view, and the art ends with its credit lines in sight, the rows below them
+// in the terminal's own colours.
+TEST(NewsviewOnPty, AtTwentyFourRowsTheArtShowsToItsCredits) {
+  pc::TemporaryFolder folder;
+  std::filesystem::copy_file(KUV_ART_FILE, folder.Path() / "1194aotm.kuv");
+  ArtPhase run(folder, 24);
+  std::string sent;
+  run.onOutput = [&](std::string_view bytes) { sent += bytes; };
+  EXPECT_EQ(run.Finish(30000), 0);
+  EXPECT_TRUE(run.ModesRestored());
+  EXPECT_NE(sent.find("This window shows 24 of the screen's 25 rows"), std::string::npos);
+  int credits = -1;
+  for (int row = 0; row < 24; ++row)
+    if (run.vt.RowText(row).find("ansi drawn by hand") != std::string::npos) credits = row;
+  ASSERT_GT(credits, 0);
+  EXPECT_NE(run.vt.RowText(credits - 1).find("KuV art of the month"), std::string::npos);
+  for (int row = credits + 1; row < 24; ++row) {
+    for (int column = 0; column < 80; ++column) {
+      EXPECT_TRUE(run.vt.DefaultColours(column, row)) << column << " " << row;
+    }
+  }
+}
 
 // No line is too long to stop: a break is seen while the rest of the line is skipped.
 TEST(NewsviewOnPty, ABreakEndsTheArtHoweverLongItsLine) {

@@ -1,0 +1,65 @@
+#include "display_loss.h"
+
+#include <SDL_syswm.h>
+#include <dlfcn.h>
+
+namespace pc {
+
+namespace {
+
+bool Lost = false;
+Window OwnWindow = 0;
+XErrorHandler OtherErrors = nullptr;
+
+int NoteLoss(Display*) {
+  Lost = true;
+  return 0;
+}
+
+void NoteLossAndGoOn(Display*, void*) { Lost = true; }
+
+// An error about the window itself means that something has destroyed it; any other error is
+// left to the handler before.
+int NoteWindowLoss(Display* display, XErrorEvent* error) {
+  if (error->resourceid == OwnWindow) {
+    Lost = true;
+    return 0;
+  }
+  return OtherErrors != nullptr ? OtherErrors(display, error) : 0;
+}
+
+}  // namespace
+
+// Xlib's handlers of a broken connection, and of an error, end the process; these note the loss
+// of the display or of the window and return, and Xlib makes each later call on a broken
+// connection fail at once. Xlib is taken from the process, where SDL has loaded it, not linked:
+// a window on Wayland never needs it.
+void NoteDisplayLoss(SDL_Window* window) {
+  Lost = false;
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return;
+  void* xlib = dlopen("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD);
+  if (xlib == nullptr) return;
+  auto setHandler =
+      reinterpret_cast<XIOErrorHandler (*)(XIOErrorHandler)>(dlsym(xlib, "XSetIOErrorHandler"));
+  auto setExitHandler = reinterpret_cast<void (*)(Display*, XIOErrorExitHandler, void*)>(
+      dlsym(xlib, "XSetIOErrorExitHandler"));
+  auto setErrorHandler =
+      reinterpret_cast<XErrorHandler (*)(XErrorHandler)>(dlsym(xlib, "XSetErrorHandler"));
+  // Without the exit handler (libX11 before 1.7) Xlib ends the process after any handler.
+  if (setHandler != nullptr && setExitHandler != nullptr) {
+    setHandler(NoteLoss);
+    setExitHandler(info.info.x11.display, NoteLossAndGoOn, nullptr);
+  }
+  if (setErrorHandler != nullptr) {
+    OwnWindow = info.info.x11.window;
+    XErrorHandler before = setErrorHandler(NoteWindowLoss);
+    if (before != NoteWindowLoss) OtherErrors = before;
+  }
+  dlclose(xlib);
+}
+
+bool DisplayLost() { return Lost; }
+
+}  // namespace pc

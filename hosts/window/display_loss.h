@@ -1,0 +1,14 @@
+// A display whose connection breaks (the window's client killed, the server gone), or a window
+// that another client destroys, as a closed window, not as the end of the process.
+#pragma once
+#include <SDL.h>
+
+namespace pc {
+
+// From now on a broken connection to the window's display, and an error about the window, are
+// noted instead of ending the process, as Xlib would. Does nothing for a display not X11's.
+void NoteDisplayLoss(SDL_Window* window);
+// The connection to the display has broken since, or the window has gone.
+bool DisplayLost();
+
+}  // namespace pc
