@@ -13,12 +13,6 @@ constexpr std::string_view RoleNames[RoleCount] = {
     "ANSI artist",       "coder",   "VGA/RIP artist", "composer",
     "distribution site", "courier", "sketch artist"};
 
-std::string Caller() {
-  if (!CallerKnown()) return "no drop file";
-  return "node " + std::to_string(CallerNode()) + ", " + Printable(CallerName()) + " (" +
-         Printable(CallerAlias()) + ")";
-}
-
 std::string Fate(std::string_view folder) {
   const ApplicationRecord& names = Application;
   std::string where = " in " + Printable(folder);
@@ -57,16 +51,14 @@ std::string Fate(std::string_view folder) {
 }  // namespace
 
 std::string ApplicationLogLine(std::string_view folder, int role, std::time_t now) {
-  char time[32];
-  std::tm local{};
-  localtime_r(&now, &local);
-  std::strftime(time, sizeof time, "%Y-%m-%d %H:%M:%S", &local);
-  std::string line = std::string("applygen ") + time + ": " + Caller();
+  std::string what;
   if (Application.workingName.length > 0 && role >= 1 && role <= RoleCount)
-    line += ", " + std::string(RoleNames[role - 1]);
-  line += ": " + Fate(folder);
+    what += ", " + std::string(RoleNames[role - 1]);
+  what += ": " + Fate(folder);
   if (Application.earlierKeptAs.length > 0)
-    line += "; the earlier " + std::string(View(Application.earlierName)) + " is now " +
+    what += "; the earlier " + std::string(View(Application.earlierName)) + " is now " +
             std::string(View(Application.earlierKeptAs));
-  return line + ".\n";
+  // A run that finishes with no working file was left at the role menu, with Esc.
+  bool leftAtMenu = Application.workingName.length == 0 && CallerRunEnd() == "finished";
+  return SysopLogLine("applygen", now, what, leftAtMenu ? "Esc" : "");
 }

@@ -1,3 +1,4 @@
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -29,6 +30,18 @@ constexpr CommandLine Usage = {
     "",         0,
     Options,    true};
 
+// The application folder as the program will write it: found unusable at start, not after the
+// applicant has chosen a role.
+std::optional<pc::StartProblem> FolderProblem() {
+  if ((!ApplyDir || chdir(ApplyDir->c_str()) == 0) &&
+      faccessat(AT_FDCWD, ".", W_OK | X_OK, AT_EACCESS) == 0)
+    return std::nullopt;
+  std::string folder = ApplyDir ? *ApplyDir : CurrentFolder();
+  return pc::StartProblem{"cannot use '" + Printable(folder) +
+                              "' as the application folder: " + std::strerror(errno),
+                          "its folder for applications cannot be used", 2};
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -38,18 +51,16 @@ int main(int argc, char** argv) {
   if (status >= 0) return status;
   // The program and its command interpreter both work in the current folder, as on DOS: the
   // rename command names the files without a folder.
-  if (ApplyDir && chdir(ApplyDir->c_str()) != 0) {
-    std::fprintf(stderr, "applygen: cannot use '%s' as the application folder: %s\n",
-                 Printable(*ApplyDir).c_str(), std::strerror(errno));
-    pc::TellUserCannotStart("its folder for applications cannot be used");
-    return 2;
+  std::optional<pc::StartProblem> problem = FolderProblem();
+  if (problem && !pc::RunsAsDoor()) {
+    std::fprintf(stderr, "applygen: %s\n", problem->forSysop.c_str());
+    return problem->exitCode;
   }
-  status = pc::RunOnUserHost(ApplygenProgram);
-  // A door's standard output is the caller's; its standard error is the board's log, where each
-  // run leaves one line for the sysop.
+  status = pc::RunOnUserHost(ApplygenProgram, problem);
+  // A door's standard output is the caller's; the sysop reads of each run in the board's log.
   if (pc::RunsAsDoor()) {
-    pc::SayAtEnd(STDERR_FILENO,
-                 ApplicationLogLine(CurrentFolder(), SelectedRole, std::time(nullptr)));
+    pc::LogForSysop("applygen",
+                    ApplicationLogLine(CurrentFolder(), SelectedRole, std::time(nullptr)));
   } else {
     pc::SayAtEnd(STDOUT_FILENO, ApplicationNotice(CurrentFolder()));
   }

@@ -12,15 +12,25 @@ std::optional<std::string> DropFileOption;
 std::optional<std::string> NodeOption;
 std::optional<std::string> TelnetOption;
 std::optional<std::string> NoTelnetOption;
+std::optional<std::string> CharsetOption;
+std::optional<std::string> IceOption;
+std::optional<std::string> IdleOption;
+std::optional<std::string> LogOption;
 
 namespace {
 
 constexpr CommandOption HostOptionTable[] = {
     {"--door", "", "run as a BBS door on standard input and output", &DoorOption},
-    {"--dropfile", "PATH", "as --door, the caller from the DOOR32.SYS file PATH", &DropFileOption},
+    {"--dropfile", "PATH", "as --door, the caller from the board's drop file PATH",
+     &DropFileOption},
     {"--node", "N", "as --door, the caller on node N (without a drop file)", &NodeOption},
     {"--telnet", "", "as --door, the connection speaks telnet", &TelnetOption},
     {"--no-telnet", "", "as --door, the connection never gets telnet commands", &NoTelnetOption},
+    {"--charset", "SET", "as --door, the caller's characters: cp437 or utf8 (else asked)",
+     &CharsetOption},
+    {"--ice", "", "as --door, the caller's terminal takes iCE colour", &IceOption},
+    {"--idle", "MINUTES", "as --door, end after MINUTES without a key (5; 0 never)", &IdleOption},
+    {"--log", "FILE", "as --door, append the sysop's log line to FILE", &LogOption},
 };
 
 constexpr int Run = -1;
@@ -117,12 +127,13 @@ int ReadCommandLine(const CommandLine& line, std::span<char* const> arguments,
       return Refuse(line, "unexpected argument '" + std::string(arguments[i]) + "'");
     operands.emplace_back(arguments[i]);
   }
-  // The drop file is named from the folder the program starts in, which the program may leave
-  // for another (applygen's --apply-dir).
-  if (DropFileOption && !DropFileOption->empty()) {
+  // The drop file and the log are named from the folder the program starts in, which the program
+  // may leave for another (applygen's --apply-dir).
+  for (std::optional<std::string>* path : {&DropFileOption, &LogOption}) {
+    if (!*path || (*path)->empty()) continue;
     std::error_code error;
-    std::filesystem::path absolute = std::filesystem::absolute(*DropFileOption, error);
-    if (!error) DropFileOption = absolute.string();
+    std::filesystem::path absolute = std::filesystem::absolute(**path, error);
+    if (!error) *path = absolute.string();
   }
   return Run;
 }

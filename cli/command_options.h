@@ -32,6 +32,10 @@ extern std::optional<std::string> DropFileOption;  // --dropfile PATH
 extern std::optional<std::string> NodeOption;      // --node N
 extern std::optional<std::string> TelnetOption;    // --telnet
 extern std::optional<std::string> NoTelnetOption;  // --no-telnet
+extern std::optional<std::string> CharsetOption;   // --charset cp437|utf8
+extern std::optional<std::string> IceOption;       // --ice
+extern std::optional<std::string> IdleOption;      // --idle MINUTES
+extern std::optional<std::string> LogOption;       // --log FILE
 extern const std::span<const CommandOption> HostOptions;
 
 // The version of the release pack the programs come from.

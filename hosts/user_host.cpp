@@ -12,6 +12,7 @@
 
 #include "../cli/command_options.h"
 #include "door/door_host.h"
+#include "door/sysop_log.h"
 #include "../pc/dos.h"
 #include "../cli/printable.h"
 #include "terminal/terminal_host.h"
@@ -32,7 +33,7 @@ bool TerminalThere() { return isatty(STDIN_FILENO) && isatty(STDOUT_FILENO); }
 // --door and the options of a door, or KUV_HOST=door, make the program a BBS door.
 bool DoorWanted() {
   return DoorOption || DropFileOption || NodeOption || TelnetOption || NoTelnetOption ||
-         Variable("KUV_HOST") == "door";
+         CharsetOption || IceOption || IdleOption || LogOption || Variable("KUV_HOST") == "door";
 }
 
 // KUV_HOST names the host; without it, a window where there is no terminal but a display.
@@ -77,10 +78,6 @@ std::string NoDisplay() {
 
 bool RunsAsDoor() { return DoorWanted(); }
 
-void TellUserCannotStart(std::string_view why) {
-  if (DoorWanted()) TellCallerCannotStart(why);
-}
-
 // An open of the terminal of its own, so that the wait can be bounded without making the shell's
 // descriptor non-blocking. A file or a pipe is written as it is.
 void SayAtEnd(int descriptor, std::string_view text) {
@@ -92,12 +89,12 @@ void SayAtEnd(int descriptor, std::string_view text) {
   if (own >= 0) close(own);
 }
 
-int RunOnUserHost(void (*program)()) {
+int RunOnUserHost(void (*program)(), const std::optional<StartProblem>& problem) {
   // A file past the size limit (RLIMIT_FSIZE) then fails its write with EFBIG, a disk write error
   // that ends the program through its exit steps as a full disk does, instead of killing it
   // in the middle of a record.
   std::signal(SIGXFSZ, SIG_IGN);
-  if (DoorWanted()) return RunAsDoor(program, DropFileOption);
+  if (DoorWanted()) return RunAsDoor(program, DropFileOption, problem);
   if (WindowWanted()) {
     std::string why;
     if (WindowEntry runInWindow = OpenWindowModule(why)) {

@@ -2,17 +2,22 @@
 // there is no terminal but a display, or a BBS caller's terminal where asked to be a door.
 // Returns the exit code for main to return.
 #pragma once
+#include <optional>
 #include <string_view>
 
+#include "door/door_host.h"
+
 namespace pc {
-int RunOnUserHost(void (*program)());
+// A start problem stops a door before the program runs (see RunAsDoor); outside a door the main
+// has said it and ended.
+int RunOnUserHost(void (*program)(), const std::optional<StartProblem>& problem = {});
 // The program is a door: its standard output is the caller's, not the user's who started it.
 bool RunsAsDoor();
 // Writes what the program has to say once its host is closed to the descriptor (standard output
 // or error). A terminal that takes nothing (a frozen window) is given a few seconds, not for ever:
 // the program's last words never keep it from ending.
 void SayAtEnd(int descriptor, std::string_view text);
-// For a fault found before the program runs: in a door, tells the caller in plain words that it
-// cannot start and why; elsewhere the line the program writes to standard error says it all.
-void TellUserCannotStart(std::string_view why);
+// A door's one line for the sysop, for the program named: to the board's log or where --log says
+// (see hosts/door/sysop_log.h).
+void LogForSysop(std::string_view program, std::string_view line);
 }  // namespace pc

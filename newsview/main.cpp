@@ -1,7 +1,10 @@
 #include <cstdio>
+#include <ctime>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "../toolkit/caller.h"
 #include "../toolkit/checked_file.h"
 #include "../hosts/user_host.h"
 #include "../toolkit/command_line.h"
@@ -30,6 +33,7 @@ int main(int argc, char** argv) {
   std::vector<std::string> operands;
   int status = ReadCommandLine(Usage, {argv + 1, static_cast<size_t>(argc - 1)}, operands);
   if (status >= 0) return status;
+  std::optional<pc::StartProblem> problem;
   if (operands.empty()) {
     ArtFilePath = LocateArtFile(ArtFileName, ProgramFolder());
   } else {
@@ -37,10 +41,19 @@ int main(int argc, char** argv) {
     ArtFilePath = operands[0];
     int error = ReadableError(ArtFilePath);
     if (error != DosOk) {
-      std::fprintf(stderr, "newsview: cannot read the art file '%s': %s\n",
-                   Printable(ArtFilePath).c_str(), DosErrorName(error));
-      return 2;
+      problem = pc::StartProblem{
+          "cannot read the art file '" + Printable(ArtFilePath) + "': " + DosErrorName(error),
+          "its art file cannot be read", 2};
     }
   }
-  return pc::RunOnUserHost(NewsviewProgram);
+  if (problem && !pc::RunsAsDoor()) {
+    std::fprintf(stderr, "newsview: %s\n", problem->forSysop.c_str());
+    return problem->exitCode;
+  }
+  status = pc::RunOnUserHost(NewsviewProgram, problem);
+  if (pc::RunsAsDoor()) {
+    pc::LogForSysop("newsview", SysopLogLine("newsview", std::time(nullptr),
+                                             ": the news and the art " + Printable(ArtFilePath)));
+  }
+  return status;
 }

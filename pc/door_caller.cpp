@@ -7,5 +7,7 @@ long DoorNode = 0;
 bool DoorCallerKnown = false;
 std::string DoorCallerName;
 std::string DoorCallerAlias;
+std::string DoorRunEnd = "finished";
+bool DoorProgramRan = true;
 
 }  // namespace pc

@@ -15,13 +15,18 @@ namespace pc {
 
 // What a host read from its user: the key words typed since the last break, in order, and whether
 // a break came (Ctrl-C, a signal, a hangup, the window closed), which drops what was typed before.
+// A break the user typed is answered on the screen with "^C"; one that is not the user's (a BBS
+// caller's hangup, the end of the caller's time) ends the program the same way, without it.
 struct HostInput {
   std::vector<uint16_t> keys;
   bool breakRequested = false;
+  bool breakShown = true;
 
   void Key(uint16_t keyword) { keys.push_back(keyword); }
-  void Break() {
+  // The first break decides how the program ends: what follows it finds the program ending.
+  void Break(bool shown = true) {
     keys.clear();
+    if (!breakRequested) breakShown = shown;
     breakRequested = true;
   }
   bool Empty() const { return keys.empty() && !breakRequested; }

@@ -23,7 +23,7 @@ size_t internal::KeyRoom() {
 }
 
 void internal::TakeHostInput(HostInput input) {
-  if (input.breakRequested) RequestBreak();
+  if (input.breakRequested) RequestBreak(input.breakShown);
   KeyQueue.insert(KeyQueue.end(), input.keys.begin(), input.keys.end());
 }
 

@@ -19,6 +19,7 @@ struct ProgramEnd {
 };
 
 volatile bool BreakPending = false;
+bool BreakShown = true;
 bool Ending = false;
 
 void RunExitSteps() {
@@ -41,13 +42,14 @@ void internal::EndOnBreak() {
   BreakPending = false;
   // The program is already ending: its exit steps run to their end.
   if (Ending) return;
-  TeletypeWrite("^C\r\n");
+  if (BreakShown) TeletypeWrite("^C\r\n");
   throw ProgramEnd{255, true, {}, {}};
 }
 
 // What was typed before a break is not for the program any more: it ends at its next console read
 // or write, and its exit steps read no keys. The keyboard is emptied as at power-on.
-void RequestBreak() {
+void RequestBreak(bool shown) {
+  if (!BreakPending) BreakShown = shown;
   BreakPending = true;
   internal::ResetKeyboard();
 }
@@ -76,6 +78,7 @@ void PowerOn(Host& host) {
   internal::ResetKeyboard();
   internal::ResetClock();
   BreakPending = false;
+  BreakShown = true;
   Ending = false;
   ExitStep = nullptr;
   host.PoweredOn();

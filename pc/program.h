@@ -9,9 +9,11 @@ namespace pc {
 
 // The host saw Ctrl-C, Ctrl-Break, SIGINT, SIGTERM or SIGHUP. Whatever was typed before it is
 // dropped: a host that holds input back drops that too.
-void RequestBreak();
+// shown is false for a break the user did not type, which ends the program without "^C".
+void RequestBreak(bool shown = true);
 bool BreakRequested();
-// A console read or write: takes in input and ends the program with "^C" if a break is pending.
+// A console read or write: takes in input and ends the program (with "^C" for a break the user
+// typed) if a break is pending.
 void ConsoleCheckpoint();
 
 // The chain of exit steps: a step that registers itself keeps the previous value of ExitStep and

@@ -10,14 +10,17 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <sstream>
+#include <utility>
 
 #include "../newsview/ansi_renderer.h"
 #include "../toolkit/console.h"
 #include "../hosts/stream/palette_sequences.h"
+#include "../pc/cp437.h"
 
 namespace pc::test {
 
@@ -74,7 +77,20 @@ void BbsScreen::Feed(std::string_view bytes) {
   size_t at = 0;
   while (at < pending_.size()) {
     if (pending_[at] != Esc) {
-      Character(static_cast<uint8_t>(pending_[at++]));
+      auto byte = static_cast<uint8_t>(pending_[at++]);
+      if (!utf8 || (byte < 0x80 && character_.empty())) {
+        Character(byte);
+        continue;
+      }
+      character_ += static_cast<char>(byte);
+      auto lead = static_cast<uint8_t>(character_[0]);
+      size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+      if (character_.size() < length) continue;
+      char32_t code = length == 1 ? lead : lead & (0x7F >> length);
+      for (size_t i = 1; i < length; ++i) code = code << 6 | (character_[i] & 0x3F);
+      character_.clear();
+      int glyph = Cp437CodeOf(code);
+      Glyph(glyph < 0 ? '?' : static_cast<uint8_t>(glyph));
       continue;
     }
     if (at + 1 >= pending_.size()) break;
@@ -116,8 +132,53 @@ void BbsScreen::Sequence(std::string_view sequence) {
       return;
     }
   }
+  if (sequence == "\x1b[6n") {
+    if (answersCursorPosition)
+      answers += "\x1b[" + std::to_string(pc::CursorRow() + 1) + ";" +
+                 std::to_string(pc::CursorColumn() + 1) + "R";
+    return;
+  }
+  if (AixtermColours(sequence)) return;
   if (sequence[1] != '[') unknownSequences.emplace_back(sequence);
   RenderAnsiText(MakeShortString(sequence));
+}
+
+// Once aixterm's colours have come, each SGR sets the colours it names wholly, bright or not, as
+// such a terminal does: no bold or blink carries over.
+bool BbsScreen::AixtermColours(std::string_view sequence) {
+  if (!sequence.ends_with('m') || sequence[1] != '[') return false;
+  std::vector<int> codes;
+  std::string parameters(sequence.substr(2, sequence.size() - 3));
+  std::stringstream in(parameters);
+  for (std::string code; std::getline(in, code, ';');) codes.push_back(std::atoi(code.c_str()));
+  for (int code : codes) aixterm = aixterm || code >= 90;
+  if (!aixterm) return false;
+  for (int code : codes) {
+    // SGR numbers its colours red first, the PC blue first.
+    auto pc = [](int ansi) { return (ansi & 2) | (ansi & 1) << 2 | (ansi & 4) >> 2; };
+    int attribute = CurrentAttribute;
+    if (code == 0) attribute = 7;
+    if (code >= 30 && code <= 37) attribute = (attribute & 0xF0) | pc(code - 30);
+    if (code >= 90 && code <= 97) attribute = (attribute & 0xF0) | (8 + pc(code - 90));
+    if (code >= 40 && code <= 47) attribute = (attribute & 0x0F) | pc(code - 40) << 4;
+    if (code >= 100 && code <= 107) attribute = (attribute & 0x0F) | (8 + pc(code - 100)) << 4;
+    CurrentAttribute = static_cast<uint8_t>(attribute);
+  }
+  BoldOn = BlinkOn = false;
+  return true;
+}
+
+void BbsScreen::Glyph(uint8_t code) {
+  int column = pc::CursorColumn();
+  int row = pc::CursorRow();
+  uint8_t* cell = CellAt(column, row);
+  cell[0] = code;
+  cell[1] = CurrentAttribute;
+  if (column < ScreenColumns() - 1) {
+    SetCursorPosition(column + 1, row);
+  } else if (autowrap && row < 24) {
+    SetCursorPosition(0, row + 1);
+  }
 }
 
 void BbsScreen::Osc(std::string_view text) {
@@ -153,7 +214,7 @@ void BbsScreen::Character(uint8_t byte) {
 BbsScreen::Cell BbsScreen::At(int column, int row) const {
   const uint8_t* cell = memory_.data() + (row * 80 + column) * 2;
   int background = (cell[1] >> 4) & 7;
-  if (ice && (cell[1] & 0x80)) background += 8;
+  if ((ice || aixterm) && (cell[1] & 0x80)) background += 8;
   return {cell[0], cell[1] & 15, background};
 }
 
@@ -172,7 +233,8 @@ std::string Differences(const BbsScreen& caller, const ShownScreen& emulated) {
       BbsScreen::Cell got = caller.At(column, row);
       int foreground = TextColourOfEntry(want.foreground);
       int background = TextColourOfEntry(want.background);
-      uint8_t glyph = GlyphShownFor(want.character);
+      uint8_t glyph = caller.utf8 ? (want.character == 0 ? ' ' : want.character)
+                                  : GlyphShownFor(want.character);
       bool same = got.glyph == glyph;
       if (glyph != ' ' && got.foreground != foreground) same = false;
       if (glyph != FullBlock && got.background != background) same = false;
@@ -198,6 +260,15 @@ std::string Differences(const BbsScreen& caller, const ShownScreen& emulated) {
       out << "colour " << colour << ": palette " << got << ", want " << want << "\n";
   }
   return out.str();
+}
+
+ShownScreen ScreenWaitingForKey(void (*program)()) {
+  HeadlessHost host;
+  try {
+    host.Run(program);
+  } catch (const KeyStarvation&) {
+  }
+  return CaptureScreen(SteadyFrame);
 }
 
 namespace {
@@ -239,6 +310,8 @@ DoorCall::DoorCall(const std::vector<std::string>& arguments, const std::filesys
     dup2(errors, 2);
     if (chdir(folder.c_str()) != 0) _exit(126);
     unsetenv("KUV_HOST");
+    // A board or a socket server runs the door here, not SSH.
+    unsetenv("SSH_CONNECTION");
     std::vector<char*> argv;
     for (const std::string& argument : arguments)
       argv.push_back(const_cast<char*>(argument.c_str()));
@@ -276,6 +349,7 @@ bool DoorCall::Receive(int ms) {
   if (n <= 0) return false;
   wire.append(buffer, static_cast<size_t>(n));
   screen.Feed(WithoutTelnet(std::string_view(buffer, static_cast<size_t>(n))));
+  Type(std::exchange(screen.answers, {}));
   return true;
 }
 

@@ -18,7 +18,9 @@ namespace pc::test {
 
 // A BBS terminal: ANSI-BBS in CP437, drawn by newsview's own ANSI renderer (DOS's rules: wrap at
 // once, clear in the pen's colours) into the video memory of a headless machine. The palette
-// sequences, autowrap and iCE colour it takes itself. Each screen keeps its own state, and lends
+// sequences, autowrap, iCE colour, aixterm's bright colours and the question where the cursor is
+// it takes itself; it may be a UTF-8 terminal, which shows each character as the CP437 glyph it
+// looks like. Each screen keeps its own state, and lends
 // it to the machine while it draws, so that several callers and the program's own headless runs
 // can take turns with the one machine.
 class BbsScreen {
@@ -47,11 +49,22 @@ class BbsScreen {
   // behind a CP437 converter do, instead of drawing their glyphs.
   bool dropControls = false;
   std::vector<std::string> unknownSequences;
+  // The terminal's character set is UTF-8.
+  bool utf8 = false;
+  // It answers the question where its cursor is (CSI 6 n), as nearly every terminal does.
+  bool answersCursorPosition = true;
+  // What the terminal answered, for its caller to send on; the caller takes it out.
+  std::string answers;
+  // Aixterm's bright colours came (90-97, 100-107): the terminal sets each colour on its own.
+  bool aixterm = false;
 
  private:
   void Sequence(std::string_view sequence);
   void Osc(std::string_view text);
   void Character(uint8_t byte);
+  // A UTF-8 character, as the CP437 glyph it shows.
+  void Glyph(uint8_t code);
+  bool AixtermColours(std::string_view sequence);
 
   std::array<uint8_t, 4000> memory_{};
   int column_ = 0;
@@ -60,6 +73,7 @@ class BbsScreen {
   bool bold_ = false;
   bool blink_ = false;
   std::string pending_;  // a sequence not yet complete
+  std::string character_;  // a UTF-8 character not yet complete
 };
 
 // The glyph table: the glyph a BBS terminal shows for each code. The codes a terminal takes as
@@ -72,6 +86,10 @@ uint8_t GlyphShownFor(uint8_t code);
 // same. A space's foreground
 // and a full block's background do not show.
 std::string Differences(const BbsScreen& caller, const ShownScreen& emulated);
+
+// The screen a program shows on the headless host once it waits for a key the script does not
+// give: what a caller sees when it waits for them.
+ShownScreen ScreenWaitingForKey(void (*program)());
 
 // The program run as a door in folder, its standard input and output one end of a socket pair,
 // or of a TCP connection over the loopback, as a socket server passes it on.

@@ -30,6 +30,7 @@ expect "$applygen" "--apply-dir|$c/apps" --apply-dir apps
 expect "$applygen" "--apply-dir=$c/apps|--dropfile|/srv/D.SYS" --apply-dir=apps --dropfile /srv/D.SYS
 expect "$applygen" "--dropfile=$c/nosuch.sys" --dropfile=nosuch.sys
 expect "$applygen" "--door (window)" --window --door
+expect "$applygen" "--idle|3|--log|$c/door.log|--charset=utf8" --idle 3 --log door.log --charset=utf8
 expect "$newsview" "$c/my.ans" my.ans
 expect "$newsview" "$c/nosuch.ans" nosuch.ans
 expect "$newsview" "--door|$c/my.ans" --door "$c/my.ans"

@@ -96,24 +96,46 @@ TEST(ApplicationLog, EachRunLeavesOneLineForTheSysop) {
        who + ", VGA/RIP artist: not renamed: VGARIPA3.KUV in /apps no longer holds this run's "
              "file.\n"},
   };
+  // Each line ends with how the run ended: a run that finished at the role menu was left with Esc.
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
     Application = c.names;
-    EXPECT_EQ(ApplicationLogLine("/apps", c.role, when), c.line);
+    std::string ended = c.names.workingName.length == 0 ? "Esc" : "finished";
+    EXPECT_EQ(ApplicationLogLine("/apps", c.role, when),
+              c.line.substr(0, c.line.size() - 2) + "; ended: " + ended + ".\n");
   }
+  Application = Fate("COURIAP3.KUV", true, Renaming::NotRun);
+  pc::DoorRunEnd = "hang-up";
+  EXPECT_EQ(ApplicationLogLine("/apps", 6, when),
+            who + ", courier: ended early, the answers so far in COURIAP3.KUV in /apps; ended: "
+                  "hang-up.\n");
+  // The door's own words end in a full stop of their own.
+  Application = {};
+  pc::DoorProgramRan = false;
+  pc::DoorRunEnd = "error: The drop file /x is not a good DOOR.SYS file: it has 3 lines.";
+  EXPECT_EQ(ApplicationLogLine("/apps", 0, when),
+            who + ": did not start; ended: error: The drop file /x is not a good DOOR.SYS file: it "
+                  "has 3 lines.\n");
+  pc::DoorProgramRan = true;
+  pc::DoorRunEnd = "finished";
+  // Without a drop file, the node the board gave on the command line, or none.
+  Application = Fate("COMPAPP.KUV", true, Renaming::Done, "Abcdcomp.kuv");
+  pc::DoorCallerKnown = false;
+  EXPECT_EQ(ApplicationLogLine("/apps", 4, when),
+            "applygen 2026-12-25 06:31:03: node 3, no drop file, composer: application "
+            "Abcdcomp.kuv in /apps; ended: finished.\n");
+  pc::DoorNode = 0;
+  EXPECT_EQ(ApplicationLogLine("/apps", 4, when),
+            "applygen 2026-12-25 06:31:03: no node, no drop file, composer: application "
+            "Abcdcomp.kuv in /apps; ended: finished.\n");
   // C1 controls, as an 8-bit terminal takes the bytes and as UTF-8 has them, are shown too.
   {
     CallerScope c1(4, "Jo\x9d" "2;LOGTITLE\x9cny", "\xc2\x9b" "2J\x90" "x\x9f");
     Application = Fate("COMPAPP4.KUV", true, Renaming::Done, "Abcdcomp.kuv");
     EXPECT_EQ(ApplicationLogLine("/apps\x9b", 4, when),
               "applygen 2026-12-25 06:31:03: node 4, Jo?2;LOGTITLE?ny (?2J?x?), composer: "
-              "application Abcdcomp.kuv in /apps?.\n");
+              "application Abcdcomp.kuv in /apps?; ended: finished.\n");
   }
-  Application = Fate("COMPAPP.KUV", true, Renaming::Done, "Abcdcomp.kuv");
-  pc::DoorCallerKnown = false;
-  EXPECT_EQ(ApplicationLogLine("/apps", 4, when),
-            "applygen 2026-12-25 06:31:03: no drop file, composer: application Abcdcomp.kuv in "
-            "/apps.\n");
   Application = {};
   unsetenv("TZ");
   tzset();

@@ -1,26 +1,33 @@
 #include "door_host.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "../../cli/command_options.h"
 #include "../../cli/printable.h"
+#include "../../pc/cp437.h"
 #include "../../pc/door_caller.h"
 #include "../../pc/dos.h"
 #include "../../pc/machine.h"
 #include "../stream/stream_host.h"
 #include "../stream/terminal_signals.h"
+#include "caller_connection.h"
+#include "caller_terminal.h"
 #include "wire_input.h"
 
 namespace pc {
@@ -30,17 +37,27 @@ std::optional<DropFile> DoorDropFile;
 namespace {
 
 // The caller's terminal made ready: reset colours, bright backgrounds through iCE colour where it
-// has that mode (SyncTERM's CSI ? 33 h; a terminal without it shows them blinking), no automatic
-// wrap (the last cell of the screen would scroll it), no cursor until a frame shows one.
-constexpr std::string_view Greeting = "\x1b[0m\x1b[?33h\x1b[?7l\x1b[?25l";
-// And given back to the board as a terminal starts: its own palette, modes and colours.
-constexpr std::string_view Goodbye = "\x1b[0m\x1b[?33l\x1b[?7h\x1b[?25h";
+// takes that mode (SyncTERM's CSI ? 33 h), no automatic wrap (the last cell of the screen would
+// scroll it), no cursor until a frame shows one; and given back to the board as a terminal starts:
+// its own palette, modes and colours.
+std::string Greeting(bool ice) {
+  return std::string("\x1b[0m") + (ice ? "\x1b[?33h" : "") + "\x1b[?7l\x1b[?25l";
+}
+std::string Goodbye(bool ice) {
+  return std::string("\x1b[0m") + (ice ? "\x1b[?33l" : "") + "\x1b[?7h\x1b[?25h";
+}
 
 // A caller can paste far more than a local user, and Ctrl-C or a hangup behind it must still act
 // at once: the door reads ahead 4 Mi keys (8 MB), a paste of megabytes. A longer flood waits in
 // the connection for the program.
 constexpr size_t DoorReadAhead = size_t{4} << 20;
-constexpr long TelnetCommType = 2;
+constexpr Nanoseconds Minute = Milliseconds(60'000);
+// How long the door waits for the caller's terminal to give its type and answer the probe before
+// it takes what it has: a terminal that answers does so within a round trip.
+constexpr Nanoseconds CallerAnswerTimeout = Milliseconds(1'000);
+constexpr Nanoseconds IdleWarningAhead = Minute;
+constexpr std::string_view IdleWarning = "No key for a while: type something, or the door ends in a minute.";
+constexpr Nanoseconds AreYouThereShown = Milliseconds(3'000);
 
 // The caller's connection speaks telnet where the sysop says so, where it is a TCP socket, and
 // where the board's drop file says it is telnet on a socket outside SSH: a pipe, a terminal or an
@@ -50,19 +67,29 @@ bool TelnetConnection(const std::optional<DropFile>& file) {
   if (TelnetOption) return true;
   int domain = 0;
   socklen_t length = sizeof domain;
-  if (getsockopt(STDIN_FILENO, SOL_SOCKET, SO_DOMAIN, &domain, &length) != 0) return false;
+  if (getsockopt(CallerInput, SOL_SOCKET, SO_DOMAIN, &domain, &length) != 0) return false;
   if (domain == AF_INET || domain == AF_INET6) return true;
   return file && file->commType == TelnetCommType && std::getenv("SSH_CONNECTION") == nullptr;
 }
 
+// What the door knows of the caller and the sysop's wishes before the caller's terminal answers.
+struct DoorSettings {
+  Nanoseconds timeAllowed = Forever;
+  Nanoseconds idleAllowed = 5 * Minute;
+  bool telnet = false;
+  std::optional<bool> utf8;  // the caller's character set, where the sysop gave it
+  bool ice = false;
+};
+
 class DoorHost : public StreamHost {
  public:
-  DoorHost(Nanoseconds timeAllowed, bool telnet)
+  explicit DoorHost(const DoorSettings& settings)
       : StreamHost(FrameEncoder(FrameForm{ColourDepth::Ansi16, true, true}),
                    PaletteSender(PaletteControl::Osc4), DoorReadAhead),
-        wire_(telnet) {
-    Connect(STDIN_FILENO, STDOUT_FILENO);
-    timeUp_ = timeAllowed;
+        settings_(settings),
+        wire_(settings.telnet) {
+    Connect(CallerInput, CallerOutput);
+    timeUp_ = settings.timeAllowed;
   }
   ~DoorHost() override { Close(); }
 
@@ -71,12 +98,18 @@ class DoorHost : public StreamHost {
   void Close() override;
 
  private:
+  // Learns the caller's terminal type and character set as the connection opens, and sets the
+  // frames' form by them.
+  void MeetCaller();
   void Decode(std::string_view bytes, Nanoseconds now, std::vector<KeyEvent>& events) override;
   // The job-control signals mean nothing to a door, no shell of the caller's can stop it; but a
-  // caller on a terminal (SSH's pty) resizes it.
+  // caller on a terminal (SSH's pty) resizes it. The others are the board's (a hangup it passes
+  // on, a polite kill), not the caller's break.
   void HandleSignal(int noted) override {
-    if (noted == SIGINT || noted == SIGTERM || noted == SIGHUP) BreakOff();
     if (noted == SIGWINCH) NoteWindowChanged();
+    if (noted != SIGINT && noted != SIGTERM && noted != SIGHUP) return;
+    if (!stopRequested_) signalled_ = noted;
+    BreakOff(false);
   }
   bool WindowSize(int& columns, int& rows) override;
   // The door cannot make the caller's window larger: it says what it needs.
@@ -88,14 +121,20 @@ class DoorHost : public StreamHost {
   bool OutputOnlyDraws() const override { return false; }
   // Ctrl-Z suspends nothing here: there is no shell on the caller's side.
   void Suspend() override {}
-  // A hangup, however it showed, ends the program as on Ctrl-Break.
+  // A hangup, however it showed, and a caller gone idle end the program as on Ctrl-Break, without
+  // its "^C".
   void Waited() override {
-    if (writer_.Lost() && !stopRequested_) BreakOff();
+    if (writer_.Lost() && !stopRequested_) BreakOff(false);
+    WatchIdle();
   }
-  // A run-time error is the sysop's to mend: they read of it on standard error, and the caller,
-  // who saw it on the screen, is asked to tell them.
+  Nanoseconds NextOwnMoment() const override;
+  void WatchIdle();
+  // How the run ended goes to the sysop's log; a run-time error is the sysop's to mend, and the
+  // caller, who saw it on the screen, is asked to tell them.
   void Ended(const ProgramResult& result) override;
 
+  DoorSettings settings_;
+  bool ice_ = true;
   int inputFlags_ = -1;
   int outputFlags_ = -1;
   // A caller on a terminal (SSH's pty) has its modes as the door found them here.
@@ -103,6 +142,10 @@ class DoorHost : public StreamHost {
   termios savedModes_{};
   WireInput wire_;
   std::string lastWords_;  // plain text for the caller once the terminal is given back
+  Nanoseconds lastKey_ = 0;
+  bool idleWarned_ = false;
+  bool idled_ = false;
+  int signalled_ = 0;
 };
 
 // Both ends are non-blocking while the door runs, and as they were after it: the board may share
@@ -116,22 +159,21 @@ int MakeNonBlocking(int descriptor) {
 void DoorHost::Open() {
   open_ = true;
   // The caller's hangup as the board passes it on, a polite kill and Ctrl-C at the sysop's console
-  // end the program as Ctrl-Break does; a signal that ends the process gives the caller's terminal
-  // its palette and modes back first (CAN ends an escape sequence a frame cut short).
+  // end the program; a signal that ends the process gives the caller's terminal its palette and
+  // modes back first (CAN ends an escape sequence a frame cut short).
   CatchSignals();
   // On a terminal the keys come one by one and unechoed only in raw mode.
-  terminal_ = isatty(STDIN_FILENO) && tcgetattr(STDIN_FILENO, &savedModes_) == 0;
+  terminal_ = isatty(CallerInput) && tcgetattr(CallerInput, &savedModes_) == 0;
   if (terminal_) {
     termios raw = savedModes_;
     cfmakeraw(&raw);
-    tcsetattr(STDIN_FILENO, TCSANOW, &raw);
+    tcsetattr(CallerInput, TCSANOW, &raw);
   }
-  PrepareFatalRestore(STDOUT_FILENO, terminal_ ? &savedModes_ : nullptr,
-                      "\x18" + std::string(palette_.ResetBytes()) + std::string(Goodbye));
-  inputFlags_ = MakeNonBlocking(STDIN_FILENO);
-  outputFlags_ = MakeNonBlocking(STDOUT_FILENO);
-  writer_.Send(wire_.Opening());
-  writer_.Send(Greeting);
+  PrepareFatalRestore(CallerOutput, terminal_ ? &savedModes_ : nullptr,
+                      "\x18" + std::string(palette_.ResetBytes()) + Goodbye(true));
+  inputFlags_ = MakeNonBlocking(CallerInput);
+  if (CallerOutput != CallerInput) outputFlags_ = MakeNonBlocking(CallerOutput);
+  MeetCaller();
   int columns = 0;
   int rows = 0;
   if (WindowSize(columns, rows)) SetWindowSize(columns, rows);
@@ -140,10 +182,81 @@ void DoorHost::Open() {
 // A pty that does not know its size (0 x 0) leaves the caller taken as a BBS terminal of 80x25.
 bool DoorHost::WindowSize(int& columns, int& rows) {
   winsize size{};
-  if (!terminal_ || ioctl(STDIN_FILENO, TIOCGWINSZ, &size) != 0) return false;
+  if (!terminal_ || ioctl(CallerInput, TIOCGWINSZ, &size) != 0) return false;
   columns = size.ws_col;
   rows = size.ws_row;
   return columns > 0 && rows > 0;
+}
+
+void DoorHost::MeetCaller() {
+  writer_.Send(wire_.Opening());
+  // The caller's answers are read as they come: first the terminal type a telnet client gives,
+  // then, where the sysop has not said and the type does not tell, the probe's answer. Keys typed
+  // meanwhile are kept for the program, as they came, until the character set is known.
+  wire_.SetUtf8(true);
+  std::string typed;
+  std::string replies;
+  std::optional<bool> answer;
+  bool typeKnown = false;
+  bool probed = false;
+  Nanoseconds until = Now() + CallerAnswerTimeout;
+  for (;;) {
+    // A client that gives no type in time gives none.
+    if (!typeKnown && (wire_.TerminalTypeSettled() || Now() >= until)) {
+      typeKnown = true;
+      until = Now() + CallerAnswerTimeout;
+    }
+    if (typeKnown && !probed && !settings_.utf8 &&
+        !Utf8ByFamily(FamilyOfTerminal(wire_.TypeOfTerminal()))) {
+      writer_.Send(Utf8Probe);
+      probed = true;
+    }
+    if ((typeKnown && (!probed || answer)) || HungUp() || Now() >= until) break;
+    pollfd p{CallerInput, POLLIN, 0};
+    timespec wait = Duration(until - Now());
+    writer_.Flush();
+    if (ppoll(&p, 1, &wait, nullptr) <= 0) continue;
+    char buffer[1024];
+    ssize_t n = read(CallerInput, buffer, sizeof buffer);
+    if (n == 0 || (n < 0 && errno != EAGAIN && errno != EINTR)) writer_.Lose();
+    if (n <= 0) continue;
+    replies.clear();
+    wire_.Filter(std::string_view(buffer, static_cast<size_t>(n)), typed, replies);
+    writer_.Send(replies);
+    bool utf8 = false;
+    if (probed && !answer && TakeProbeAnswer(typed, utf8)) answer = utf8;
+  }
+  // The type a telnet client gives, or the one SSH passes on in TERM.
+  std::string type = wire_.TypeOfTerminal();
+  if (type.empty() && std::getenv("SSH_CONNECTION") != nullptr && std::getenv("TERM") != nullptr)
+    type = std::getenv("TERM");
+  TerminalFamily family = FamilyOfTerminal(type);
+  bool utf8 = settings_.utf8.value_or(Utf8ByFamily(family).value_or(answer.value_or(false)));
+  BrightColours bright = BrightColoursFor(family, settings_.ice);
+  ice_ = bright == BrightColours::Ice;
+  encoder_ = FrameEncoder(FrameForm{ColourDepth::Ansi16, true, true, utf8, bright});
+  PrepareFatalRestore(CallerOutput, terminal_ ? &savedModes_ : nullptr,
+                      "\x18" + std::string(palette_.ResetBytes()) + Goodbye(ice_));
+  writer_.Send(Greeting(ice_));
+  wire_.SetUtf8(utf8);
+  std::string keys;
+  if (utf8) {
+    keys = typed;
+  } else {
+    for (char c : typed) {
+      if (static_cast<uint8_t>(c) >= 0x80) {
+        AppendCp437(keys, static_cast<uint8_t>(c));
+      } else {
+        keys += c;
+      }
+    }
+  }
+  // What the negotiation brought (a window size, a question) is taken as it would be later.
+  std::vector<KeyEvent> events;
+  Decode({}, Now(), events);
+  decoder_.Feed(keys, Now(), events);
+  Dispatch(events);
+  lastKey_ = Now();
 }
 
 void DoorHost::Decode(std::string_view bytes, Nanoseconds now, std::vector<KeyEvent>& events) {
@@ -151,6 +264,12 @@ void DoorHost::Decode(std::string_view bytes, Nanoseconds now, std::vector<KeyEv
   std::string replies;
   wire_.Filter(bytes, keys, replies);
   writer_.Send(replies);
+  // Telnet's "are you there?" is answered where the caller sees it, and the screen stays whole.
+  if (wire_.AskedAreYouThere()) ShowStatus("[Yes] The door is here.", now + AreYouThereShown);
+  if (!keys.empty()) {
+    lastKey_ = now;
+    if (std::exchange(idleWarned_, false)) ShowStatus("", now);
+  }
   int columns = 0;
   int rows = 0;
   if (wire_.NewWindowSize(columns, rows) && columns > 0 && rows > 0 &&
@@ -160,110 +279,187 @@ void DoorHost::Decode(std::string_view bytes, Nanoseconds now, std::vector<KeyEv
   decoder_.Feed(keys, now, events);
 }
 
+Nanoseconds DoorHost::NextOwnMoment() const {
+  if (settings_.idleAllowed == Forever || stopRequested_) return Forever;
+  Nanoseconds end = lastKey_ + settings_.idleAllowed;
+  return idleWarned_ ? end : std::max<Nanoseconds>(lastKey_, end - IdleWarningAhead);
+}
+
+// A caller who types nothing for the time allowed is warned a minute before it ends, and then
+// the door ends as on a hangup: the node is free for the next caller.
+void DoorHost::WatchIdle() {
+  if (settings_.idleAllowed == Forever || stopRequested_) return;
+  Nanoseconds now = Now();
+  Nanoseconds end = lastKey_ + settings_.idleAllowed;
+  if (now >= end) {
+    idled_ = true;
+    BreakOff(false);
+  } else if (!idleWarned_ && now >= end - IdleWarningAhead) {
+    idleWarned_ = true;
+    ShowStatus(IdleWarning, end);
+  }
+}
+
 void DoorHost::Close() {
   if (!open_) return;
   ShowLastFrame();
   // The board's next screen starts on a new line below the program's picture.
   std::string goodbye;
   palette_.Reset(goodbye);
-  goodbye += Goodbye;
+  goodbye += Goodbye(ice_);
   AppendEndPosition(goodbye);
   if (TimedOut()) goodbye += "Your time is up.\r\n";
+  if (idled_) goodbye += "No key for too long: the door has ended.\r\n";
   goodbye += lastWords_;
   SendLast(goodbye);
-  // Standard input at its end from the start (/dev/null, a board that passed no connection) shows
-  // the same way: there is no one to run for.
-  if (HungUp()) std::fputs("The caller's connection has ended: the door stopped.\n", stderr);
   ForgetFatalRestore();
   ReleaseSignals();
-  if (terminal_) tcsetattr(STDIN_FILENO, TCSANOW, &savedModes_);
-  if (inputFlags_ >= 0) fcntl(STDIN_FILENO, F_SETFL, inputFlags_);
-  if (outputFlags_ >= 0) fcntl(STDOUT_FILENO, F_SETFL, outputFlags_);
+  if (terminal_) tcsetattr(CallerInput, TCSANOW, &savedModes_);
+  if (inputFlags_ >= 0) fcntl(CallerInput, F_SETFL, inputFlags_);
+  if (outputFlags_ >= 0) fcntl(CallerOutput, F_SETFL, outputFlags_);
   open_ = false;
 }
 
-void DoorHost::Ended(const ProgramResult& result) {
-  if (result.runTimeError.empty()) return;
-  std::string line = result.runTimeError;
-  if (!result.failedFile.empty()) {
-    line.pop_back();
-    line += " at " + Printable(result.failedFile);
-    // A program's own files are named from its folder, which the sysop needs to find them.
-    if (result.failedFile.front() != '/') line += " in " + Printable(CurrentFolder());
-    line += ".";
+std::string SignalName(int signal) {
+  switch (signal) {
+    case SIGHUP:
+      return "SIGHUP";
+    case SIGTERM:
+      return "SIGTERM";
+    default:
+      return "SIGINT";
   }
-  std::fprintf(stderr, "%s\n", line.c_str());
-  lastWords_ = std::string("This door stopped on an error. ") + std::string(AskTheSysop) + "\r\n";
+}
+
+void DoorHost::Ended(const ProgramResult& result) {
+  if (!result.runTimeError.empty()) {
+    std::string line = result.runTimeError;
+    if (!result.failedFile.empty()) {
+      line.pop_back();
+      line += " at " + Printable(result.failedFile);
+      // A program's own files are named from its folder, which the sysop needs to find them.
+      if (result.failedFile.front() != '/') line += " in " + Printable(CurrentFolder());
+      line += ".";
+    }
+    DoorRunEnd = "error: " + line;
+    lastWords_ = std::string("This door stopped on an error. ") + std::string(AskTheSysop) + "\r\n";
+  } else if (TimedOut()) {
+    DoorRunEnd = "time up";
+  } else if (idled_) {
+    long minutes = static_cast<long>(settings_.idleAllowed / Minute);
+    DoorRunEnd = "idle, no key for " + std::to_string(minutes) + (minutes == 1 ? " minute" : " minutes");
+  } else if (signalled_ == SIGHUP) {
+    DoorRunEnd = "hang-up (SIGHUP)";
+  } else if (HungUp()) {
+    // Standard input at its end from the start (/dev/null, a board that passed no connection)
+    // shows the same way: there is no one to run for.
+    DoorRunEnd = "hang-up, the caller's connection has ended";
+  } else if (signalled_ != 0) {
+    DoorRunEnd = "stopped by " + SignalName(signalled_);
+  } else if (result.brokeOff) {
+    DoorRunEnd = "Ctrl-C";
+  } else {
+    DoorRunEnd = "finished";
+  }
 }
 
 // The time the board allows, as the clock counts it. Boards write 2147483647 and the like for
 // "unlimited": a time longer than the clock can count is no limit.
 Nanoseconds TimeAllowed(long minutes) {
-  constexpr Nanoseconds Minute = Milliseconds(60'000);
   return minutes >= Forever / Minute ? Forever : minutes * Minute;
 }
 
 // Said to the caller, in plain text, when the door cannot start for them.
 void TellCaller(std::string_view text) {
   std::string line = std::string(text) + "\r\n";
-  ssize_t written = write(STDOUT_FILENO, line.data(), line.size());
+  ssize_t written = write(CallerOutput, line.data(), line.size());
   (void)written;
 }
 
-// The node a caller without a drop file is on, from --node: a number of 1 to MaxDoorNode.
-bool ReadNodeOption(std::string& problem) {
-  if (!NodeOption) return true;
-  std::string_view text = *NodeOption;
-  long node = 0;
-  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), node);
-  if (error != std::errc() || end != text.data() + text.size() || node < 1 || node > MaxDoorNode) {
-    problem = "--node takes a node number of 1 to " + std::to_string(MaxDoorNode) + ", not \"" +
-              Printable(text) + "\".";
+// A whole number of 0 to most from an option; false with the sentence that says what it takes.
+bool ReadCount(std::string_view option, std::string_view text, long least, long most,
+               long& number, std::string& problem) {
+  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
+  if (error != std::errc() || end != text.data() + text.size() || number < least ||
+      number > most) {
+    problem = std::string(option) + " takes a number of " + std::to_string(least) + " to " +
+              std::to_string(most) + ", not \"" + Printable(text) + "\".";
     return false;
   }
-  if (DropFileOption) {
-    problem = "--node and --dropfile both give the node: the drop file's is the board's.";
-    return false;
-  }
-  DoorNode = node;
   return true;
+}
+
+// The node a caller without a drop file is on, from --node: a number of 1 to MaxDoorNode; and the
+// sysop's other settings of the door.
+bool ReadDoorOptions(DoorSettings& settings, std::string& problem) {
+  if (NodeOption) {
+    long node = 0;
+    if (!ReadCount("--node", *NodeOption, 1, MaxDoorNode, node, problem)) return false;
+    if (DropFileOption) {
+      problem = "--node and --dropfile both give the node: the drop file's is the board's.";
+      return false;
+    }
+    DoorNode = node;
+  }
+  if (IdleOption) {
+    long minutes = 0;
+    if (!ReadCount("--idle", *IdleOption, 0, 24 * 60, minutes, problem)) return false;
+    settings.idleAllowed = minutes == 0 ? Forever : minutes * Minute;
+  }
+  if (CharsetOption && !ReadCharsetOption(*CharsetOption, settings.utf8, problem)) return false;
+  settings.ice = IceOption.has_value();
+  return true;
+}
+
+// What the caller reads when the door cannot start for a fault the sysop must mend.
+std::string CannotStart(std::string_view why) {
+  return "This door cannot start: " + std::string(why) + ". " + std::string(AskTheSysop);
+}
+
+// The door does not start: the sysop's log says why, and the caller is told.
+int Refuse(std::string_view forSysop, std::string_view forCaller, int code) {
+  DoorProgramRan = false;
+  DoorRunEnd = "error: " + std::string(forSysop);
+  TellCaller(forCaller);
+  return code;
 }
 
 }  // namespace
 
-void TellCallerCannotStart(std::string_view why) {
-  TellCaller("This door cannot start: " + std::string(why) + ". " + std::string(AskTheSysop));
-}
-
-int RunAsDoor(void (*program)(), const std::optional<std::string>& dropFilePath) {
-  Nanoseconds timeAllowed = Forever;
-  if (std::string problem; !ReadNodeOption(problem)) {
-    std::fprintf(stderr, "%s\n", problem.c_str());
-    TellCaller("This door cannot start: the board runs it wrongly. Please tell the sysop.");
-    return 2;
+int RunAsDoor(void (*program)(), const std::optional<std::string>& dropFilePath,
+              const std::optional<StartProblem>& problem) {
+  DoorRuns = true;
+  DoorSettings settings;
+  if (std::string wrong; !ReadDoorOptions(settings, wrong)) {
+    return Refuse(wrong, CannotStart("the board runs it wrongly"), 2);
   }
   if (dropFilePath) {
     DropFile file;
-    std::string problem;
-    if (!LoadDropFile(*dropFilePath, file, problem)) {
-      std::fprintf(stderr, "%s\n", problem.c_str());
-      TellCallerCannotStart("the board gave it a bad drop file");
-      return 1;
+    std::string wrong;
+    if (!LoadDropFile(*dropFilePath, file, wrong)) {
+      return Refuse(wrong, CannotStart("the board gave it a bad drop file"), 1);
     }
-    if (file.emulation == AsciiEmulation) {
-      std::fprintf(stderr, "The caller's terminal has no ANSI (emulation 0 in the drop file).\n");
-      TellCaller("This door draws its screens in ANSI: turn ANSI on and come back.");
-      return 1;
-    }
-    timeAllowed = TimeAllowed(file.minutesLeft);
+    settings.timeAllowed = TimeAllowed(file.minutesLeft);
     DoorNode = file.node;
     DoorCallerKnown = true;
     DoorCallerName = file.realName;
     DoorCallerAlias = file.alias;
+    // The board's own connection to the caller, where the drop file names one that is open.
+    if (file.commType != 0 && IsConnection(file.commHandle))
+      CallerInput = CallerOutput = static_cast<int>(file.commHandle);
+    bool ascii = file.emulation == AsciiEmulation;
     DoorDropFile = std::move(file);
+    if (ascii) {
+      return Refuse("the caller's terminal has no ANSI (the drop file says ASCII).",
+                    "This door draws its screens in ANSI: turn ANSI on and come back.", 1);
+    }
   }
-  DoorRuns = true;
-  DoorHost host(timeAllowed, TelnetConnection(DoorDropFile));
+  if (problem) {
+    return Refuse(problem->forSysop, CannotStart(problem->forCaller), problem->exitCode);
+  }
+  settings.telnet = TelnetConnection(DoorDropFile);
+  DoorRunEnd = "error: the program stopped on an internal error";
+  DoorHost host(settings);
   host.Open();
   return RunThenClose(host, program);
 }

@@ -1,5 +1,6 @@
 // The host that runs a program as a BBS door: the board has connected standard input and output
-// to the caller (a socket, a pipe, or SSH's pty), whose BBS terminal takes ANSI-BBS in CP437.
+// (or the descriptor its drop file names) to the caller (a socket, a pipe, or SSH's pty), whose
+// terminal takes ANSI-BBS, in CP437 or UTF-8.
 #pragma once
 #include <optional>
 #include <string>
@@ -14,13 +15,21 @@ extern std::optional<DropFile> DoorDropFile;
 
 // What the caller is asked whenever the door meets a fault only the sysop can mend.
 inline constexpr std::string_view AskTheSysop = "Please tell the sysop.";
-// Says to the caller, in plain text, that the door cannot start and why, and asks them to tell
-// the sysop; for a fault found before the door has taken the connection.
-void TellCallerCannotStart(std::string_view why);
 
-// Runs the program for the caller, with the caller's details from the DOOR32.SYS file at
-// dropFilePath where there is one; returns the exit code. A bad drop file, or a caller without
-// ANSI, ends it before the program starts, with a message saying why.
-int RunAsDoor(void (*program)(), const std::optional<std::string>& dropFilePath);
+// A fault found before the program runs that only the sysop can mend (an apply folder that cannot
+// be used, an art file that cannot be read): the sysop's words, the caller's (what cannot be used,
+// as "its art file cannot be read") and the exit code.
+struct StartProblem {
+  std::string forSysop;
+  std::string forCaller;
+  int exitCode;
+};
+
+// Runs the program for the caller, with the caller's details from the drop file at dropFilePath
+// where there is one; returns the exit code. A bad drop file, a caller without ANSI or a start
+// problem ends it before the program starts, with a word to the caller saying why; how the run
+// ended is left in DoorRunEnd for the sysop's log.
+int RunAsDoor(void (*program)(), const std::optional<std::string>& dropFilePath,
+              const std::optional<StartProblem>& problem = {});
 
 }  // namespace pc

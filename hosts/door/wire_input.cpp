@@ -1,5 +1,7 @@
 #include "wire_input.h"
 
+#include <algorithm>
+
 #include "../../pc/cp437.h"
 
 namespace pc {
@@ -14,12 +16,19 @@ constexpr uint8_t Will = 251;
 constexpr uint8_t Wont = 252;
 constexpr uint8_t Do = 253;
 constexpr uint8_t Dont = 254;
+constexpr uint8_t Break = 243;
+constexpr uint8_t InterruptProcess = 244;
+constexpr uint8_t AreYouThere = 246;
+constexpr char CtrlC = 3;
 constexpr uint8_t Binary = 0;
 constexpr uint8_t Echo = 1;
 constexpr uint8_t SuppressGoAhead = 3;
 constexpr uint8_t TerminalType = 24;
 constexpr uint8_t WindowSize = 31;
+constexpr uint8_t TerminalTypeIs = 0;
 constexpr uint8_t TerminalTypeSend = 1;
+// Longer than any terminal type's name: a longer one is no name the door knows.
+constexpr size_t LongestTerminalType = 40;
 // Longer than any subnegotiation the door reads: the rest of a longer one is not kept.
 constexpr size_t SubnegotiationLimit = 64;
 
@@ -65,7 +74,7 @@ void WireInput::ReadData(uint8_t byte, std::string& out) {
   afterCr_ = byte == Cr;
   if (follower || byte == 0) return;
   if (byte == Lf) byte = Cr;
-  if (byte >= 0x80) {
+  if (byte >= 0x80 && !utf8_) {
     AppendCp437(out, byte);
   } else {
     out += static_cast<char>(byte);
@@ -87,6 +96,7 @@ void WireInput::AnswerOption(uint8_t command, uint8_t option, std::string& repli
     AppendCommand(replies, ours ? Wont : Dont, option);
     return;
   }
+  if (!ours && option == TerminalType && !wanted) typeSettled_ = true;
   if (on[option] == wanted) return;
   on[option] = wanted;
   if (!answered)
@@ -108,6 +118,15 @@ void WireInput::ReadSubnegotiation() {
     windowColumns_ = byte(1) << 8 | byte(2);
     windowRows_ = byte(3) << 8 | byte(4);
     windowReported_ = true;
+  }
+  // IAC SB TTYPE IS name IAC SE: the name as the client has it, of printable characters.
+  auto printable = [](char c) { return c > ' ' && c < 0x7F; };
+  if (subnegotiation_.size() >= 2 && static_cast<uint8_t>(subnegotiation_[0]) == TerminalType &&
+      static_cast<uint8_t>(subnegotiation_[1]) == TerminalTypeIs) {
+    std::string name = subnegotiation_.substr(2);
+    if (name.size() <= LongestTerminalType && std::all_of(name.begin(), name.end(), printable))
+      terminalType_ = name;
+    typeSettled_ = true;
   }
   subnegotiation_.clear();
 }
@@ -143,6 +162,10 @@ void WireInput::Filter(std::string_view bytes, std::string& out, std::string& re
         } else if (byte == Sb) {
           subnegotiation_.clear();
           state_ = State::Subnegotiation;
+        } else if (byte == InterruptProcess || byte == Break) {
+          ReadData(CtrlC, out);
+        } else if (byte == AreYouThere) {
+          areYouThere_ = true;
         }
         break;
       case State::Option:

@@ -88,17 +88,46 @@ void SetBbsPen(Pen& pen, uint32_t foreground, uint32_t background, std::string& 
   out += 'm';
 }
 
-void AppendUtf8(std::string& out, uint8_t character) { AppendCp437(out, character); }
-
-void AppendBbsCharacter(std::string& out, uint8_t character) {
-  out += static_cast<char>(BbsCharacter(character));
+// A glyph in the caller's character set. In UTF-8 every glyph is a character that no terminal
+// acts on, and none is dropped.
+void AppendBbsCharacter(std::string& out, uint8_t character, const FrameForm& form) {
+  if (form.utf8) {
+    AppendCp437(out, character);
+  } else {
+    out += static_cast<char>(BbsCharacter(character));
+  }
 }
 
-bool NeverDropped(uint8_t) { return false; }
+bool BbsMayBeDropped(uint8_t character, const FrameForm& form) {
+  return !form.utf8 && MayBeDropped(BbsCharacter(character));
+}
 
-bool BbsMayBeDropped(uint8_t character) { return MayBeDropped(BbsCharacter(character)); }
+// aixterm's numbers give each of the 16 colours on its own, so nothing is ever turned off: a
+// colour that changes is sent, and no other.
+void SetAixtermPen(Pen& pen, uint32_t foreground, uint32_t background, std::string& out) {
+  std::string parameters;
+  auto add = [&parameters](uint32_t dim, uint32_t bright, uint32_t colour) {
+    if (!parameters.empty()) parameters += ';';
+    parameters += std::to_string((colour < Bright ? dim : bright) + colour % Bright);
+  };
+  if (foreground != NoColour && foreground != pen.foreground) add(30, 90, foreground);
+  if (background != NoColour && background != pen.background) add(40, 100, background);
+  if (foreground != NoColour) pen.foreground = foreground;
+  if (background != NoColour) pen.background = background;
+  if (parameters.empty()) return;
+  out += "\x1b[";
+  out += parameters;
+  out += 'm';
+}
 
-void SetXtermPen(Pen& pen, const EncodedCell& cell, ColourDepth depth, std::string& out) {
+void AppendUtf8(std::string& out, uint8_t character, const FrameForm&) {
+  AppendCp437(out, character);
+}
+
+bool NeverDropped(uint8_t, const FrameForm&) { return false; }
+
+void SetXtermPen(Pen& pen, const EncodedCell& cell, const FrameForm& form, std::string& out) {
+  ColourDepth depth = form.depth;
   bool foreground = cell.foreground != NoColour && cell.foreground != pen.foreground;
   bool background = cell.background != NoColour && cell.background != pen.background;
   if (!foreground && !background) return;
@@ -115,8 +144,13 @@ void SetXtermPen(Pen& pen, const EncodedCell& cell, ColourDepth depth, std::stri
   out += 'm';
 }
 
-void SetAnsiBbsPen(Pen& pen, const EncodedCell& cell, ColourDepth, std::string& out) {
-  if (!PenDraws(pen, cell)) SetBbsPen(pen, cell.foreground, cell.background, out);
+void SetAnsiBbsPen(Pen& pen, const EncodedCell& cell, const FrameForm& form, std::string& out) {
+  if (PenDraws(pen, cell)) return;
+  if (form.bright == BrightColours::Aixterm) {
+    SetAixtermPen(pen, cell.foreground, cell.background, out);
+  } else {
+    SetBbsPen(pen, cell.foreground, cell.background, out);
+  }
 }
 
 }  // namespace

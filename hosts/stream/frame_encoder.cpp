@@ -56,11 +56,11 @@ void FrameEncoder::MoveTo(int column, int row, std::string& out) {
       bool rewrite = gap <= 3;
       for (int c = column_; c < column && rewrite; ++c) {
         const SentCell& cell = sent_[row * TerminalColumns + c];
-        rewrite = PenDraws(pen_, cell) && !dialect_->mayBeDropped(cell.character);
+        rewrite = PenDraws(pen_, cell) && !dialect_->mayBeDropped(cell.character, form_);
       }
       if (rewrite) {
         for (int c = column_; c < column; ++c) {
-          dialect_->appendCharacter(candidate, sent_[row * TerminalColumns + c].character);
+          dialect_->appendCharacter(candidate, sent_[row * TerminalColumns + c].character, form_);
         }
       } else {
         AppendForward(candidate, gap);
@@ -90,7 +90,7 @@ void FrameEncoder::MoveTo(int column, int row, std::string& out) {
 }
 
 void FrameEncoder::SetPen(const SentCell& cell, std::string& out) {
-  dialect_->setPen(pen_, cell, form_.depth, out);
+  dialect_->setPen(pen_, cell, form_, out);
 }
 
 FrameEncoder::SentCell FrameEncoder::BlankFor(int firstRow, int rows) const {
@@ -233,11 +233,11 @@ void FrameEncoder::Encode(const TerminalFrame& frame, std::string& out) {
       if (cell == sent_[index]) continue;
       MoveTo(column, row, out);
       SetPen(cell, out);
-      dialect_->appendCharacter(out, cell.character);
+      dialect_->appendCharacter(out, cell.character, form_);
       sent_[index] = cell;
       // After the last column the terminal may wait to wrap, and after a glyph it may have
       // dropped it is one column short: the position is not known.
-      bool known = column + 1 < TerminalColumns && !dialect_->mayBeDropped(cell.character);
+      bool known = column + 1 < TerminalColumns && !dialect_->mayBeDropped(cell.character, form_);
       column_ = known ? column + 1 : Unknown;
     }
   }

@@ -34,18 +34,6 @@ struct TerminalFrame {
   int cursorStyle = 0;  // the DECSCUSR number
 };
 
-// What the terminal takes, and so how a frame is put into bytes.
-struct FrameForm {
-  ColourDepth depth = ColourDepth::Ansi16;
-  // The terminal fills what it erases or scrolls in with the pen's background (terminfo's bce): a
-  // cleared screen or a row scrolled in is then known without being painted.
-  bool backgroundErase = false;
-  // ANSI-BBS, as BBS terminals take it: CP437 bytes rather than UTF-8; bright foregrounds as bold
-  // and bright backgrounds as blink, which the iCE-colour mode shows as bright; no
-  // synchronized-update marks, cursor styles or scrolling margins, which those terminals lack.
-  bool ansiBbs = false;
-};
-
 class FrameEncoder {
  public:
   explicit FrameEncoder(const FrameForm& form)

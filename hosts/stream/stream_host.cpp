@@ -78,15 +78,15 @@ void StreamHost::Connect(int input, int output) {
 }
 
 // The keys read ahead are dropped with the keyboard's, and none are taken after.
-void StreamHost::BreakOff() {
+void StreamHost::BreakOff(bool shown) {
   stopRequested_ = true;
-  read_.Break();
+  read_.Break(shown);
 }
 
 void StreamHost::LoseStream() {
   writer_.Lose();
   writer_.Discard();
-  BreakOff();
+  BreakOff(false);
 }
 
 // Over the message for a window too small the keys are read, to leave it or be dropped.
@@ -99,13 +99,13 @@ void StreamHost::Dispatch(const std::vector<KeyEvent>& events) {
         // Keys typed at the message for a window too small would go to a screen not seen.
         if (tooSmall_ && LeavesSizeMessage(event.keyword)) {
           leftTooSmall_ = true;
-          BreakOff();
+          BreakOff(true);
         } else if (!stopRequested_ && !tooSmall_) {
           read_.Key(event.keyword);
         }
         break;
       case KeyEvent::Kind::Break:
-        BreakOff();
+        BreakOff(true);
         break;
       case KeyEvent::Kind::Suspend:
         Suspend();
@@ -239,7 +239,7 @@ void StreamHost::WatchTime() {
   Nanoseconds now = Now();
   if (now >= timeUp_) {
     timedOut_ = true;
-    BreakOff();
+    BreakOff(false);
   } else if (!timeWarned_ && now >= timeUp_ - TimeWarningAhead) {
     timeWarned_ = true;
     ShowStatus(TimeWarning, now + StatusShown);
@@ -288,8 +288,8 @@ void StreamHost::Present() {
 bool StreamHost::WaitOnce(Nanoseconds deadline, int extra) {
   Nanoseconds warning = timeWarned_ || timeUp_ == Forever ? Forever : timeUp_ - TimeWarningAhead;
   Nanoseconds resize = windowChanged_ ? FrameStart(resizeFrame_ + 1) : Forever;
-  Nanoseconds wake =
-      std::min({deadline, NextScreenChange(), decoder_.Deadline(), timeUp_, warning, resize});
+  Nanoseconds wake = std::min(
+      {deadline, NextScreenChange(), decoder_.Deadline(), timeUp_, warning, resize, NextOwnMoment()});
   // A full keyboard buffer leaves the input where it is; a hangup still shows.
   short input = TakesInput() ? POLLIN : 0;
   short output = writer_.Pending() ? POLLOUT : 0;

@@ -62,8 +62,9 @@ class StreamHost : public Host {
   // The other end has gone: nothing more is read or written.
   bool HungUp() const { return writer_.Lost(); }
   void Dispatch(const std::vector<KeyEvent>& events);
-  // Ctrl-C, a signal, a hangup or the end of the time allowed: the program ends as on Ctrl-Break.
-  void BreakOff();
+  // Ctrl-C, a signal, a hangup or the end of the time allowed: the program ends as on Ctrl-Break,
+  // with its "^C" where shown (the user's own break).
+  void BreakOff(bool shown);
   // Ends the program's last frame with its blinking characters shown, where there is a screen.
   void ShowLastFrame();
   // Sends the bytes that give the other end back once what waits has gone, however slow it is.
@@ -102,6 +103,8 @@ class StreamHost : public Host {
   virtual bool Hidden() const { return tooSmall_; }
   // What came in a wait has been handled; the frames it made due are still to be sent.
   virtual void Waited() {}
+  // The next moment the host has work of its own to do in Waited; Forever for none.
+  virtual Nanoseconds NextOwnMoment() const { return Forever; }
   // The window's size now, where it can be read.
   virtual bool WindowSize(int& /*columns*/, int& /*rows*/) { return false; }
   // What a window too small is told: what is needed, and how to leave.

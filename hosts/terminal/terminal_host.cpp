@@ -245,7 +245,7 @@ void TerminalHost::HandleSignal(int noted) {
       Resume();
       break;
     default:  // SIGINT, SIGTERM, SIGHUP: as Ctrl-Break
-      BreakOff();
+      BreakOff(true);
       break;
   }
 }

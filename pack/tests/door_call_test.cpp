@@ -25,16 +25,7 @@ namespace pc {
 namespace {
 
 using test::DoorCall;
-
-// The screen a program shows once it waits for a key the script does not give.
-ShownScreen ScreenWaitingForKey(void (*program)()) {
-  HeadlessHost host;
-  try {
-    host.Run(program);
-  } catch (const KeyStarvation&) {
-  }
-  return CaptureScreen(SteadyFrame);
-}
+using test::ScreenWaitingForKey;
 
 std::string CourierKeys() {
   std::string keys;
@@ -150,8 +141,8 @@ TEST_F(Door, ACourierTypedByTheCallerLandsInTheApplyFolder) {
   EXPECT_EQ(call.Finish(300000), 0) << call.Errors();
   EXPECT_EQ(FileContents(folder_.Path() / "apps/Abcdcour.kuv"), Golden("role6.kuv"));
   EXPECT_FALSE(std::filesystem::exists(folder_.Path() / "apps/COURIAPP.KUV"));
-  std::string logged = ": no drop file, courier: application Abcdcour.kuv in " +
-                       (folder_.Path() / "apps").string() + ".\n";
+  std::string logged = ": no node, no drop file, courier: application Abcdcour.kuv in " +
+                       (folder_.Path() / "apps").string() + "; ended: finished.\n";
   EXPECT_NE(call.Errors().find(logged), std::string::npos) << call.Errors();
   EXPECT_EQ(call.wire.find("Abcdcour.kuv"), std::string::npos);
 }
@@ -273,7 +264,7 @@ TEST_F(Door, ALinkPlantedAtTheNodesWorkingNameIsNeverFollowed) {
   EXPECT_NE(call.Errors().find(": node 3, John Smith (Johnny), courier: application Abcdcour.kuv "
                                "in " +
                                (folder_.Path() / "apps").string() +
-                               "; the earlier COURIAP3.KUV is now COURIAP3.001.\n"),
+                               "; the earlier COURIAP3.KUV is now COURIAP3.001; ended: finished.\n"),
             std::string::npos)
       << call.Errors();
 }
@@ -363,7 +354,8 @@ int LowestShownRow(const test::BbsScreen& screen) {
 
 // However the run ends, the caller's cursor is left on a new line below the picture, so that the
 // board's next words (or the client's "Connection closed") leave it whole; with nothing on the
-// screen, at the top. A run that ran out of time says so there.
+// screen, at the top. A run that ran out of time says so there. Only the caller's own Ctrl-C is
+// answered with "^C"; the sysop's log says how each run ended.
 TEST_F(Door, EveryWayOutLeavesTheCursorBelowThePicture) {
   std::ofstream(folder_.Path() / "door32.sys")
       << "0\r\n0\r\n0\r\nTest BBS\r\n1\r\nJohn Smith\r\nJohnny\r\n20\r\n0\r\n1\r\n2\r\n";
@@ -373,12 +365,13 @@ TEST_F(Door, EveryWayOutLeavesTheCursorBelowThePicture) {
     std::string typed;
     int signal;
     int exitCode;
+    const char* ended;
   } cases[] = {
-      {"the end", {KUV_APPLYGEN, "--door"}, "\x1b", 0, 0},
-      {"Ctrl-C", {KUV_APPLYGEN, "--door"}, "\x03", 0, 255},
-      {"the board's hangup", {KUV_APPLYGEN, "--door"}, "", SIGHUP, 255},
-      {"SIGTERM", {KUV_APPLYGEN, "--door"}, "", SIGTERM, 255},
-      {"the time", {KUV_APPLYGEN, "--dropfile", "door32.sys"}, "", 0, 255},
+      {"the end", {KUV_APPLYGEN, "--door"}, "\x1b", 0, 0, "Esc"},
+      {"Ctrl-C", {KUV_APPLYGEN, "--door"}, "\x03", 0, 255, "Ctrl-C"},
+      {"the board's hangup", {KUV_APPLYGEN, "--door"}, "", SIGHUP, 255, "hang-up (SIGHUP)"},
+      {"SIGTERM", {KUV_APPLYGEN, "--door"}, "", SIGTERM, 255, "stopped by SIGTERM"},
+      {"the time", {KUV_APPLYGEN, "--dropfile", "door32.sys"}, "", 0, 255, "time up"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -390,15 +383,17 @@ TEST_F(Door, EveryWayOutLeavesTheCursorBelowThePicture) {
     call.Type(c.typed);
     if (c.signal != 0) call.Signal(c.signal);
     EXPECT_EQ(call.Finish(120000), c.exitCode) << call.Errors();
+    EXPECT_NE(call.Errors().find(std::string("; ended: ") + c.ended + ".\n"), std::string::npos)
+        << call.Errors();
+    EXPECT_EQ(call.wire.find("^C") != std::string::npos, c.typed == "\x03");
     int lowest = LowestShownRow(call.screen);
     EXPECT_EQ(call.screen.CursorColumn(), 0);
     EXPECT_EQ(call.screen.CursorRow(), lowest + 1)
         << testing::PrintToString(call.wire.substr(call.wire.size() - 80));
     if (timed) {
-      // The program's "^C" at the top, and the door's words below it.
-      EXPECT_EQ(call.screen.RowText(0).rfind("^C ", 0), 0u) << call.screen.RowText(0);
-      EXPECT_EQ(call.screen.RowText(1).rfind("Your time is up. ", 0), 0u) << call.screen.RowText(1);
-      EXPECT_EQ(lowest, 1);
+      // The end of the time is no break: no "^C", only the door's words at the top.
+      EXPECT_EQ(call.screen.RowText(0).rfind("Your time is up. ", 0), 0u) << call.screen.RowText(0);
+      EXPECT_EQ(lowest, 0);
     } else {
       EXPECT_GT(lowest, 10);
     }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -40,8 +41,13 @@ TEST_F(DoorLimits, WithoutStandardInputTheDoorEndsAtOnceAndSaysWhy) {
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 255);
     if (c.errorsKept) {
-      EXPECT_NE(FileContents("errors").find("The caller's connection has ended"), std::string::npos)
-          << FileContents("errors");
+      std::string errors = FileContents("errors");
+      EXPECT_NE(errors.find(": no node, no drop file: ended at the role menu, no "
+                                            "application; ended: hang-up, the caller's connection "
+                                            "has ended.\n"),
+                std::string::npos)
+          << errors;
+      EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
     }
     EXPECT_FALSE(std::filesystem::exists("ANSIAPP.KUV"));
   }

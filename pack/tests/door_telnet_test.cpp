@@ -93,6 +93,8 @@ class SocketServer {
     if (log != nullptr) dup2(fileno(log), 2);
     if (chdir(KUV_PACK_FOLDER) != 0) _exit(126);
     unsetenv("KUV_HOST");
+    // A board or a socket server runs the door here, not SSH.
+    unsetenv("SSH_CONNECTION");
     execv(argv[0], argv.data());
     _exit(127);
   }
@@ -118,18 +120,10 @@ class SocketServer {
   pid_t pid_ = -1;
 };
 
-ShownScreen TitleScreen() {
-  HeadlessHost host;
-  try {
-    host.Run(ApplygenProgram);
-  } catch (const KeyStarvation&) {
-  }
-  return CaptureScreen(SteadyFrame);
-}
-
 // A whole courier application through Linux's telnet in a terminal, from the pack's unit: the
-// client goes into character mode (its terminal raw, nothing echoed by it), the title shows cell
-// for cell, the arrows and Enter act as they are typed, the application lands whole under the
+// client goes into character mode (its terminal raw, nothing echoed by it), the terminal is found
+// to be UTF-8 (the pty runner's answers are a UTF-8 terminal's) and the title shows cell for cell
+// in UTF-8 without iCE colour (the terminal is an xterm), the arrows and Enter act as they are typed, the application lands whole under the
 // node the connection's number gives, and the client's closing words land below the picture.
 TEST(DoorUnit, ACourierAppliesThroughTelnetFromThePacksUnit) {
   TemporaryFolder folder;
@@ -144,10 +138,12 @@ TEST(DoorUnit, ACourierAppliesThroughTelnetFromThePacksUnit) {
   ASSERT_NE(server.port, 0);
   test::PtyRun telnet({"/usr/bin/telnet", "127.0.0.1", std::to_string(server.port)});
   test::BbsScreen screen;
+  screen.utf8 = true;
   telnet.onOutput = [&](std::string_view bytes) { screen.Feed(bytes); };
-  ShownScreen title = TitleScreen();
+  ShownScreen title = test::ScreenWaitingForKey(ApplygenProgram);
   bool same = telnet.PumpUntil([&] { return test::Differences(screen, title).empty(); }, 30000);
   EXPECT_TRUE(same) << test::Differences(screen, title);
+  EXPECT_FALSE(screen.ice);
   EXPECT_TRUE(telnet.WasRaw());
   // Right five times to the courier, as the arrow keys send it: the highlight moves at once,
   // with no Enter, and nothing is echoed.

@@ -1,0 +1,21 @@
+#include "caller_connection.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <climits>
+
+namespace pc {
+
+int CallerInput = STDIN_FILENO;
+int CallerOutput = STDOUT_FILENO;
+
+bool IsConnection(long descriptor) {
+  if (descriptor < 0 || descriptor > INT_MAX) return false;
+  int open = static_cast<int>(descriptor);
+  struct stat status {};
+  if (fcntl(open, F_GETFD) < 0 || fstat(open, &status) != 0) return false;
+  return S_ISSOCK(status.st_mode) || isatty(open);
+}
+
+}  // namespace pc

@@ -1,0 +1,15 @@
+// Where a door's line for the sysop goes: the file --log names; else standard error, the board's
+// log, unless standard error is the caller's own terminal or channel (the door started on the
+// caller's tty, or by SSH with no board between), where syslog takes it instead and the journal
+// keeps it, under the program's name.
+#pragma once
+#include <string_view>
+
+namespace pc {
+
+// Standard error reaches the caller, whose connection is on the descriptors given.
+bool StandardErrorIsCallers(int callerInput, int callerOutput);
+// Writes the line (ending in a line feed) for the program named.
+void LogForSysop(std::string_view program, std::string_view line);
+
+}  // namespace pc
