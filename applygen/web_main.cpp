@@ -4,6 +4,7 @@
 #include <string>
 
 #include "../hosts/web/web_host.h"
+#include "../pack/site/page_programs.h"
 #include "../toolkit/checked_file.h"
 #include "application_file.h"
 #include "flow.h"
@@ -45,4 +46,4 @@ pc::OfferedFile OfferedApplication() {
 
 }  // namespace
 
-int main() { pc::RunOnPage(ApplygenProgram, OfferedApplication); }
+void ApplygenOnPage(int, char**) { pc::RunOnPage(ApplygenProgram, OfferedApplication); }

@@ -3,6 +3,7 @@
 #include "art_location.h"
 #include "newsview.h"
 #include "../hosts/web/web_host.h"
+#include "../pack/site/page_programs.h"
 
 namespace {
 
@@ -10,7 +11,7 @@ pc::OfferedFile Nothing() { return {}; }
 
 }  // namespace
 
-int main(int argc, char** argv) {
+void NewsviewOnPage(int argc, char** argv) {
   ArtFilePath = argc > 1 ? argv[1] : ArtFileName;
   pc::RunOnPage(NewsviewProgram, Nothing);
 }

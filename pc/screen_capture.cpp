@@ -1,6 +1,7 @@
 #include "screen_capture.h"
 
 #include <algorithm>
+#include <bitset>
 
 namespace pc {
 
@@ -50,14 +51,22 @@ ShownScreen CaptureScreen(int64_t frame) {
   screen.columns = ScreenColumns();
   std::copy(Dac(), Dac() + DacBytes, screen.dac.begin());
   bool blinkVisible = BlinkPhaseVisible(frame);
+  // Each attribute's colours in this frame, and whether it shows otherwise in the other blink
+  // phase, found once for the screen rather than once a cell: the page captures every frame.
+  std::array<CellColours, 256> colours;
+  std::bitset<256> blinking;
+  for (int attribute = 0; attribute < 256; ++attribute) {
+    CellColours shown = ColoursOf(static_cast<uint8_t>(attribute), blinkVisible);
+    colours[attribute] = shown;
+    uint8_t other = ColoursOf(static_cast<uint8_t>(attribute), !blinkVisible).foreground;
+    blinking[attribute] =
+        other != shown.foreground && screen.Colour(other) != screen.Colour(shown.foreground);
+  }
   for (int i = 0; i < screen.columns * ScreenRows; ++i) {
     uint8_t attribute = VideoMemory[i * 2 + 1];
-    CellColours shown = ColoursOf(attribute, blinkVisible);
-    screen.cells[i] = {VideoMemory[i * 2], shown.foreground, shown.background};
-    uint8_t other = ColoursOf(attribute, !blinkVisible).foreground;
-    if (other != shown.foreground && screen.Colour(other) != screen.Colour(shown.foreground)) {
-      screen.blinks = true;
-    }
+    screen.cells[i] = {VideoMemory[i * 2], colours[attribute].foreground,
+                       colours[attribute].background};
+    if (blinking[attribute]) screen.blinks = true;
   }
   screen.cursorOn = CursorVisible();
   screen.cursorShown = screen.cursorOn && CursorPhaseVisible(frame);

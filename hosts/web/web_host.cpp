@@ -7,8 +7,7 @@
 #include <bitset>
 #include <climits>
 #include <cmath>
-#include <fstream>
-#include <iterator>
+#include <cstdio>
 
 #include "../../pc/clock.h"
 #include "../../pc/cp437.h"
@@ -82,6 +81,19 @@ CellLook LookOf(const ShownScreen& screen, int column, int row) {
 uint32_t CanvasColour(const ShownScreen& screen, uint8_t entry) {
   uint32_t colour = screen.Colour(entry);
   return 0xFF000000u | (colour & 0xFF) << 16 | (colour & 0xFF00) | (colour >> 16 & 0xFF);
+}
+
+// The file's bytes, false when it cannot be read to its end. Plain C files: the C++ streams
+// would bring their locales into the page's code, and with them more than half of its size.
+bool ReadWhole(const std::string& name, std::string& data) {
+  std::FILE* file = std::fopen(name.c_str(), "rb");
+  if (file == nullptr) return false;
+  char buffer[4096];
+  size_t got;
+  while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) data.append(buffer, got);
+  bool whole = std::ferror(file) == 0;
+  std::fclose(file);
+  return whole;
 }
 
 }  // namespace
@@ -175,7 +187,8 @@ void WebHost::Show(const ShownScreen& screen, Nanoseconds at) {
     if (all || colour != palette_[entry]) recoloured.set(static_cast<size_t>(entry));
     palette_[entry] = colour;
   }
-  // Rows whose changed cells span the same columns go to the canvas as one rectangle.
+  // Rows of changed cells one under the other go to the canvas as one rectangle, from the first
+  // changed column of any of them to the last: one call costs more than the dots it spares.
   int spanRows = 0;
   CellSpan span{};
   bool drawn = false;
@@ -189,12 +202,14 @@ void WebHost::Show(const ShownScreen& screen, Nanoseconds at) {
   };
   for (int row = 0; row < ScreenRows; ++row) {
     CellSpan changed = RecolourChangedCells(screen, row, all, recoloured);
-    if (spanRows > 0 && (changed.first != span.first || changed.last != span.last)) {
+    if (changed.first < 0) {
       put();
       spanRows = 0;
-    }
-    if (changed.first >= 0) {
+    } else if (spanRows == 0) {
       span = changed;
+      spanRows = 1;
+    } else {
+      span = {row, std::min(span.first, changed.first), std::max(span.last, changed.last)};
       ++spanRows;
     }
     TellRowText(screen, row);
@@ -208,38 +223,57 @@ void WebHost::Show(const ShownScreen& screen, Nanoseconds at) {
 WebHost::CellSpan WebHost::RecolourChangedCells(const ShownScreen& screen, int row, bool all,
                                                 const std::bitset<256>& recoloured) {
   int cellWidth = PictureWidth / screen.columns;
-  uint8_t* rowEntries = entries_.data() + static_cast<size_t>(row) * CellLines * PictureWidth;
+  size_t rowStart = static_cast<size_t>(row) * CellLines * PictureWidth;
+  bool anyRecoloured = recoloured.any();
+  // In a fade the cells stay as they were: only their colours are asked about.
+  bool rowSame = !all && RowLooksSame(screen, row);
+  if (rowSame && !anyRecoloured) return {row, -1, -1};
+  std::bitset<80> renew;
+  for (int column = 0; column < screen.columns; ++column) {
+    size_t start = rowStart + static_cast<size_t>(column) * cellWidth;
+    std::bitset<256>& used = cellEntries_[static_cast<size_t>(row) * screen.columns + column];
+    if (!rowSame && (all || LookOf(screen, column, row) != LookOf(shown_, column, row))) {
+      RenderCellEntries(screen, column, row, entries_.data() + start, PictureWidth);
+      used.reset();
+      for (int line = 0; line < CellLines; ++line) {
+        const uint8_t* entries = entries_.data() + start + static_cast<size_t>(line) * PictureWidth;
+        for (int x = 0; x < cellWidth; ++x) used.set(entries[x]);
+      }
+      renew.set(static_cast<size_t>(column));
+    } else if (anyRecoloured && (used & recoloured).any()) {
+      renew.set(static_cast<size_t>(column));
+    }
+  }
+  if (renew.none()) return {row, -1, -1};
+  // The new dots, a run of neighbouring cells at a time.
   int first = -1;
   int last = -1;
+  const uint32_t* palette = palette_.data();
   for (int column = 0; column < screen.columns; ++column) {
-    if (!all && LookOf(screen, column, row) == LookOf(shown_, column, row)) continue;
-    RenderCellEntries(screen, column, row, rowEntries + column * cellWidth, PictureWidth);
+    if (!renew[static_cast<size_t>(column)]) continue;
+    int end = column;
+    while (end < screen.columns && renew[static_cast<size_t>(end)]) ++end;
     if (first < 0) first = column;
-    last = column;
-  }
-  if (first >= 0) {
-    // The entries the row's dots show, counted again where its cells changed.
-    std::bitset<256>& used = rowEntries_[row];
-    used.reset();
-    for (int column = 0; column < screen.columns; ++column) {
-      const ShownCell& cell = screen.cells[row * screen.columns + column];
-      used.set(cell.foreground);
-      used.set(cell.background);
+    last = end - 1;
+    for (int line = 0; line < CellLines; ++line) {
+      size_t at = rowStart + static_cast<size_t>(line) * PictureWidth +
+                  static_cast<size_t>(column) * cellWidth;
+      const uint8_t* entries = entries_.data() + at;
+      uint32_t* dots = dots_.data() + at;
+      for (int x = 0; x < (end - column) * cellWidth; ++x) dots[x] = palette[entries[x]];
     }
-    if (screen.cursorShown && screen.cursorRow == row) used.set(screen.cursorColour);
-  }
-  if ((rowEntries_[row] & recoloured).any()) {
-    first = 0;
-    last = screen.columns - 1;
-  }
-  if (first < 0) return {row, -1, -1};
-  int x = first * cellWidth;
-  int width = (last + 1 - first) * cellWidth;
-  for (int line = row * CellLines; line < (row + 1) * CellLines; ++line) {
-    size_t start = static_cast<size_t>(line) * PictureWidth + x;
-    for (size_t i = start; i < start + width; ++i) dots_[i] = palette_[entries_[i]];
+    column = end;
   }
   return {row, first, last};
+}
+
+bool WebHost::RowLooksSame(const ShownScreen& screen, int row) const {
+  auto cursorIn = [row](const ShownScreen& capture) {
+    return capture.cursorShown && capture.cursorRow == row;
+  };
+  if (cursorIn(screen) || cursorIn(shown_)) return false;
+  const ShownCell* cells = screen.cells.data() + row * screen.columns;
+  return std::equal(cells, cells + screen.columns, shown_.cells.data() + row * screen.columns);
 }
 
 void WebHost::TellRowText(const ShownScreen& screen, int row) {
@@ -283,11 +317,7 @@ void RunOnPage(void (*program)(), OfferedFile (*offered)()) {
   ProgramResult result = RunProgram(host, program);
   OfferedFile file = offered();
   std::string data;
-  if (!file.name.empty()) {
-    std::ifstream in(file.name, std::ios::binary);
-    data.assign(std::istreambuf_iterator<char>(in), {});
-    if (!in.good() && !in.eof()) file.name.clear();
-  }
+  if (!file.name.empty() && !ReadWhole(file.name, data)) file.name.clear();
   kuv_web_ended(result.exitCode, file.name.c_str(), data.data(), static_cast<int>(data.size()),
                 file.kind, file.note.c_str());
   host.ShowLastScreen();

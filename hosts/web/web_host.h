@@ -49,10 +49,13 @@ class WebHost : public PictureHost {
     int last;
   };
   // Brings the page's dots of the row up to date where they show otherwise: the cells whose look
-  // changed (all of them when all), and the whole row where it uses an entry recoloured. Returns
-  // the cells whose dots are new.
+  // changed (all of them when all), and those whose dots show an entry recoloured. Returns the
+  // span of the cells whose dots are new.
   CellSpan RecolourChangedCells(const ShownScreen& screen, int row, bool all,
                                 const std::bitset<256>& recoloured);
+  // The row's cells and the cursor in it show as they did in the screen last shown (of the same
+  // width), whatever their colours.
+  bool RowLooksSame(const ShownScreen& screen, int row) const;
   // Tells the page a row's characters and backgrounds where they changed, and the cursor's place
   // where it moved or was switched on or off, for its screen reader copy.
   void TellRowText(const ShownScreen& screen, int row);
@@ -62,10 +65,11 @@ class WebHost : public PictureHost {
   double lastYield_;
   Nanoseconds last_ = 0;
   ShownScreen shown_;
-  // The picture on the page: each dot's DAC entry, the entries each row of cells uses, each
-  // entry's colour, and the dots as the canvas takes them.
+  // The picture on the page: each dot's DAC entry, the entries each cell's dots show (a fade
+  // redraws only the cells that show a colour it changed; a blank cell's foreground is none of
+  // them), each entry's colour, and the dots as the canvas takes them.
   std::vector<uint8_t> entries_;
-  std::array<std::bitset<256>, ScreenRows> rowEntries_{};
+  std::array<std::bitset<256>, 80 * ScreenRows> cellEntries_{};
   std::array<uint32_t, 256> palette_{};
   std::vector<uint32_t> dots_;
   bool everShown_ = false;

@@ -60,9 +60,18 @@ mergeInto(LibraryManager.library, {
     return event.kind;
   },
 
+  // One ImageData over the picture's dots, made again only when the memory under them moves: a
+  // fade draws in every frame.
+  $KuvPicture: { image: null, dots: 0 },
+  kuv_web_draw__deps: ['$KuvPicture'],
   kuv_web_draw: function(dots, x, y, width, height) {
-    var bytes = new Uint8ClampedArray(HEAPU8.buffer, dots, 720 * 400 * 4);
-    Module['kuv'].draw(new ImageData(bytes, 720, 400), x, y, width, height);
+    if (!KuvPicture.image || KuvPicture.image.data.buffer !== HEAPU8.buffer ||
+        KuvPicture.dots !== dots) {
+      var bytes = new Uint8ClampedArray(HEAPU8.buffer, dots, 720 * 400 * 4);
+      KuvPicture.image = new ImageData(bytes, 720, 400);
+      KuvPicture.dots = dots;
+    }
+    Module['kuv'].draw(KuvPicture.image, x, y, width, height);
   },
 
   kuv_web_shown: function(ms) { Module['kuv'].shown(ms); },

@@ -64,34 +64,57 @@
     event.returnValue = '';
   });
 
+  // The first reason the program cannot start is the one the visitor reads; what the downloads
+  // still under way do after it changes nothing.
+  let failed = false;
+  const loading = new AbortController();
   function stopped(why) {
+    if (failed) return;
+    failed = true;
     kuv.finished = true;
+    loading.abort();
     status.textContent = why;
   }
 
-  // A file of the site: a relative name of plain parts, never a scheme, an absolute path or '..'.
+  // A file of the site: a relative name of plain parts, never a scheme, an absolute path or a
+  // part '..' (a part starts with no dot). Dots inside a part, as in a..b.kuv, are a plain name.
   function SiteFileName(name) {
     const part = '[A-Za-z0-9_][A-Za-z0-9_.-]*';
-    if (!new RegExp(`^${part}(/${part})*$`).test(name) || name.includes('..')) return null;
+    if (!new RegExp(`^${part}(/${part})*$`).test(name)) return null;
     const url = new URL(name, location.href);
     return url.origin === location.origin ? name : null;
   }
 
-  async function fetchArt() {
+  // A name the visitor gave, for a message: a long one cut short.
+  function quoted(name) { return `"${name.length > 60 ? `${name.slice(0, 60)}…` : name}"`; }
+
+  // The art file the page shows: the month's, or the one ?art= names.
+  function artName() {
     const asked = new URLSearchParams(location.search).get('art');
-    const name = asked === null ? '1194aotm.kuv' : SiteFileName(asked);
-    if (name === null) throw new Error('the art file must be a file name beside this page');
-    const response = await fetch(name, { credentials: 'same-origin' });
-    if (!response.ok) throw new Error(`cannot fetch the art file ${name}: ${response.status}`);
-    const base = name.slice(name.lastIndexOf('/') + 1);
-    kuv.files.push([base, new Uint8Array(await response.arrayBuffer())]);
-    return [base];
+    if (asked === null) return '1194aotm.kuv';
+    if (asked === '') throw new Error('?art= names no art file (as in ?art=1194aotm.kuv).');
+    if (SiteFileName(asked) === null) {
+      throw new Error(`?art=${quoted(asked)} is not a file beside this page: it takes a plain ` +
+                      'relative name, with no scheme, no leading / and no .. part.');
+    }
+    return asked;
   }
 
-  // The program's code, with how much of it has come so far in the status line.
-  async function fetchProgram() {
-    const response = await fetch(`${program}.wasm`, { credentials: 'same-origin' });
-    if (!response.ok) throw new Error(`cannot load ${program}.wasm: ${response.status}`);
+  async function fetchArt(name) {
+    const response = await fetch(name, { credentials: 'same-origin', signal: loading.signal });
+    if (response.status === 404) throw new Error(`there is no art file ${quoted(name)} beside this page.`);
+    if (!response.ok) {
+      throw new Error(`cannot fetch the art file ${quoted(name)}: ${response.status}.`);
+    }
+    kuv.files.push([name.slice(name.lastIndexOf('/') + 1),
+                    new Uint8Array(await response.arrayBuffer())]);
+  }
+
+  // The programs' code, with how much of it has come so far in the status line.
+  async function fetchCode() {
+    const response = await fetch('programs.wasm',
+                                 { credentials: 'same-origin', signal: loading.signal });
+    if (!response.ok) throw new Error(`cannot load programs.wasm: ${response.status}.`);
     const total = Number(response.headers.get('Content-Length')) || 0;
     const kilobytes = (bytes) => `${Math.round(bytes / 1024)} KB`;
     const reader = response.body.getReader();
@@ -102,6 +125,7 @@
       if (done) break;
       pieces.push(value);
       loaded += value.length;
+      if (failed) continue;
       status.textContent = `Loading ${program}: ${kilobytes(loaded)}` +
                            (total > 0 ? ` of ${kilobytes(total)}` : '') + '…';
     }
@@ -114,30 +138,43 @@
     return code;
   }
 
-  async function start() {
+  // The code, the art and the script that starts them come at once; the script waits for the
+  // other two, and the program starts when all three are there.
+  function start() {
     status.textContent = `Loading ${program}…`;
     // How to use the screen, which without this script would not work.
     document.getElementById('help').hidden = false;
     kuv.fit();
-    const [args, code] = await Promise.all(
-      [program === 'newsview' ? fetchArt() : Promise.resolve([]), fetchProgram()]);
+    const art = program === 'newsview' ? artName() : null;
+    const ready = Promise.all([fetchCode(), art === null ? null : fetchArt(art)]);
+    ready.catch((error) => stopped(`${program} cannot start: ${error.message}`));
     kuv.firstFrame = () => {
       status.textContent = `${program} is running: type as on its keyboard; Ctrl-C breaks off.`;
     };
     window.Module = {
       kuv,
-      arguments: args,
-      wasmBinary: code,
+      arguments: art === null ? [program] : [program, art.slice(art.lastIndexOf('/') + 1)],
+      instantiateWasm(imports, receive) {
+        ready.then(([code]) => {
+          status.textContent = `Starting ${program}…`;
+          return WebAssembly.instantiate(code, imports);
+        }).then((result) => receive(result.instance, result.module),
+                (error) => stopped(`${program} cannot start: ${error.message}`));
+        return {};
+      },
       print: (text) => console.log(text),
       printErr: (text) => console.error(text),
       onAbort: (what) => stopped(`${program} stopped: ${what}`),
     };
     const script = document.createElement('script');
-    script.src = `${program}.js`;
-    script.onerror = () => stopped(`cannot load ${program}.js`);
+    script.src = 'programs.js';
+    script.onerror = () => stopped(`${program} cannot start: cannot load programs.js.`);
     document.body.appendChild(script);
-    status.textContent = `Starting ${program}…`;
     field.focus();
   }
-  start().catch((error) => stopped(`${program} cannot start: ${error.message}`));
+  try {
+    start();
+  } catch (error) {
+    stopped(`${program} cannot start: ${error.message}`);
+  }
 })();

@@ -73,6 +73,17 @@ async function title(browser, site) {
   assert.deepStrictEqual(errors, []);
 }
 
+// The title's fade, every few frames of it a picture of the headless run dot for dot: a fade
+// redraws only what it recolours, and must leave no dot of an old colour behind.
+async function fade(browser, site) {
+  const { page, session, errors } = await web.open(browser, site, 'applygen.html');
+  for (let step = 0; step < 12; ++step) {
+    await web.advanceVirtualTime(session, 150);
+    await sameScreenInHeadlessRun(page, 'applygen');
+  }
+  assert.deepStrictEqual(errors, []);
+}
+
 // A courier's application typed into the page; the page offers it under its final name.
 async function application(browser, site) {
   const { page, session, errors } = await web.open(browser, site, 'applygen.html');
@@ -147,6 +158,90 @@ async function newsview(browser, site) {
   assert.deepStrictEqual(errors, []);
 }
 
+// The art names ?art= may give newsview's page, with the status the page must show at once: a
+// plain name of the site's is shown, dots inside a part and all; anything else is told in words
+// and stays told, and nothing outside the site is asked for.
+const ArtNames = [
+  { art: 'nosuch.kuv', says: /^newsview cannot start: there is no art file "nosuch\.kuv" beside this page\.$/ },
+  { art: '../../etc/passwd', says: /^newsview cannot start: \?art="\.\.\/\.\.\/etc\/passwd" is not a file beside this page: / },
+  { art: 'sub/../1194aotm.kuv', says: /is not a file beside this page/ },
+  { art: '/etc/passwd', says: /is not a file beside this page/ },
+  { art: 'javascript:alert(1)', says: /^newsview cannot start: \?art="javascript:alert\(1\)" is not a file beside this page: / },
+  { art: 'https://example.com/art.kuv', says: /is not a file beside this page/ },
+  { art: '', says: /^newsview cannot start: \?art= names no art file/ },
+  { art: `${'x'.repeat(4996)}.kuv`, says: new RegExp(`^newsview cannot start: there is no art file "${'x'.repeat(60)}…" beside this page\\.$`) },
+  { art: 'a..b.kuv', says: /^newsview is running: / },
+];
+
+async function art(browser) {
+  // The site with the month's art under a name with two dots in it as well.
+  const folder = path.join(scratch, 'site');
+  fs.cpSync(options.site, folder, { recursive: true });
+  fs.copyFileSync(options.art, path.join(folder, 'a..b.kuv'));
+  const server = await web.serve(folder);
+  const site = `http://127.0.0.1:${server.address().port}`;
+  try {
+    for (const { art: name, says } of ArtNames) {
+      const page = await browser.newPage();
+      const asked = [];
+      const dialogs = [];
+      page.on('request', (request) => asked.push(request.url()));
+      page.on('dialog', (dialog) => { dialogs.push(dialog.message()); dialog.dismiss(); });
+      // The code takes half a second to come, long after a missing file's answer.
+      const session = await page.createCDPSession();
+      await session.send('Network.emulateNetworkConditions', {
+        offline: false, latency: 20, downloadThroughput: 1000000, uploadThroughput: 1000000 });
+      await page.goto(`${site}/newsview.html?art=${encodeURIComponent(name)}`,
+                      { waitUntil: 'domcontentloaded' });
+      const label = `?art=${name.slice(0, 40)}`;
+      const status = () => page.$eval('#status', (e) => e.textContent);
+      // Told within 2 s of the page's start, and still so once every download has ended.
+      const told = Date.now() + 2000;
+      while (!says.test(await status()) && Date.now() < told) await web.sleep(20);
+      assert.match(await status(), says, label);
+      await page.waitForNetworkIdle({ idleTime: 300 });
+      await web.sleep(300);
+      assert.match(await status(), says, `${label}, once the downloads have ended`);
+      if (says.test('newsview is running: ')) {
+        assert.ok(asked.includes(`${site}/${name}`), `${label} was not fetched`);
+        assert.strictEqual(await page.evaluate(() => window.kuv.finished), false, label);
+      } else {
+        assert.strictEqual(await page.evaluate(() => window.kuv.frames), 0, `${label} drew`);
+      }
+      assert.deepStrictEqual(dialogs, [], label);
+      for (const url of asked) {
+        assert.ok(url.startsWith(`${site}/`) && !/\/\.\.?(\/|$)|etc\/passwd/.test(url),
+                  `${label} asked for ${url}`);
+      }
+      await page.close();
+    }
+  } finally {
+    server.close();
+  }
+}
+
+// On a slow network the page asks for the programs' code and its script at once, and shows
+// itself before either has come.
+async function start(browser, site) {
+  const page = await browser.newPage();
+  const session = await page.createCDPSession();
+  await session.send('Network.emulateNetworkConditions', {
+    offline: false, latency: 200, downloadThroughput: 100000, uploadThroughput: 100000 });
+  await page.goto(`${site}/applygen.html`, { waitUntil: 'domcontentloaded' });
+  await page.waitForFunction(() => window.kuv && window.kuv.frames > 0, { polling: 100 });
+  const seen = await page.evaluate(() => ({
+    paint: performance.getEntriesByName('first-contentful-paint')[0].startTime,
+    files: Object.fromEntries(performance.getEntriesByType('resource').map((entry) => [
+      entry.name.slice(entry.name.lastIndexOf('/') + 1),
+      { asked: entry.startTime, came: entry.responseEnd }])),
+  }));
+  const code = seen.files['programs.wasm'];
+  const script = seen.files['programs.js'];
+  const files = JSON.stringify(seen);
+  assert.ok(code.asked < script.came && script.asked < code.came, `one after the other: ${files}`);
+  assert.ok(seen.paint < Math.min(code.came, script.came), `shown late: ${files}`);
+}
+
 // While applygen waits at its menu nothing runs on the page: no script, no timer, no frame.
 async function idle(browser, site) {
   const { page, session, errors } = await web.open(browser, site, 'applygen.html');
@@ -171,5 +266,5 @@ async function idle(browser, site) {
   assert.deepStrictEqual(errors, []);
 }
 
-web.runCase({ title, application, newsview, idle }, process.argv[2], options.site,
+web.runCase({ title, fade, application, newsview, art, start, idle }, process.argv[2], options.site,
             () => fs.rmSync(scratch, { recursive: true, force: true }));

@@ -378,7 +378,9 @@ async function keys(browser, site) {
   await page.evaluate(() => document.exitFullscreen());
   await page.waitForFunction(() => document.fullscreenElement === null);
   assert.strictEqual(await page.evaluate(() => document.activeElement.id), 'typing');
-  // The menu's highlight moves: the program has the key.
+  // The menu's highlight moves: the program has the key. The title has faded in by then, and
+  // nothing else on the screen moves.
+  await web.sleep(3000);
   const frames = await page.evaluate(() => window.kuv.frames);
   await page.keyboard.press('ArrowRight');
   await web.sleep(300);
