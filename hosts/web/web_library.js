@@ -76,6 +76,8 @@ mergeInto(LibraryManager.library, {
 
   kuv_web_shown: function(ms) { Module['kuv'].shown(ms); },
 
+  kuv_web_request_frame: function() { requestAnimationFrame(_kuv_web_frame); },
+
   kuv_web_row: function(row, text, backgrounds) {
     Module['kuv'].row(row, UTF8ToString(text), UTF8ToString(backgrounds));
   },
