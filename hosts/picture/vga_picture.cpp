@@ -1,6 +1,7 @@
 #include "vga_picture.h"
 
 #include <bitset>
+#include <type_traits>
 
 #include "vga_font.h"
 
@@ -22,20 +23,28 @@ uint16_t NineDots(uint8_t character, int line) {
 
 void RenderCell(const ShownScreen& screen, int column, int row, const DotColours& colours,
                 uint32_t* out, int stride) {
-  // A 40-column mode shows each dot twice as wide, filling the same 720 dots.
-  int dotWidth = PictureWidth / (screen.columns * CellDots);
   const ShownCell& cell = screen.cells[row * screen.columns + column];
   bool cursorHere = screen.cursorShown && column == screen.cursorColumn && row == screen.cursorRow;
-  for (int line = 0; line < CellLines; ++line, out += stride) {
-    bool cursorLine =
-        cursorHere && line >= screen.cursorLines.first && line <= screen.cursorLines.last;
-    uint16_t dots = cursorLine ? (1 << CellDots) - 1 : NineDots(cell.character, line);
-    uint32_t on = cursorLine ? colours.cursor : colours.foreground;
-    uint32_t* at = out;
-    for (int dot = CellDots - 1; dot >= 0; --dot) {
-      uint32_t colour = (dots >> dot) & 1 ? on : colours.background;
-      for (int repeat = 0; repeat < dotWidth; ++repeat) *at++ = colour;
+  // The width of a dot is known to the loops, which then have nothing to count within a line: a
+  // fade draws every cell it recolours in every frame.
+  auto lines = [&](auto dotWidth) {
+    for (int line = 0; line < CellLines; ++line, out += stride) {
+      bool cursorLine =
+          cursorHere && line >= screen.cursorLines.first && line <= screen.cursorLines.last;
+      uint16_t dots = cursorLine ? (1 << CellDots) - 1 : NineDots(cell.character, line);
+      uint32_t on = cursorLine ? colours.cursor : colours.foreground;
+      uint32_t* at = out;
+      for (int dot = CellDots - 1; dot >= 0; --dot) {
+        uint32_t colour = (dots >> dot) & 1 ? on : colours.background;
+        for (int repeat = 0; repeat < dotWidth; ++repeat) *at++ = colour;
+      }
     }
+  };
+  // A 40-column mode shows each dot twice as wide, filling the same 720 dots.
+  if (screen.columns * CellDots == PictureWidth) {
+    lines(std::integral_constant<int, 1>{});
+  } else {
+    lines(std::integral_constant<int, 2>{});
   }
 }
 
