@@ -68,5 +68,7 @@ struct ShownScreen {
 
 // The machine's screen as it shows in the given frame.
 ShownScreen CaptureScreen(int64_t frame);
+// CaptureScreen(frame).NextChange() without the capture, for a host that asks at every wait.
+int64_t NextScreenChange(int64_t frame);
 
 }  // namespace pc

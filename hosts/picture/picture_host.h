@@ -30,7 +30,7 @@ class PictureHost : public Host {
  protected:
   // The next moment the screen shows otherwise by itself; Forever while nothing changes.
   static Nanoseconds NextAnimationMoment(Nanoseconds now) {
-    int64_t next = CaptureScreen(FrameAt(now)).NextChange();
+    int64_t next = NextScreenChange(FrameAt(now));
     return next == NoFrame ? Forever : FrameStart(next);
   }
   // Sleeps until an event arrives or the moment, leaving the event for Poll to read.

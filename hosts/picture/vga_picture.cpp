@@ -1,5 +1,8 @@
 #include "vga_picture.h"
 
+#include <bitset>
+#include <type_traits>
+
 #include "vga_font.h"
 
 namespace pc {
@@ -18,42 +21,57 @@ uint16_t NineDots(uint8_t character, int line) {
 
 }  // namespace
 
-void RenderCellEntries(const ShownScreen& screen, int column, int row, uint8_t* out,
-                       int stride) {
-  // A 40-column mode shows each dot twice as wide, filling the same 720 dots.
-  int dotWidth = PictureWidth / (screen.columns * CellDots);
-  int cellWidth = CellDots * dotWidth;
+void RenderCell(const ShownScreen& screen, int column, int row, const DotColours& colours,
+                uint32_t* out, int stride) {
   const ShownCell& cell = screen.cells[row * screen.columns + column];
-  uint8_t entries[2] = {cell.background, cell.foreground};
   bool cursorHere = screen.cursorShown && column == screen.cursorColumn && row == screen.cursorRow;
-  for (int line = 0; line < CellLines; ++line, out += stride) {
-    uint16_t dots = NineDots(cell.character, line);
-    bool cursorLine =
-        cursorHere && line >= screen.cursorLines.first && line <= screen.cursorLines.last;
-    for (int x = 0; x < cellWidth; ++x) {
-      int dot = x / dotWidth;
-      out[x] = cursorLine ? screen.cursorColour : entries[(dots >> (CellDots - 1 - dot)) & 1];
+  // The width of a dot is known to the loops, which then have nothing to count within a line: a
+  // fade draws every cell it recolours in every frame.
+  auto lines = [&](auto dotWidth) {
+    for (int line = 0; line < CellLines; ++line, out += stride) {
+      bool cursorLine =
+          cursorHere && line >= screen.cursorLines.first && line <= screen.cursorLines.last;
+      uint16_t dots = cursorLine ? (1 << CellDots) - 1 : NineDots(cell.character, line);
+      uint32_t on = cursorLine ? colours.cursor : colours.foreground;
+      uint32_t* at = out;
+      for (int dot = CellDots - 1; dot >= 0; --dot) {
+        uint32_t colour = (dots >> dot) & 1 ? on : colours.background;
+        for (int repeat = 0; repeat < dotWidth; ++repeat) *at++ = colour;
+      }
     }
+  };
+  // A 40-column mode shows each dot twice as wide, filling the same 720 dots.
+  if (screen.columns * CellDots == PictureWidth) {
+    lines(std::integral_constant<int, 1>{});
+  } else {
+    lines(std::integral_constant<int, 2>{});
   }
 }
 
-namespace {
-
-void RenderCell(const ShownScreen& screen, int column, int row, Picture& picture) {
-  int cellWidth = PictureWidth / screen.columns;
-  uint8_t entries[CellLines][2 * CellDots];
-  RenderCellEntries(screen, column, row, entries[0], 2 * CellDots);
-  uint32_t* out = picture.pixels.data() + row * CellLines * PictureWidth + column * cellWidth;
-  for (int line = 0; line < CellLines; ++line, out += PictureWidth) {
-    for (int x = 0; x < cellWidth; ++x) out[x] = screen.Colour(entries[line][x]);
-  }
+bool GlyphHasDots(uint8_t character) {
+  static const std::bitset<256> inked = [] {
+    std::bitset<256> glyphs;
+    for (int code = 0; code < 256; ++code) {
+      for (int line = 0; line < CellLines; ++line) {
+        if (VgaFont[code][line] != 0) glyphs.set(static_cast<size_t>(code));
+      }
+    }
+    return glyphs;
+  }();
+  return inked[character];
 }
-
-}  // namespace
 
 void RenderScreen(const ShownScreen& screen, Picture& picture) {
+  int cellWidth = PictureWidth / screen.columns;
   for (int row = 0; row < ScreenRows; ++row) {
-    for (int column = 0; column < screen.columns; ++column) RenderCell(screen, column, row, picture);
+    for (int column = 0; column < screen.columns; ++column) {
+      const ShownCell& cell = screen.cells[row * screen.columns + column];
+      DotColours colours{screen.Colour(cell.background), screen.Colour(cell.foreground),
+                         screen.Colour(screen.cursorColour)};
+      RenderCell(screen, column, row, colours,
+                 picture.pixels.data() + row * CellLines * PictureWidth + column * cellWidth,
+                 PictureWidth);
+    }
   }
 }
 

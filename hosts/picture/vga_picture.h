@@ -21,9 +21,17 @@ inline constexpr int CellDots = 9;
 
 // Draws the whole picture; the cursor shows where the capture has it shown.
 void RenderScreen(const ShownScreen& screen, Picture& picture);
-// The dots of one cell, 9x16 (18x16 in 40 columns), as the DAC entries they show, a line of them
-// every stride bytes from out: for a host that redraws only what changed and recolours the dots
-// when the DAC changes.
-void RenderCellEntries(const ShownScreen& screen, int column, int row, uint8_t* out, int stride);
+// The colours of a cell's dots, in the form of the dots drawn into.
+struct DotColours {
+  uint32_t background;
+  uint32_t foreground;
+  uint32_t cursor;  // of the scan lines the cursor covers, where it shows in the cell
+};
+// The dots of one cell, 9x16 (18x16 in 40 columns), a line of them every stride dots from out: for
+// a host that redraws only the cells that changed or show a colour that changed.
+void RenderCell(const ShownScreen& screen, int column, int row, const DotColours& colours,
+                uint32_t* out, int stride);
+// Some dot of the character shows its foreground: a blank's cell shows only its background.
+bool GlyphHasDots(uint8_t character);
 
 }  // namespace pc

@@ -30,6 +30,8 @@ int kuv_web_next_input(int* modifiers, char* code, int codeSize, char* text, int
 void kuv_web_draw(const uint8_t* dots, int x, int y, int width, int height);
 // The picture drawn so far shows moment ms of the machine's clock.
 void kuv_web_shown(double ms);
+// Asks the browser to call kuv_web_frame once, before it next paints the page.
+void kuv_web_request_frame();
 // The characters or their backgrounds in a row have changed; text is the row as UTF-8,
 // backgrounds each cell's background DAC entry as two hex digits.
 void kuv_web_row(int row, const char* text, const char* backgrounds);
@@ -56,9 +58,15 @@ constexpr double LongestRunMs = 20;
 // Pasted characters are taken this many at a time, each piece when the machine has room for all of
 // it; the rest stay on the page, where a break can drop them.
 constexpr int ChunkCharacters = 1024;
+// A wait this long lets any display of 60 Hz or more paint the picture before it ends: the
+// picture goes out before it, without waiting for an animation frame.
+constexpr Nanoseconds DisplayFrame = Milliseconds(17);
+// A picture that has waited this long for an animation frame goes out without one: the browser
+// gives none to a page out of sight, nor to one whose clock a test drives.
+constexpr Nanoseconds FrameOverdue = Milliseconds(50);
 
-// What a cell shows, in DAC entries: a cell whose look is the same needs no new dots, only new
-// colours where the DAC entries it uses have changed.
+// What a cell shows, in DAC entries: a cell whose look is the same needs new dots only where a DAC
+// entry it shows has changed.
 struct CellLook {
   ShownCell cell;
   int cursorFirst = 0;
@@ -75,6 +83,13 @@ CellLook LookOf(const ShownScreen& screen, int column, int row) {
     look.cursorEntry = screen.cursorColour;
   }
   return look;
+}
+
+// Some dot of a cell that looks so shows one of the entries.
+bool ShowsAny(const CellLook& look, const std::bitset<256>& entries) {
+  return entries[look.cell.background] ||
+         (entries[look.cell.foreground] && GlyphHasDots(look.cell.character)) ||
+         (look.cursorLast >= look.cursorFirst && entries[look.cursorEntry]);
 }
 
 // A DAC entry as the canvas takes a dot: R, G, B and opaque A in memory order.
@@ -98,10 +113,11 @@ bool ReadWhole(const std::string& name, std::string& data) {
 
 }  // namespace
 
+WebHost* WebHost::Running = nullptr;
+
 WebHost::WebHost(OfferedFile (*offered)())
     : epoch_(emscripten_get_now()),
       lastYield_(epoch_),
-      entries_(static_cast<size_t>(PictureWidth) * PictureHeight),
       dots_(static_cast<size_t>(PictureWidth) * PictureHeight),
       offered_(offered) {}
 
@@ -164,18 +180,45 @@ void WebHost::TellWhatIsKept() {
 void WebHost::WaitForEvent(Nanoseconds until) {
   Nanoseconds now = Now();
   if (until <= now) return;
+  // The screen reader, too, reads what stands when the program waits for input alone.
+  if (until == Forever || until - now >= DisplayFrame) ShowPresented();
   TellWhatIsKept();
   // Rounded up, so that the wait does not end before its moment.
   kuv_web_wait(until == Forever ? -1.0 : std::ceil(static_cast<double>(until - now) / 1e6));
   lastYield_ = emscripten_get_now();
 }
 
+// The machine's frames come at 70 Hz, the browser paints at its display's rate: a picture is
+// drawn once the browser is about to paint, or the machine waits long enough for it to be painted,
+// from the screen as the last Present found it (the machine has not run since, or it would have
+// presented again), so that no frame is drawn that would never be seen.
 void WebHost::Present() {
   Nanoseconds now = Now();
-  Show(CaptureScreen(FrameAt(now)), now);
+  if (framePending_ && now - pendingSince_ >= FrameOverdue) ShowPresented();
+  presentedAt_ = now;
+  if (framePending_) return;
+  framePending_ = true;
+  pendingSince_ = now;
+  if (frameRequested_) return;
+  frameRequested_ = true;
+  kuv_web_request_frame();
 }
 
-void WebHost::ShowLastScreen() { Show(CaptureScreen(SteadyFrame), Now()); }
+void WebHost::AnimationFrame() {
+  frameRequested_ = false;
+  ShowPresented();
+}
+
+void WebHost::ShowPresented() {
+  if (!framePending_) return;
+  framePending_ = false;
+  Show(CaptureScreen(FrameAt(presentedAt_)), presentedAt_);
+}
+
+void WebHost::ShowLastScreen() {
+  framePending_ = false;
+  Show(CaptureScreen(SteadyFrame), Now());
+}
 
 void WebHost::Show(const ShownScreen& screen, Nanoseconds at) {
   TellCursor(screen);
@@ -201,7 +244,7 @@ void WebHost::Show(const ShownScreen& screen, Nanoseconds at) {
     drawn = true;
   };
   for (int row = 0; row < ScreenRows; ++row) {
-    CellSpan changed = RecolourChangedCells(screen, row, all, recoloured);
+    CellSpan changed = RedrawChangedCells(screen, row, all, recoloured);
     if (changed.first < 0) {
       put();
       spanRows = 0;
@@ -220,49 +263,26 @@ void WebHost::Show(const ShownScreen& screen, Nanoseconds at) {
   if (drawn) kuv_web_shown(static_cast<double>(at) / 1e6);
 }
 
-WebHost::CellSpan WebHost::RecolourChangedCells(const ShownScreen& screen, int row, bool all,
-                                                const std::bitset<256>& recoloured) {
-  int cellWidth = PictureWidth / screen.columns;
-  size_t rowStart = static_cast<size_t>(row) * CellLines * PictureWidth;
+WebHost::CellSpan WebHost::RedrawChangedCells(const ShownScreen& screen, int row, bool all,
+                                              const std::bitset<256>& recoloured) {
   bool anyRecoloured = recoloured.any();
   // In a fade the cells stay as they were: only their colours are asked about.
   bool rowSame = !all && RowLooksSame(screen, row);
   if (rowSame && !anyRecoloured) return {row, -1, -1};
-  std::bitset<80> renew;
-  for (int column = 0; column < screen.columns; ++column) {
-    size_t start = rowStart + static_cast<size_t>(column) * cellWidth;
-    std::bitset<256>& used = cellEntries_[static_cast<size_t>(row) * screen.columns + column];
-    if (!rowSame && (all || LookOf(screen, column, row) != LookOf(shown_, column, row))) {
-      RenderCellEntries(screen, column, row, entries_.data() + start, PictureWidth);
-      used.reset();
-      for (int line = 0; line < CellLines; ++line) {
-        const uint8_t* entries = entries_.data() + start + static_cast<size_t>(line) * PictureWidth;
-        for (int x = 0; x < cellWidth; ++x) used.set(entries[x]);
-      }
-      renew.set(static_cast<size_t>(column));
-    } else if (anyRecoloured && (used & recoloured).any()) {
-      renew.set(static_cast<size_t>(column));
-    }
-  }
-  if (renew.none()) return {row, -1, -1};
-  // The new dots, a run of neighbouring cells at a time.
+  int cellWidth = PictureWidth / screen.columns;
+  uint32_t* rowDots = dots_.data() + static_cast<size_t>(row) * CellLines * PictureWidth;
   int first = -1;
   int last = -1;
-  const uint32_t* palette = palette_.data();
   for (int column = 0; column < screen.columns; ++column) {
-    if (!renew[static_cast<size_t>(column)]) continue;
-    int end = column;
-    while (end < screen.columns && renew[static_cast<size_t>(end)]) ++end;
+    CellLook look = LookOf(screen, column, row);
+    bool renew = all || (!rowSame && look != LookOf(shown_, column, row)) ||
+                 (anyRecoloured && ShowsAny(look, recoloured));
+    if (!renew) continue;
+    DotColours colours{palette_[look.cell.background], palette_[look.cell.foreground],
+                       palette_[look.cursorEntry]};
+    RenderCell(screen, column, row, colours, rowDots + column * cellWidth, PictureWidth);
     if (first < 0) first = column;
-    last = end - 1;
-    for (int line = 0; line < CellLines; ++line) {
-      size_t at = rowStart + static_cast<size_t>(line) * PictureWidth +
-                  static_cast<size_t>(column) * cellWidth;
-      const uint8_t* entries = entries_.data() + at;
-      uint32_t* dots = dots_.data() + at;
-      for (int x = 0; x < (end - column) * cellWidth; ++x) dots[x] = palette[entries[x]];
-    }
-    column = end;
+    last = column;
   }
   return {row, first, last};
 }
@@ -314,7 +334,9 @@ void WebHost::Bell() {
 void RunOnPage(void (*program)(), OfferedFile (*offered)()) {
   kuv_web_put_files();
   static WebHost host(offered);
+  WebHost::Running = &host;
   ProgramResult result = RunProgram(host, program);
+  host.ShowPresented();
   OfferedFile file = offered();
   std::string data;
   if (!file.name.empty() && !ReadWhole(file.name, data)) file.name.clear();
@@ -324,3 +346,8 @@ void RunOnPage(void (*program)(), OfferedFile (*offered)()) {
 }
 
 }  // namespace pc
+
+// The browser is about to paint: the picture presented last goes into the canvas.
+extern "C" EMSCRIPTEN_KEEPALIVE void kuv_web_frame() {
+  if (pc::WebHost::Running != nullptr) pc::WebHost::Running->AnimationFrame();
+}

@@ -31,6 +31,14 @@ class WebHost : public PictureHost {
   // Shows the program's last screen as a still picture: blinking characters and the cursor in the
   // phase that shows them.
   void ShowLastScreen();
+  // Draws what the last Present found, if it has not been drawn yet.
+  void ShowPresented();
+
+  // The browser is about to paint.
+  void AnimationFrame();
+
+  // The host the program runs on, for the page's animation frames.
+  static WebHost* Running;
 
  private:
   void Read(int kind, int modifiers, const char* code, const char* text, HostInput& input);
@@ -51,8 +59,8 @@ class WebHost : public PictureHost {
   // Brings the page's dots of the row up to date where they show otherwise: the cells whose look
   // changed (all of them when all), and those whose dots show an entry recoloured. Returns the
   // span of the cells whose dots are new.
-  CellSpan RecolourChangedCells(const ShownScreen& screen, int row, bool all,
-                                const std::bitset<256>& recoloured);
+  CellSpan RedrawChangedCells(const ShownScreen& screen, int row, bool all,
+                              const std::bitset<256>& recoloured);
   // The row's cells and the cursor in it show as they did in the screen last shown (of the same
   // width), whatever their colours.
   bool RowLooksSame(const ShownScreen& screen, int row) const;
@@ -64,12 +72,14 @@ class WebHost : public PictureHost {
   double epoch_;
   double lastYield_;
   Nanoseconds last_ = 0;
+  // A Present not drawn yet waits for the browser's next animation frame: its moment, and since
+  // when one has been waiting; one animation frame at a time is asked for.
+  bool framePending_ = false;
+  Nanoseconds presentedAt_ = 0;
+  Nanoseconds pendingSince_ = 0;
+  bool frameRequested_ = false;
   ShownScreen shown_;
-  // The picture on the page: each dot's DAC entry, the entries each cell's dots show (a fade
-  // redraws only the cells that show a colour it changed; a blank cell's foreground is none of
-  // them), each entry's colour, and the dots as the canvas takes them.
-  std::vector<uint8_t> entries_;
-  std::array<std::bitset<256>, 80 * ScreenRows> cellEntries_{};
+  // The picture on the page: each DAC entry's colour and the dots, as the canvas takes them.
   std::array<uint32_t, 256> palette_{};
   std::vector<uint32_t> dots_;
   bool everShown_ = false;

@@ -13,21 +13,35 @@
 //   keeps(bytes), the size of the file the program would offer now, -1 for none.
 // It calls Module.kuv.wake, when set, as an event arrives.
 mergeInto(LibraryManager.library, {
-  kuv_web_wait: function(ms) {
-    return Asyncify.handleSleep(function(wakeUp) {
+  // The wait's state lives on between waits, so that a fade's 140 waits a second make no garbage:
+  // the moment's length, the timer, and the way back into the program while it sleeps.
+  $KuvWait: {
+    ms: 0,
+    timer: null,
+    wakeUp: null,
+    start: function(wakeUp) {
       var kuv = Module['kuv'];
-      var timer = null;
-      kuv.wake = function() {
-        kuv.wake = null;
-        if (timer !== null) clearTimeout(timer);
-        wakeUp();
-      };
-      if (ms >= 0) {
-        timer = setTimeout(kuv.wake, ms);
+      KuvWait.wakeUp = wakeUp;
+      kuv.wake = KuvWait.wake;
+      if (KuvWait.ms >= 0) {
+        KuvWait.timer = setTimeout(KuvWait.wake, KuvWait.ms);
       } else {
         kuv.waiting();
       }
-    });
+    },
+    wake: function() {
+      Module['kuv'].wake = null;
+      if (KuvWait.timer !== null) clearTimeout(KuvWait.timer);
+      KuvWait.timer = null;
+      var wakeUp = KuvWait.wakeUp;
+      KuvWait.wakeUp = null;
+      wakeUp();
+    },
+  },
+  kuv_web_wait__deps: ['$KuvWait'],
+  kuv_web_wait: function(ms) {
+    KuvWait.ms = ms;
+    return Asyncify.handleSleep(KuvWait.start);
   },
 
   kuv_web_next_input: function(modifiers, code, codeSize, text, textSize, room, piece) {
@@ -75,6 +89,8 @@ mergeInto(LibraryManager.library, {
   },
 
   kuv_web_shown: function(ms) { Module['kuv'].shown(ms); },
+
+  kuv_web_request_frame: function() { requestAnimationFrame(_kuv_web_frame); },
 
   kuv_web_row: function(row, text, backgrounds) {
     Module['kuv'].row(row, UTF8ToString(text), UTF8ToString(backgrounds));

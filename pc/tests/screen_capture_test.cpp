@@ -52,6 +52,7 @@ TEST(ScreenCapture, BlinksOnlyWhereTheOtherPhaseShowsAnotherColour) {
         ShownScreen screen = CaptureScreen(frame);
         EXPECT_EQ(screen.blinks, c.blinks) << c.what << ", frame " << frame;
         EXPECT_EQ(screen.NextChange(), c.blinks ? frame + 16 : NoFrame) << c.what;
+        EXPECT_EQ(NextScreenChange(frame), screen.NextChange()) << c.what << ", uncaptured";
       }
     });
   }
@@ -77,6 +78,7 @@ TEST(ScreenCapture, CellsAndCursorAsTheFrameShowsThem) {
       EXPECT_EQ(screen.cursorLines.first, 0);
       EXPECT_EQ(screen.cursorLines.last, 14);
       EXPECT_EQ(screen.NextChange(), frame + 8);
+      EXPECT_EQ(NextScreenChange(frame), frame + 8) << "uncaptured";
       EXPECT_EQ(screen.NextChange(CursorBlinker::Display), frame / 16 * 16 + 16)
           << "only the cell blinks";
     }
@@ -87,6 +89,7 @@ TEST(ScreenCapture, CellsAndCursorAsTheFrameShowsThem) {
     ShownScreen hidden = CaptureScreen(0);
     EXPECT_FALSE(hidden.cursorOn);
     EXPECT_FALSE(hidden.cursorShown);
+    EXPECT_EQ(NextScreenChange(0), NoFrame) << "a hidden cursor and no blink bit change nothing";
     EXPECT_EQ(hidden.cursorShape, HiddenCursor) << "the shape is kept for a host that sets its own";
   });
 }
