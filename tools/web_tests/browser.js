@@ -160,15 +160,14 @@ function recordSpoken(page) {
 }
 function spoken(page) { return page.evaluate(() => window.said); }
 
-// Runs the named case of cases on the site folder in a browser of its own, then tidies up.
-function runCase(cases, name, site, tidy = () => {}) {
+// Runs body(browser, site's address) on the site folder served to a browser of its own, then
+// tidies up; a failure is told and makes the exit status 1.
+function runOnSite(site, body, tidy = () => {}) {
   (async () => {
-    const test = cases[name];
-    if (!test) throw new Error(`no case "${name}": ${Object.keys(cases).join(', ')}`);
     const server = await serve(site);
     const browser = await launch();
     try {
-      await test(browser, `http://127.0.0.1:${server.address().port}`);
+      await body(browser, `http://127.0.0.1:${server.address().port}`);
     } finally {
       await browser.close();
       server.close();
@@ -180,5 +179,16 @@ function runCase(cases, name, site, tidy = () => {}) {
   });
 }
 
+// Runs the named case of cases on the site folder, as runOnSite does.
+function runCase(cases, name, site, tidy = () => {}) {
+  const test = cases[name];
+  if (!test) {
+    console.error(`no case "${name}": ${Object.keys(cases).join(', ')}`);
+    process.exitCode = 1;
+    return;
+  }
+  runOnSite(site, test, tidy);
+}
+
 module.exports = { serve, launch, canvasDots, readPng, decodePng, difference, advanceVirtualTime,
-                   sleep, open, recordSpoken, spoken, runCase };
+                   sleep, open, recordSpoken, spoken, runOnSite, runCase };

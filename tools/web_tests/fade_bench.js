@@ -23,25 +23,14 @@ async function measure(browser, site, seconds) {
   return { msPerSecond: spent * 1000 / elapsed, drawn };
 }
 
-(async () => {
-  const [site, seconds = '2'] = process.argv.slice(2);
-  const server = await web.serve(path.resolve(site));
-  const browser = await web.launch();
-  try {
-    const runs = [];
-    for (let i = 0; i < 3; ++i) {
-      runs.push(await measure(browser, `http://127.0.0.1:${server.address().port}`,
-                              Number(seconds)));
-    }
-    runs.sort((a, b) => a.msPerSecond - b.msPerSecond);
-    const median = runs[1];
-    console.log(`applygen's title fade on its page (${site}), first ${seconds} s: ` +
-                `${median.msPerSecond.toFixed(1)} ms of script a second, ${median.drawn} pictures`);
-  } finally {
-    await browser.close();
-    server.close();
+const [site, seconds = '2'] = process.argv.slice(2);
+web.runOnSite(path.resolve(site), async (browser, address) => {
+  const runs = [];
+  for (let i = 0; i < 3; ++i) {
+    runs.push(await measure(browser, address, Number(seconds)));
   }
-})().catch((error) => {
-  console.error(error.message);
-  process.exitCode = 1;
+  runs.sort((a, b) => a.msPerSecond - b.msPerSecond);
+  const median = runs[1];
+  console.log(`applygen's title fade on its page (${site}), first ${seconds} s: ` +
+              `${median.msPerSecond.toFixed(1)} ms of script a second, ${median.drawn} pictures`);
 });

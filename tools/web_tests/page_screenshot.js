@@ -4,21 +4,11 @@
 const path = require('path');
 const web = require('./browser');
 
-(async () => {
-  const [site, name, out] = process.argv.slice(2);
-  const server = await web.serve(path.resolve(site));
-  const browser = await web.launch();
-  try {
-    const page = await browser.newPage();
-    await page.setViewport({ width: 800, height: 760 });
-    await page.goto(`http://127.0.0.1:${server.address().port}/${name}`, { waitUntil: 'load' });
-    await web.sleep(4000);
-    await page.screenshot({ path: out });
-  } finally {
-    await browser.close();
-    server.close();
-  }
-})().catch((error) => {
-  console.error(error.message);
-  process.exitCode = 1;
+const [site, name, out] = process.argv.slice(2);
+web.runOnSite(path.resolve(site), async (browser, address) => {
+  const page = await browser.newPage();
+  await page.setViewport({ width: 800, height: 760 });
+  await page.goto(`${address}/${name}`, { waitUntil: 'load' });
+  await web.sleep(4000);
+  await page.screenshot({ path: out });
 });
