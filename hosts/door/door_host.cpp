@@ -20,7 +20,6 @@
 
 #include "../../cli/command_options.h"
 #include "../../cli/printable.h"
-#include "../../pc/cp437.h"
 #include "../../pc/door_caller.h"
 #include "../../pc/dos.h"
 #include "../../pc/machine.h"
@@ -240,17 +239,7 @@ void DoorHost::MeetCaller() {
   writer_.Send(Greeting(ice_));
   wire_.SetUtf8(utf8);
   std::string keys;
-  if (utf8) {
-    keys = typed;
-  } else {
-    for (char c : typed) {
-      if (static_cast<uint8_t>(c) >= 0x80) {
-        AppendCp437(keys, static_cast<uint8_t>(c));
-      } else {
-        keys += c;
-      }
-    }
-  }
+  for (char c : typed) AppendCallerByte(keys, static_cast<uint8_t>(c), utf8);
   // What the negotiation brought (a window size, a question) is taken as it would be later.
   std::vector<KeyEvent> events;
   Decode({}, Now(), events);

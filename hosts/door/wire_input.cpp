@@ -67,6 +67,14 @@ std::string WireInput::Opening() {
   return opening;
 }
 
+void AppendCallerByte(std::string& out, uint8_t byte, bool utf8) {
+  if (byte >= 0x80 && !utf8) {
+    AppendCp437(out, byte);
+  } else {
+    out += static_cast<char>(byte);
+  }
+}
+
 void WireInput::ReadData(uint8_t byte, std::string& out) {
   // Telnet's Enter is CR NUL or CR LF; a bare LF, from a caller without telnet, is Enter too. A
   // NUL of its own is telnet's no-op, which clients send to keep an idle line alive.
@@ -74,11 +82,7 @@ void WireInput::ReadData(uint8_t byte, std::string& out) {
   afterCr_ = byte == Cr;
   if (follower || byte == 0) return;
   if (byte == Lf) byte = Cr;
-  if (byte >= 0x80 && !utf8_) {
-    AppendCp437(out, byte);
-  } else {
-    out += static_cast<char>(byte);
-  }
+  AppendCallerByte(out, byte, utf8_);
 }
 
 // An option is switched only by a request that changes it, and a request the door made is not

@@ -12,6 +12,10 @@
 
 namespace pc {
 
+// Appends a byte of the caller's characters as the key decoder takes them: a UTF-8 caller's as it
+// came, a CP437 caller's as its glyph in UTF-8.
+void AppendCallerByte(std::string& out, uint8_t byte, bool utf8);
+
 class WireInput {
  public:
   // With telnet, the door negotiates: it echoes and suppresses go-ahead itself, so that the
