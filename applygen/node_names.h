@@ -5,7 +5,7 @@
 #pragma once
 #include <string_view>
 
-#include "short_string.h"
+#include "toolkit/short_string.h"
 
 // The name with number in its stem: the stem cut short enough for the number's digits (at most
 // 7) to follow it within eight characters, then the extension. "Abcdcour.kuv" with 3 is

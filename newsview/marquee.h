@@ -3,7 +3,7 @@
 #pragma once
 #include <cstdint>
 
-#include "../toolkit/short_string.h"
+#include "toolkit/short_string.h"
 
 // Returns as soon as a key waits and leaves the key unread. Numbers are used as their low byte,
 // but for pause, in milliseconds.

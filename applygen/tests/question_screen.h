@@ -13,10 +13,10 @@
 #include <string_view>
 #include <vector>
 
-#include "console.h"
-#include "../../hosts/headless/headless_host.h"
-#include "../../testing/temporary_folder.h"
-#include "key_words.h"
+#include "toolkit/console.h"
+#include "hosts/headless/headless_host.h"
+#include "testing/temporary_folder.h"
+#include "pc/key_words.h"
 
 namespace question_screen {
 
