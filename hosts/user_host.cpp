@@ -94,11 +94,12 @@ int RunOnUserHost(void (*program)(), const std::optional<StartProblem>& problem)
   // that ends the program through its exit steps as a full disk does, instead of killing it
   // in the middle of a record.
   std::signal(SIGXFSZ, SIG_IGN);
-  if (DoorWanted()) return RunAsDoor(program, DropFileOption, problem);
+  Machine machine;
+  if (DoorWanted()) return RunAsDoor(machine, program, DropFileOption, problem);
   if (WindowWanted()) {
     std::string why;
     if (WindowEntry runInWindow = OpenWindowModule(why)) {
-      int code = runInWindow(program);
+      int code = runInWindow(machine, program);
       if (code != NoWindow) return code;
       why = NoDisplay();
     }
@@ -108,7 +109,7 @@ int RunOnUserHost(void (*program)(), const std::optional<StartProblem>& problem)
     }
     std::fprintf(stderr, "%s; using the terminal.\n", why.c_str());
   }
-  return RunOnTerminal(program);
+  return RunOnTerminal(machine, program);
 }
 
 }  // namespace pc

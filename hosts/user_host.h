@@ -8,8 +8,8 @@
 #include "hosts/door/door_host.h"
 
 namespace pc {
-// A start problem stops a door before the program runs (see RunAsDoor); outside a door the main
-// has said it and ended.
+// Runs the program on a machine of its own. A start problem stops a door before the program runs
+// (see RunAsDoor); outside a door the main has said it and ended.
 int RunOnUserHost(void (*program)(), const std::optional<StartProblem>& problem = {});
 // The program is a door: its standard output is the caller's, not the user's who started it.
 bool RunsAsDoor();

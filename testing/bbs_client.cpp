@@ -18,6 +18,7 @@
 #include <utility>
 
 #include "newsview/ansi_renderer.h"
+#include "testing/headless_machine.h"
 #include "toolkit/console.h"
 #include "hosts/stream/palette_sequences.h"
 #include "pc/cp437.h"
@@ -40,11 +41,6 @@ int64_t Milliseconds() {
       .count();
 }
 
-HeadlessHost& ClientHost() {
-  static HeadlessHost host;
-  return host;
-}
-
 }  // namespace
 
 uint8_t GlyphShownFor(uint8_t code) {
@@ -65,8 +61,11 @@ BbsScreen::BbsScreen() {
 }
 
 void BbsScreen::Feed(std::string_view bytes) {
-  PowerOn(ClientHost());
-  std::copy(memory_.begin(), memory_.end(), VideoMemory);
+  // The renderer draws on a machine of its own, which holds the screen while it draws.
+  HeadlessHost host;
+  Machine machine;
+  machine.PowerOn(host);
+  std::copy(memory_.begin(), memory_.end(), VideoMemory());
   SetCursorPosition(column_, row_);
   // SGR 0 gives the terminal's light grey on black.
   NormalAttribute = 7;
@@ -112,7 +111,7 @@ void BbsScreen::Feed(std::string_view bytes) {
     at = end;
   }
   pending_.erase(0, at);
-  std::copy(VideoMemory, VideoMemory + memory_.size(), memory_.begin());
+  std::copy(VideoMemory(), VideoMemory() + memory_.size(), memory_.begin());
   column_ = pc::CursorColumn();
   row_ = pc::CursorRow();
   attribute_ = CurrentAttribute;
@@ -263,7 +262,7 @@ std::string Differences(const BbsScreen& caller, const ShownScreen& emulated) {
 }
 
 ShownScreen ScreenWaitingForKey(void (*program)()) {
-  HeadlessHost host;
+  HeadlessMachine host;
   try {
     host.Run(program);
   } catch (const KeyStarvation&) {

@@ -5,7 +5,7 @@
 
 namespace kuv {
 
-uint8_t* const ScreenBuffer = pc::VideoMemory;
+uint8_t* ScreenBuffer() { return pc::VideoMemory(); }
 const uint16_t HiddenCursor = pc::HiddenCursor;
 
 uint8_t CurrentAttribute = 7;

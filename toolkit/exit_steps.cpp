@@ -19,15 +19,15 @@ std::vector<Link> Links;
 void RunNewestStep() {
   Link link = Links.back();
   Links.pop_back();
-  pc::ExitStep = link.previous;
+  pc::ExitStep() = link.previous;
   link.step();
 }
 
 }  // namespace
 
 void AddExitStep(ExitStep step) {
-  Links.push_back({step, pc::ExitStep});
-  pc::ExitStep = RunNewestStep;
+  Links.push_back({step, pc::ExitStep()});
+  pc::ExitStep() = RunNewestStep;
 }
 
 }  // namespace kuv

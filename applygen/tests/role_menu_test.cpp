@@ -26,12 +26,12 @@ struct MenuRun {
 
 class RoleMenu : public screen_test::InTempDir {
  protected:
-  // Starts the menu on the given role on a host of its own and lets it read the keys.
+  // Starts the menu on the given role on a fresh host and lets it read the keys.
   MenuRun Choose(int16_t role, const std::vector<uint16_t>& keys) {
-    pc::HeadlessHost menuHost;
-    menuHost.TypeAhead(keys);
+    host = pc::HeadlessHost();
+    host.TypeAhead(keys);
     MenuRun run{role, 0, {}};
-    run.result = menuHost.RunSteps([&] {
+    run.result = host.RunSteps([&] {
       InitConsole();
       SetBackground(0);
       ClearScreen();

@@ -415,7 +415,7 @@ int Refuse(std::string_view forSysop, std::string_view forCaller, int code) {
 
 }  // namespace
 
-int RunAsDoor(void (*program)(), const std::optional<std::string>& dropFilePath,
+int RunAsDoor(Machine& machine, void (*program)(), const std::optional<std::string>& dropFilePath,
               const std::optional<StartProblem>& problem) {
   DoorRuns = true;
   DoorSettings settings;
@@ -450,7 +450,7 @@ int RunAsDoor(void (*program)(), const std::optional<std::string>& dropFilePath,
   DoorRunEnd = "error: the program stopped on an internal error";
   DoorHost host(settings);
   host.Open();
-  return RunThenClose(host, program);
+  return RunThenClose(machine, host, program);
 }
 
 }  // namespace pc

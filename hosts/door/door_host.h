@@ -10,6 +10,8 @@
 
 namespace pc {
 
+class Machine;
+
 // The drop file the door runs with, read before the program starts; empty without one.
 extern std::optional<DropFile> DoorDropFile;
 
@@ -29,7 +31,7 @@ struct StartProblem {
 // where there is one; returns the exit code. A bad drop file, a caller without ANSI or a start
 // problem ends it before the program starts, with a word to the caller saying why; how the run
 // ended is left in DoorRunEnd for the sysop's log.
-int RunAsDoor(void (*program)(), const std::optional<std::string>& dropFilePath,
+int RunAsDoor(Machine& machine, void (*program)(), const std::optional<std::string>& dropFilePath,
               const std::optional<StartProblem>& problem = {});
 
 }  // namespace pc

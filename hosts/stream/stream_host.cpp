@@ -162,7 +162,7 @@ void StreamHost::InvalidateShown() {
 
 bool StreamHost::ShowsAsLastFrame(int64_t frame) {
   ScreenSource source;
-  std::copy_n(VideoMemory, source.cells.size(), source.cells.begin());
+  std::copy_n(VideoMemory(), source.cells.size(), source.cells.begin());
   std::copy_n(Dac(), DacBytes, source.dac.begin());
   source.mode = VideoMode();
   source.cursorColumn = CursorColumn();
@@ -397,9 +397,9 @@ void StreamHost::TakeWindowChange() {
   if (WindowSize(columns, rows) && SetWindowSize(columns, rows)) Present();
 }
 
-int RunThenClose(StreamHost& host, void (*program)()) {
+int RunThenClose(Machine& machine, StreamHost& host, void (*program)()) {
   try {
-    ProgramResult result = RunProgram(host, program);
+    ProgramResult result = machine.Run(host, program);
     host.Ended(result);
     host.Close();
     return result.exitCode;

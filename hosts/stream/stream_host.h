@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "pc/host.h"
+#include "pc/machine.h"
 #include "pc/program.h"
 #include "pc/screen_capture.h"
 #include "hosts/stream/frame_encoder.h"
@@ -197,8 +198,8 @@ class StreamHost : public Host {
   Nanoseconds lastPoll_;
 };
 
-// Runs the program on the host, which is open, and closes it however the program ends; returns
-// the exit code.
-int RunThenClose(StreamHost& host, void (*program)());
+// Runs the program on the machine on the host, which is open, and closes the host however the
+// program ends; returns the exit code.
+int RunThenClose(Machine& machine, StreamHost& host, void (*program)());
 
 }  // namespace pc

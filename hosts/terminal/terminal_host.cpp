@@ -283,7 +283,7 @@ void TerminalHost::Close() {
 
 }  // namespace
 
-int RunOnTerminal(void (*program)()) {
+int RunOnTerminal(Machine& machine, void (*program)()) {
   TerminalHost host;
   std::string problem;
   if (!host.Open(problem)) {
@@ -296,7 +296,7 @@ int RunOnTerminal(void (*program)()) {
     if (!host.LeftTooSmallWindow()) std::fputs("^C\n", stderr);
     return 255;
   }
-  return RunThenClose(host, program);
+  return RunThenClose(machine, host, program);
 }
 
 }  // namespace pc

@@ -281,7 +281,7 @@ void WindowHost::ShowUntilDismissed() {
   }
 }
 
-int RunInWindow(void (*program)()) {
+int RunInWindow(Machine& machine, void (*program)()) {
   if (!OpenDisplay()) return NoWindow;
   std::optional<WindowHost> host;
   try {
@@ -293,7 +293,7 @@ int RunInWindow(void (*program)()) {
   }
   int code;
   try {
-    ProgramResult result = RunProgram(*host, program);
+    ProgramResult result = machine.Run(*host, program);
     // A program that ended by itself leaves its last screen to be read; a break leaves at once.
     if (!result.brokeOff) host->ShowUntilDismissed();
     code = result.exitCode;
@@ -308,4 +308,6 @@ int RunInWindow(void (*program)()) {
 
 }  // namespace pc
 
-extern "C" int KuvRunInWindow(void (*program)()) { return pc::RunInWindow(program); }
+extern "C" int KuvRunInWindow(pc::Machine& machine, void (*program)()) {
+  return pc::RunInWindow(machine, program);
+}

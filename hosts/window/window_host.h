@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "hosts/picture/picture_host.h"
+#include "pc/machine.h"
 #include "hosts/window/speaker.h"
 #include "hosts/picture/vga_picture.h"
 
@@ -16,7 +17,7 @@ namespace pc {
 // Runs the program in a window; once it has ended by itself the window keeps its last screen
 // until the user presses a key or closes it. Returns the exit code, or NoWindow (window_module.h)
 // when no window opened on a display.
-int RunInWindow(void (*program)());
+int RunInWindow(Machine& machine, void (*program)());
 
 class WindowHost : public PictureHost {
  public:

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "hosts/headless/headless_host.h"
+#include "testing/headless_machine.h"
 #include "toolkit/console.h"
 
 using namespace kuv;
@@ -147,7 +147,7 @@ const Case Cases[] = {
 };
 
 TEST(AnsiRenderer, LinesLeaveCellsCursorAttributeAndFlags) {
-  pc::HeadlessHost host;
+  pc::HeadlessMachine host;
   host.RunSteps([] {
     InitConsole();
     for (const Case& c : Cases) {
@@ -170,7 +170,7 @@ TEST(AnsiRenderer, LinesLeaveCellsCursorAttributeAndFlags) {
 }
 
 TEST(AnsiRenderer, BelRingsAndWritesNothing) {
-  pc::HeadlessHost host;
+  pc::HeadlessMachine host;
   host.RunSteps([] {
     InitConsole();
     StartCase(1, 1);
@@ -181,7 +181,7 @@ TEST(AnsiRenderer, BelRingsAndWritesNothing) {
 }
 
 TEST(AnsiRenderer, FlagsAndSavedCursorCarryFromLineToLine) {
-  pc::HeadlessHost host;
+  pc::HeadlessMachine host;
   host.RunSteps([] {
     InitConsole();
     StartCase(1, 1);
@@ -209,7 +209,7 @@ TEST(AnsiRenderer, FlagsAndSavedCursorCarryFromLineToLine) {
 }
 
 TEST(AnsiRenderer, LineEndsAfterAFullRowAndAtTheBottom) {
-  pc::HeadlessHost host;
+  pc::HeadlessMachine host;
   host.RunSteps([] {
     InitConsole();
     StartCase(1, 1);

@@ -6,7 +6,7 @@
 #include <fstream>
 #include <string>
 
-#include "hosts/headless/headless_host.h"
+#include "testing/headless_machine.h"
 #include "testing/temporary_folder.h"
 #include "newsview/art_file.h"
 #include "newsview/newsview.h"
@@ -57,7 +57,7 @@ TEST(ArtLocation, TheProgramShowsTheChosenFile) {
   fs::create_directory("other");
   std::ofstream("other/chosen.ans") << "CHOSEN ART\r\n";
   ArtFilePath = "other/chosen.ans";
-  pc::HeadlessHost host;
+  pc::HeadlessMachine host;
   host.KeyAt(pc::Milliseconds(5'000), 0x1E61);
   std::string firstRow;
   host.onAdvance = [&firstRow](pc::Nanoseconds, pc::Nanoseconds) {

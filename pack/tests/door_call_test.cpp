@@ -15,7 +15,7 @@
 
 #include "testing/bbs_client.h"
 #include "applygen/flow.h"
-#include "hosts/headless/headless_host.h"
+#include "testing/headless_machine.h"
 #include "testing/temporary_folder.h"
 #include "pc/machine.h"
 #include "newsview/newsview.h"
@@ -101,7 +101,7 @@ TEST_F(Door, AnEndingSignalGivesTheCallersTerminalBack) {
 // screen before it is the face.
 ShownScreen NewsviewsFace() {
   struct FaceSeen {};
-  HeadlessHost host;
+  HeadlessMachine host;
   ShownScreen face;
   host.onAdvance = [&](Nanoseconds, Nanoseconds) {
     ShownScreen now = CaptureScreen(SteadyFrame);

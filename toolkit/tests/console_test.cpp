@@ -4,14 +4,14 @@
 
 #include <string>
 
-#include "hosts/headless/headless_host.h"
+#include "testing/headless_machine.h"
 
 using namespace kuv;
 
 namespace {
 
-uint8_t CharAt(int column, int row) { return ScreenBuffer[((row - 1) * 80 + column - 1) * 2]; }
-uint8_t AttrAt(int column, int row) { return ScreenBuffer[((row - 1) * 80 + column - 1) * 2 + 1]; }
+uint8_t CharAt(int column, int row) { return ScreenBuffer()[((row - 1) * 80 + column - 1) * 2]; }
+uint8_t AttrAt(int column, int row) { return ScreenBuffer()[((row - 1) * 80 + column - 1) * 2 + 1]; }
 std::string Text(int column, int row, int count) {
   std::string s;
   for (int i = 0; i < count; ++i) s += static_cast<char>(CharAt(column + i, row));
@@ -19,7 +19,7 @@ std::string Text(int column, int row, int count) {
 }
 
 // Runs steps as a program that has brought its console up.
-pc::ProgramResult RunConsole(pc::HeadlessHost& host, std::function<void()> steps) {
+pc::ProgramResult RunConsole(pc::HeadlessMachine& host, std::function<void()> steps) {
   return host.RunSteps([&] {
     InitConsole();
     steps();
@@ -27,7 +27,7 @@ pc::ProgramResult RunConsole(pc::HeadlessHost& host, std::function<void()> steps
 }
 
 TEST(Console, ControlCodesInWriteChar) {
-  pc::HeadlessHost host;
+  pc::HeadlessMachine host;
   RunConsole(host, [] {
     MoveTo(5, 3);
     WriteText("ab");
@@ -57,7 +57,7 @@ TEST(Console, ControlCodesInWriteChar) {
 }
 
 TEST(Console, WritingColumnEightyWrapsAndRowTwentyFiveScrolls) {
-  pc::HeadlessHost host;
+  pc::HeadlessMachine host;
   RunConsole(host, [] {
     MoveTo(80, 1);
     WriteChar('A');
@@ -80,7 +80,7 @@ TEST(Console, WritingColumnEightyWrapsAndRowTwentyFiveScrolls) {
 }
 
 TEST(Console, MoveToOffTheScreenIsIgnored) {
-  pc::HeadlessHost host;
+  pc::HeadlessMachine host;
   RunConsole(host, [] {
     MoveTo(7, 9);
     for (auto [c, r] : {std::pair{0, 5}, {81, 5}, {5, 0}, {5, 26}, {-1, -1}}) {
@@ -92,7 +92,7 @@ TEST(Console, MoveToOffTheScreenIsIgnored) {
 }
 
 TEST(Console, DeleteLineMovesRowsUpAndBlanksTheLastInCurrentAttribute) {
-  pc::HeadlessHost host;
+  pc::HeadlessMachine host;
   RunConsole(host, [] {
     for (int r = 1; r <= 25; ++r) {
       MoveTo(1, r);
@@ -127,7 +127,7 @@ TEST(Console, AttributeBitRules) {
       {0x9F, [] { ClearBright(); }, 0x97},
       {0x9F, [] { RestoreNormalAttribute(); }, 0x07},
   };
-  pc::HeadlessHost host;
+  pc::HeadlessMachine host;
   RunConsole(host, [&] {
     for (const Case& c : cases) {
       CurrentAttribute = c.before;
@@ -138,7 +138,7 @@ TEST(Console, AttributeBitRules) {
 }
 
 TEST(Console, NormalAttributeIsTheCellUnderTheCursorWithoutBlink) {
-  pc::HeadlessHost host;
+  pc::HeadlessMachine host;
   host.RunSteps([] {
     pc::SetCursorPosition(3, 3);
     pc::CellAt(3, 3)[1] = 0x9E;
@@ -149,7 +149,7 @@ TEST(Console, NormalAttributeIsTheCellUnderTheCursorWithoutBlink) {
 }
 
 TEST(Console, ClearScreenAndClearToLineEnd) {
-  pc::HeadlessHost host;
+  pc::HeadlessMachine host;
   RunConsole(host, [] {
     MoveTo(1, 4);
     WriteText("keep this part");
@@ -169,7 +169,7 @@ TEST(Console, ClearScreenAndClearToLineEnd) {
 }
 
 TEST(Console, GetKeyGivesZeroThenTheScanCodeAndKeyWaitingConsumesNothing) {
-  pc::HeadlessHost host;
+  pc::HeadlessMachine host;
   host.TypeAhead({0x4B00, 0x1E61});
   host.KeyAt(pc::Milliseconds(300), 0x1C0D);
   RunConsole(host, [] {
@@ -186,7 +186,7 @@ TEST(Console, GetKeyGivesZeroThenTheScanCodeAndKeyWaitingConsumesNothing) {
 }
 
 TEST(Console, PauseWaitsExactlyOnTheVirtualClock) {
-  pc::HeadlessHost host;
+  pc::HeadlessMachine host;
   RunConsole(host, [] {
     Pause(0);
     EXPECT_EQ(pc::Now(), 0);
@@ -197,7 +197,7 @@ TEST(Console, PauseWaitsExactlyOnTheVirtualClock) {
 }
 
 TEST(Console, SetVideoModeResetsScreenCursorAttributeAndPalette) {
-  pc::HeadlessHost host;
+  pc::HeadlessMachine host;
   RunConsole(host, [] {
     CurrentAttribute = 0x4E;
     MoveTo(10, 10);
@@ -232,15 +232,15 @@ TEST(Console, CtrlBreakAtAReadOrWriteEndsWithCaretCAndExitSteps) {
   };
   for (const Case& c : cases) {
     exitStepsRun = 0;
-    pc::HeadlessHost host;
+    pc::HeadlessMachine host;
     host.TypeAhead({0x1E61});
     host.BreakAt(0);
     static void (*console)();
     console = c.console;
     pc::ProgramResult result = RunConsole(host, [] {
-      previous = pc::ExitStep;
-      pc::ExitStep = [] {
-        pc::ExitStep = previous;
+      previous = pc::ExitStep();
+      pc::ExitStep() = [] {
+        pc::ExitStep() = previous;
         ++exitStepsRun;
       };
       MoveTo(1, 5);
@@ -256,7 +256,7 @@ TEST(Console, CtrlBreakAtAReadOrWriteEndsWithCaretCAndExitSteps) {
 }
 
 TEST(Console, RunCommandCutsPathAndTail) {
-  pc::HeadlessHost host;
+  pc::HeadlessMachine host;
   RunConsole(host, [] {
     std::string tail(200, 'x');
     EXPECT_EQ(RunCommand("/bin/echo", tail), 0);

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "hosts/headless/headless_host.h"
+#include "testing/headless_machine.h"
 #include "pc/machine.h"
 #include "hosts/stream/frame_encoder.h"
 #include "hosts/stream/screen_frame.h"
@@ -26,8 +26,7 @@ void PaintLine(int row, int n) {
 }
 
 void BM_ScrollOneRow(benchmark::State& state) {
-  pc::HeadlessHost host;
-  pc::PowerOn(host);
+  pc::HeadlessMachine host;
   for (int row = 0; row < pc::TerminalRows; ++row) PaintLine(row, row);
   pc::FrameEncoder encoder(pc::ColourDepth::TrueColour);
   pc::TerminalFrame frame;

@@ -1,0 +1,29 @@
+#include "pc/machine.h"
+
+namespace pc {
+
+namespace {
+
+// The one binding of the services to a machine.
+Machine* RunningMachine = nullptr;
+
+}  // namespace
+
+Machine::Machine() : outer_(RunningMachine) { RunningMachine = this; }
+
+Machine::~Machine() { RunningMachine = outer_; }
+
+Machine& Running() { return *RunningMachine; }
+
+void Machine::PowerOn(Host& on) {
+  host = &on;
+  video = {};
+  keyboard = {};
+  clock = {.ticksHandled = TicksBy(on.Now())};
+  program = {};
+  programMemory_.reset();
+  SetVideoMode(3);
+  on.PoweredOn();
+}
+
+}  // namespace pc
