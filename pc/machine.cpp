@@ -1,5 +1,7 @@
 #include "pc/machine.h"
 
+#include <utility>
+
 namespace pc {
 
 namespace {
@@ -9,7 +11,9 @@ Machine* RunningMachine = nullptr;
 
 }  // namespace
 
-Machine::Machine() : outer_(RunningMachine) { RunningMachine = this; }
+Machine::Machine(Session run) : session(std::move(run)), outer_(RunningMachine) {
+  RunningMachine = this;
+}
 
 Machine::~Machine() { RunningMachine = outer_; }
 

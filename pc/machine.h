@@ -1,6 +1,6 @@
 // The emulated PC: text video memory, cursor, video mode, the VGA's DAC and ports, the BIOS
-// keyboard buffer, the frame and timer clocks, the timer interrupt, Ctrl-Break and program end.
-// It knows nothing of the programs that run on it. Its services are free functions, as a PC's
+// keyboard buffer, the frame and timer clocks, the timer interrupt, Ctrl-Break and program end,
+// and the run's session. It knows nothing of the programs that run on it. Its services are free functions, as a PC's
 // are interrupts: they act on the running machine.
 #pragma once
 #include <cstdint>
@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 
+#include "cli/session.h"
 #include "pc/clock.h"
 #include "pc/host.h"
 #include "pc/keyboard.h"
@@ -28,7 +29,7 @@ class Machine {
  public:
   // The machine's services act on this one from now until it is gone, when the one they acted
   // on before acts again.
-  Machine();
+  explicit Machine(Session session = {});
   ~Machine();
   Machine(const Machine&) = delete;
   Machine& operator=(const Machine&) = delete;
@@ -48,6 +49,8 @@ class Machine {
 
   // The host the machine is shown on and fed from, handed to it at power-on.
   Host* host = nullptr;
+  // The run the machine is made for: the options main read and the caller, which power-on keeps.
+  Session session;
 
   // The parts' own state, which only their services change.
   struct VideoState {

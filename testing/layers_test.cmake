@@ -6,7 +6,7 @@
 #   cmake -DSOURCE_DIR=<project> -P <this file>
 cmake_policy(VERSION 3.25)
 set(sees_cli cli)
-set(sees_pc pc)
+set(sees_pc pc cli)
 set(sees_toolkit toolkit pc cli)
 set(sees_hosts hosts pc cli)
 set(test_also_sees hosts testing tools)

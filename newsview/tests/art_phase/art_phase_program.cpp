@@ -8,10 +8,10 @@
 #include "newsview/tick_timer.h"
 
 int main() {
-  return pc::RunOnUserHost([] {
-    kuv::InitConsole();
-    InitAnsiRenderer();
-    InstallTickTimer();
-    ShowArtFile();
-  });
+  return pc::RunOnUserHost({}, {[] {
+                              kuv::InitConsole();
+                              InitAnsiRenderer();
+                              InstallTickTimer();
+                              ShowArtFile();
+                            }});
 }
