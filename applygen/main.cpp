@@ -52,8 +52,7 @@ int main(int argc, char** argv) {
   OpenMissingStandardDescriptors();
   std::vector<std::string> operands;
   HostOptions options;
-  int status =
-      ReadCommandLine(Usage, {argv + 1, static_cast<size_t>(argc - 1)}, operands, options);
+  int status = ReadCommandLine(Usage, {argv + 1, static_cast<size_t>(argc - 1)}, operands, options);
   if (status >= 0) return status;
   // The program and its command interpreter both work in the current folder, as on DOS: the
   // rename command names the files without a folder.

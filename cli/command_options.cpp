@@ -20,8 +20,7 @@ HostOptionTable HostOptionsInto(HostOptions& values) {
        &values.dropFile},
       {"--node", "N", "as --door, the caller on node N (without a drop file)", &values.node},
       {"--telnet", "", "as --door, the connection speaks telnet", &values.telnet},
-      {"--no-telnet", "", "as --door, the connection never gets telnet commands",
-       &values.noTelnet},
+      {"--no-telnet", "", "as --door, the connection never gets telnet commands", &values.noTelnet},
       {"--charset", "SET", "as --door, the caller's characters: cp437 or utf8 (else asked)",
        &values.charset},
       {"--ice", "", "as --door, the caller's terminal takes iCE colour", &values.ice},
@@ -130,9 +129,9 @@ int ReadOptions(const CommandLine& line, std::span<char* const> arguments,
 int ReadCommandLine(const CommandLine& line, std::span<char* const> arguments,
                     std::vector<std::string>& operands, HostOptions& hostOptions) {
   HostOptionTable table = HostOptionsInto(hostOptions);
-  int status = ReadOptions(line, arguments, operands,
-                           line.hostOptions ? std::span<const CommandOption>(table)
-                                            : std::span<const CommandOption>());
+  int status = ReadOptions(
+      line, arguments, operands,
+      line.hostOptions ? std::span<const CommandOption>(table) : std::span<const CommandOption>());
   // The drop file and the log are named from the folder the program starts in, which the program
   // may leave for another (applygen's --apply-dir).
   for (std::optional<std::string>* path : {&hostOptions.dropFile, &hostOptions.log}) {

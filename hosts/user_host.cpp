@@ -11,14 +11,14 @@
 #include <string_view>
 
 #include "cli/command_options.h"
+#include "cli/printable.h"
 #include "hosts/door/door_host.h"
 #include "hosts/door/sysop_log.h"
+#include "hosts/stream/tty_writer.h"
+#include "hosts/terminal/terminal_host.h"
+#include "hosts/window/window_module.h"
 #include "pc/dos.h"
 #include "pc/machine.h"
-#include "cli/printable.h"
-#include "hosts/terminal/terminal_host.h"
-#include "hosts/stream/tty_writer.h"
-#include "hosts/window/window_module.h"
 
 namespace pc {
 

@@ -37,8 +37,7 @@ int main(int argc, char** argv) {
   OpenMissingStandardDescriptors();
   std::vector<std::string> operands;
   HostOptions options;
-  int status =
-      ReadCommandLine(Usage, {argv + 1, static_cast<size_t>(argc - 1)}, operands, options);
+  int status = ReadCommandLine(Usage, {argv + 1, static_cast<size_t>(argc - 1)}, operands, options);
   if (status >= 0) return status;
   std::optional<pc::StartProblem> problem;
   if (operands.empty()) {

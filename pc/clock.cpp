@@ -40,7 +40,7 @@ void internal::Sleep(Nanoseconds until, int descriptor) {
   host.Present();
   Nanoseconds wake = std::min(until, NextTimerWake());
   TakeHostInput(descriptor < 0 ? host.WaitForInput(wake, KeyRoom())
-                                : host.WaitForInputOr(descriptor, wake, KeyRoom()));
+                               : host.WaitForInputOr(descriptor, wake, KeyRoom()));
   ServiceTimer();
 }
 

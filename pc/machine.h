@@ -1,7 +1,7 @@
 // The emulated PC: text video memory, cursor, video mode, the VGA's DAC and ports, the BIOS
 // keyboard buffer, the frame and timer clocks, the timer interrupt, Ctrl-Break and program end,
-// and the run's session. It knows nothing of the programs that run on it. Its services are free functions, as a PC's
-// are interrupts: they act on the running machine.
+// and the run's session. It knows nothing of the programs that run on it. Its services are free
+// functions, as a PC's are interrupts: they act on the running machine.
 #pragma once
 #include <cstdint>
 #include <deque>

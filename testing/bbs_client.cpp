@@ -10,18 +10,18 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <sstream>
 #include <utility>
 
+#include "hosts/stream/palette_sequences.h"
 #include "newsview/ansi_renderer.h"
+#include "pc/cp437.h"
 #include "testing/headless_machine.h"
 #include "toolkit/console.h"
-#include "hosts/stream/palette_sequences.h"
-#include "pc/cp437.h"
 
 namespace pc::test {
 
@@ -68,8 +68,8 @@ void BbsScreen::Feed(std::string_view bytes) {
   std::copy(memory_.begin(), memory_.end(), VideoMemory());
   SetCursorPosition(column_, row_);
   // SGR 0 gives the terminal's light grey on black.
-  NormalAttribute = 7;
-  CurrentAttribute = attribute_;
+  NormalAttribute() = 7;
+  CurrentAttribute() = attribute_;
   BoldOn = bold_;
   BlinkOn = blink_;
   pending_ += bytes;
@@ -114,7 +114,7 @@ void BbsScreen::Feed(std::string_view bytes) {
   std::copy(VideoMemory(), VideoMemory() + memory_.size(), memory_.begin());
   column_ = pc::CursorColumn();
   row_ = pc::CursorRow();
-  attribute_ = CurrentAttribute;
+  attribute_ = CurrentAttribute();
   bold_ = BoldOn;
   blink_ = BlinkOn;
 }
@@ -155,13 +155,13 @@ bool BbsScreen::AixtermColours(std::string_view sequence) {
   for (int code : codes) {
     // SGR numbers its colours red first, the PC blue first.
     auto pc = [](int ansi) { return (ansi & 2) | (ansi & 1) << 2 | (ansi & 4) >> 2; };
-    int attribute = CurrentAttribute;
+    int attribute = CurrentAttribute();
     if (code == 0) attribute = 7;
     if (code >= 30 && code <= 37) attribute = (attribute & 0xF0) | pc(code - 30);
     if (code >= 90 && code <= 97) attribute = (attribute & 0xF0) | (8 + pc(code - 90));
     if (code >= 40 && code <= 47) attribute = (attribute & 0x0F) | pc(code - 40) << 4;
     if (code >= 100 && code <= 107) attribute = (attribute & 0x0F) | (8 + pc(code - 100)) << 4;
-    CurrentAttribute = static_cast<uint8_t>(attribute);
+    CurrentAttribute() = static_cast<uint8_t>(attribute);
   }
   BoldOn = BlinkOn = false;
   return true;
@@ -172,7 +172,7 @@ void BbsScreen::Glyph(uint8_t code) {
   int row = pc::CursorRow();
   uint8_t* cell = CellAt(column, row);
   cell[0] = code;
-  cell[1] = CurrentAttribute;
+  cell[1] = CurrentAttribute();
   if (column < ScreenColumns() - 1) {
     SetCursorPosition(column + 1, row);
   } else if (autowrap && row < 24) {
@@ -204,7 +204,7 @@ void BbsScreen::Character(uint8_t byte) {
   if (!autowrap && !control && pc::CursorColumn() == ScreenColumns() - 1) {
     uint8_t* cell = CellAt(ScreenColumns() - 1, pc::CursorRow());
     cell[0] = byte;
-    cell[1] = CurrentAttribute;
+    cell[1] = CurrentAttribute();
     return;
   }
   RenderAnsiText(MakeShortString(std::string_view(reinterpret_cast<const char*>(&byte), 1)));

@@ -13,9 +13,10 @@ namespace kuv {
 inline constexpr int ScreenCells = 80 * 25;
 uint8_t* ScreenBuffer();
 
-// Bits 0-3 foreground, 4-6 background, 7 blink.
-extern uint8_t CurrentAttribute;
-extern uint8_t NormalAttribute;
+// The attribute text is written in, and the one RestoreNormalAttribute brings back: bits 0-3
+// foreground, 4-6 background, 7 blink.
+uint8_t& CurrentAttribute();
+uint8_t& NormalAttribute();
 
 // Reads NormalAttribute from the cell under the cursor, blink cleared; CurrentAttribute follows.
 void InitConsole();

@@ -3,22 +3,16 @@
 #include <vector>
 
 #include "pc/program.h"
+#include "toolkit/library_memory.h"
 
 namespace kuv {
 
 namespace {
 
-// The machine's chain holds one procedure a link; each step added here keeps the link it
-// replaced, to put back before the step runs.
-struct Link {
-  ExitStep step;
-  pc::ExitProcedure previous;
-};
-std::vector<Link> Links;
-
 void RunNewestStep() {
-  Link link = Links.back();
-  Links.pop_back();
+  std::vector<LibraryMemory::ExitLink>& links = Library().exitLinks;
+  LibraryMemory::ExitLink link = links.back();
+  links.pop_back();
   pc::ExitStep() = link.previous;
   link.step();
 }
@@ -26,7 +20,7 @@ void RunNewestStep() {
 }  // namespace
 
 void AddExitStep(ExitStep step) {
-  Links.push_back({step, pc::ExitStep()});
+  Library().exitLinks.push_back({step, pc::ExitStep()});
   pc::ExitStep() = RunNewestStep;
 }
 

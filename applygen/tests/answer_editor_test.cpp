@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "pc/machine.h"
 #include "applygen/tests/question_screen.h"
+#include "pc/machine.h"
 
 using namespace kuv;
 

@@ -12,8 +12,8 @@
 #include "applygen/application_rename.h"
 #include "applygen/node_names.h"
 #include "applygen/questionnaire.h"
-#include "pc/machine.h"
 #include "applygen/tests/question_screen.h"
+#include "pc/machine.h"
 
 using namespace kuv;
 

@@ -18,8 +18,8 @@
 
 #include "applygen/application_notice.h"
 #include "applygen/questionnaire.h"
-#include "pc/machine.h"
 #include "applygen/tests/question_screen.h"
+#include "pc/machine.h"
 #include "testing/refused_system_call.h"
 
 using namespace kuv;

@@ -13,10 +13,10 @@
 #include <string_view>
 #include <vector>
 
-#include "toolkit/console.h"
+#include "pc/key_words.h"
 #include "testing/headless_machine.h"
 #include "testing/temporary_folder.h"
-#include "pc/key_words.h"
+#include "toolkit/console.h"
 
 namespace question_screen {
 

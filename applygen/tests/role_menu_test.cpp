@@ -99,7 +99,7 @@ TEST_F(RoleMenu, EndsOnCharacter13Or27WhateverTheScanCode) {
     EXPECT_EQ(run.result.exitCode, 0);
     EXPECT_EQ(run.lastKey, key);
     EXPECT_EQ(run.role, 5);
-    EXPECT_EQ(CurrentAttribute, 0x04) << "black background, red foreground on return";
+    EXPECT_EQ(CurrentAttribute(), 0x04) << "black background, red foreground on return";
   }
 }
 

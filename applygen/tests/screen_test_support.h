@@ -7,9 +7,9 @@
 #include <cstdint>
 #include <string>
 
-#include "toolkit/console.h"
 #include "testing/headless_machine.h"
 #include "testing/temporary_folder.h"
+#include "toolkit/console.h"
 #include "toolkit/packed_screen.h"
 
 namespace screen_test {

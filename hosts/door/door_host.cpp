@@ -20,14 +20,14 @@
 
 #include "cli/command_options.h"
 #include "cli/printable.h"
-#include "pc/dos.h"
-#include "pc/machine.h"
+#include "hosts/door/caller_connection.h"
+#include "hosts/door/caller_terminal.h"
+#include "hosts/door/drop_file.h"
+#include "hosts/door/wire_input.h"
 #include "hosts/stream/stream_host.h"
 #include "hosts/stream/terminal_signals.h"
-#include "hosts/door/caller_connection.h"
-#include "hosts/door/drop_file.h"
-#include "hosts/door/caller_terminal.h"
-#include "hosts/door/wire_input.h"
+#include "pc/dos.h"
+#include "pc/machine.h"
 
 namespace pc {
 
@@ -64,8 +64,7 @@ bool TelnetConnection(const Session& session, const std::optional<DropFile>& fil
   if (session.options.telnet) return true;
   int domain = 0;
   socklen_t length = sizeof domain;
-  if (getsockopt(session.caller.input, SOL_SOCKET, SO_DOMAIN, &domain, &length) != 0)
-    return false;
+  if (getsockopt(session.caller.input, SOL_SOCKET, SO_DOMAIN, &domain, &length) != 0) return false;
   if (domain == AF_INET || domain == AF_INET6) return true;
   return file && file->commType == TelnetCommType && std::getenv("SSH_CONNECTION") == nullptr;
 }
@@ -338,7 +337,8 @@ void DoorHost::Ended(const ProgramResult& result) {
     caller_.runEnd = "time up";
   } else if (idled_) {
     long minutes = static_cast<long>(settings_.idleAllowed / Minute);
-    caller_.runEnd = "idle, no key for " + std::to_string(minutes) + (minutes == 1 ? " minute" : " minutes");
+    caller_.runEnd =
+        "idle, no key for " + std::to_string(minutes) + (minutes == 1 ? " minute" : " minutes");
   } else if (signalled_ == SIGHUP) {
     caller_.runEnd = "hang-up (SIGHUP)";
   } else if (HungUp()) {
@@ -398,8 +398,7 @@ bool ReadDoorOptions(Session& session, DoorSettings& settings, std::string& prob
     if (!ReadCount("--idle", *options.idle, 0, 24 * 60, minutes, problem)) return false;
     settings.idleAllowed = minutes == 0 ? Forever : minutes * Minute;
   }
-  if (options.charset && !ReadCharsetOption(*options.charset, settings.utf8, problem))
-    return false;
+  if (options.charset && !ReadCharsetOption(*options.charset, settings.utf8, problem)) return false;
   settings.ice = options.ice.has_value();
   return true;
 }

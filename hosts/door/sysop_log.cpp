@@ -63,8 +63,8 @@ void LogForSysop(const Session& session, std::string_view program, std::string_v
     }
     // The line is not lost: it goes where it would without --log, with why the file did not take
     // it.
-    std::string why = "cannot append to the log " + Printable(*logFile) + ": " +
-                      std::strerror(errno) + "\n";
+    std::string why =
+        "cannot append to the log " + Printable(*logFile) + ": " + std::strerror(errno) + "\n";
     if (StandardErrorIsCallers(session)) {
       Syslog(program, why);
     } else {

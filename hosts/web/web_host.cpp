@@ -146,10 +146,9 @@ HostInput WebHost::Poll(size_t room) {
   // break is read even when there is none.
   for (;;) {
     size_t left = room > input.keys.size() ? room - input.keys.size() : 0;
-    int kind = kuv_web_next_input(&modifiers, code, sizeof code, text,
-                                  static_cast<int>(pasted_.size()),
-                                  static_cast<int>(std::min<size_t>(left, INT_MAX)),
-                                  ChunkCharacters);
+    int kind =
+        kuv_web_next_input(&modifiers, code, sizeof code, text, static_cast<int>(pasted_.size()),
+                           static_cast<int>(std::min<size_t>(left, INT_MAX)), ChunkCharacters);
     if (kind == 0) break;
     Read(kind, modifiers, code, text, input);
   }

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "hosts/picture/picture_host.h"
+#include "hosts/picture/vga_picture.h"
 #include "pc/machine.h"
 #include "pc/screen_capture.h"
-#include "hosts/picture/vga_picture.h"
 
 namespace pc {
 

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "hosts/picture/picture_host.h"
-#include "pc/machine.h"
-#include "hosts/window/speaker.h"
 #include "hosts/picture/vga_picture.h"
+#include "hosts/window/speaker.h"
+#include "pc/machine.h"
 
 namespace pc {
 

@@ -6,10 +6,10 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "testing/headless_machine.h"
-#include "toolkit/console.h"
 #include "newsview/ansi_renderer.h"
 #include "newsview/fuzz/screen_invariants.h"
+#include "testing/headless_machine.h"
+#include "toolkit/console.h"
 
 using namespace kuv;
 

@@ -13,12 +13,12 @@
 #include <filesystem>
 #include <string>
 
-#include "testing/headless_machine.h"
-#include "toolkit/console.h"
 #include "newsview/ansi_renderer.h"
 #include "newsview/art_file.h"
-#include "newsview/tick_timer.h"
 #include "newsview/fuzz/screen_invariants.h"
+#include "newsview/tick_timer.h"
+#include "testing/headless_machine.h"
+#include "toolkit/console.h"
 
 namespace {
 

@@ -161,7 +161,7 @@ TEST(AnsiRenderer, LinesLeaveCellsCursorAttributeAndFlags) {
       }
       EXPECT_EQ(CursorColumn(), c.column);
       EXPECT_EQ(CursorRow(), c.row);
-      EXPECT_EQ(CurrentAttribute, c.attribute);
+      EXPECT_EQ(CurrentAttribute(), c.attribute);
       EXPECT_EQ(BoldOn, c.bold);
       EXPECT_EQ(BlinkOn, c.blink);
       EXPECT_EQ(pc::VideoMode(), c.videoMode);

@@ -6,11 +6,11 @@
 #include <fstream>
 #include <string>
 
-#include "testing/headless_machine.h"
-#include "testing/temporary_folder.h"
 #include "newsview/art_file.h"
 #include "newsview/newsview.h"
 #include "pc/key_words.h"
+#include "testing/headless_machine.h"
+#include "testing/temporary_folder.h"
 
 namespace {
 

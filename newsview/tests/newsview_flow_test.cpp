@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "testing/headless_machine.h"
-#include "testing/temporary_folder.h"
-#include "toolkit/console.h"
 #include "newsview/art_file.h"
 #include "newsview/newsview.h"
 #include "newsview/tick_timer.h"
 #include "pc/key_words.h"
+#include "testing/headless_machine.h"
+#include "testing/temporary_folder.h"
+#include "toolkit/console.h"
 
 using namespace kuv;
 

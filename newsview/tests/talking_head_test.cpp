@@ -5,10 +5,10 @@
 #include <array>
 #include <cstring>
 
-#include "testing/headless_machine.h"
-#include "toolkit/console.h"
 #include "newsview/images.h"
 #include "newsview/tick_timer.h"
+#include "testing/headless_machine.h"
+#include "toolkit/console.h"
 
 using namespace kuv;
 

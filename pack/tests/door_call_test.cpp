@@ -13,13 +13,13 @@
 #include <string>
 #include <vector>
 
-#include "testing/bbs_client.h"
 #include "applygen/flow.h"
+#include "newsview/newsview.h"
+#include "pc/machine.h"
+#include "testing/bbs_client.h"
+#include "testing/file_contents.h"
 #include "testing/headless_machine.h"
 #include "testing/temporary_folder.h"
-#include "pc/machine.h"
-#include "newsview/newsview.h"
-#include "testing/file_contents.h"
 
 namespace pc {
 namespace {

@@ -8,8 +8,8 @@
 #include <thread>
 
 #include "applygen/flow.h"
-#include "testing/headless_machine.h"
 #include "testing/bbs_client.h"
+#include "testing/headless_machine.h"
 #include "testing/pty_run.h"
 #include "testing/temporary_folder.h"
 

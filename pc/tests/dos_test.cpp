@@ -19,10 +19,10 @@
 #include <string>
 #include <thread>
 
+#include "pc/machine.h"
 #include "testing/headless_machine.h"
 #include "testing/refused_system_call.h"
 #include "testing/temporary_folder.h"
-#include "pc/machine.h"
 
 namespace pc {
 namespace {

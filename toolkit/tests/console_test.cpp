@@ -11,7 +11,9 @@ using namespace kuv;
 namespace {
 
 uint8_t CharAt(int column, int row) { return ScreenBuffer()[((row - 1) * 80 + column - 1) * 2]; }
-uint8_t AttrAt(int column, int row) { return ScreenBuffer()[((row - 1) * 80 + column - 1) * 2 + 1]; }
+uint8_t AttrAt(int column, int row) {
+  return ScreenBuffer()[((row - 1) * 80 + column - 1) * 2 + 1];
+}
 std::string Text(int column, int row, int count) {
   std::string s;
   for (int i = 0; i < count; ++i) s += static_cast<char>(CharAt(column + i, row));
@@ -65,7 +67,7 @@ TEST(Console, WritingColumnEightyWrapsAndRowTwentyFiveScrolls) {
     EXPECT_EQ(CursorRow(), 2);
     MoveTo(1, 2);
     WriteText("second");
-    CurrentAttribute = 0x1E;
+    CurrentAttribute() = 0x1E;
     MoveTo(79, 25);
     WriteText("yz");  // the last cell scrolls at once
     EXPECT_EQ(CursorColumn(), 1);
@@ -98,7 +100,7 @@ TEST(Console, DeleteLineMovesRowsUpAndBlanksTheLastInCurrentAttribute) {
       MoveTo(1, r);
       WriteChar(static_cast<uint8_t>('A' + r - 1));
     }
-    CurrentAttribute = 0x47;
+    CurrentAttribute() = 0x47;
     MoveTo(3, 10);
     DeleteLine();
     EXPECT_EQ(CharAt(1, 9), 'I');
@@ -130,9 +132,9 @@ TEST(Console, AttributeBitRules) {
   pc::HeadlessMachine host;
   RunConsole(host, [&] {
     for (const Case& c : cases) {
-      CurrentAttribute = c.before;
+      CurrentAttribute() = c.before;
       c.op();
-      EXPECT_EQ(CurrentAttribute, c.after) << int(c.before);
+      EXPECT_EQ(CurrentAttribute(), c.after) << int(c.before);
     }
   });
 }
@@ -143,8 +145,8 @@ TEST(Console, NormalAttributeIsTheCellUnderTheCursorWithoutBlink) {
     pc::SetCursorPosition(3, 3);
     pc::CellAt(3, 3)[1] = 0x9E;
     InitConsole();
-    EXPECT_EQ(NormalAttribute, 0x1E);
-    EXPECT_EQ(CurrentAttribute, 0x1E);
+    EXPECT_EQ(NormalAttribute(), 0x1E);
+    EXPECT_EQ(CurrentAttribute(), 0x1E);
   });
 }
 
@@ -153,7 +155,7 @@ TEST(Console, ClearScreenAndClearToLineEnd) {
   RunConsole(host, [] {
     MoveTo(1, 4);
     WriteText("keep this part");
-    CurrentAttribute = 0x20;
+    CurrentAttribute() = 0x20;
     MoveTo(6, 4);
     ClearToLineEnd();
     EXPECT_EQ(Text(1, 4, 6), "keep  ");
@@ -199,7 +201,7 @@ TEST(Console, PauseWaitsExactlyOnTheVirtualClock) {
 TEST(Console, SetVideoModeResetsScreenCursorAttributeAndPalette) {
   pc::HeadlessMachine host;
   RunConsole(host, [] {
-    CurrentAttribute = 0x4E;
+    CurrentAttribute() = 0x4E;
     MoveTo(10, 10);
     WriteText("x");
     SetCursorShape(0x2000);
@@ -208,7 +210,7 @@ TEST(Console, SetVideoModeResetsScreenCursorAttributeAndPalette) {
     SetVideoMode(5);  // not a text mode: becomes 3
     EXPECT_EQ(pc::VideoMode(), 3);
     EXPECT_EQ(CharAt(10, 10), ' ');
-    EXPECT_EQ(CurrentAttribute, NormalAttribute);
+    EXPECT_EQ(CurrentAttribute(), NormalAttribute());
     EXPECT_EQ(GetCursorShape(), 0x0607);
     EXPECT_EQ(pc::Dac()[0], 0);
     EXPECT_EQ(CursorColumn(), 1);

@@ -55,7 +55,7 @@ TEST(Fader, FadeInRaisesBeforeItWritesAndEndsOnTheTarget) {
   host.RunSteps([] {
     InitFader();
     FadeOut(0);
-    FadeIn(StartPalette, 10);
+    FadeIn(StartPalette(), 10);
   });
   const Palette start = DefaultPalette();
   ASSERT_EQ(host.paletteWrites.size(), 128u);
@@ -87,7 +87,7 @@ TEST(Fader, FadeInFromShowingColoursJumpsToAtMostOne) {
   pc::HeadlessMachine host;
   host.RunSteps([] {
     InitFader();
-    FadeIn(StartPalette, 0);
+    FadeIn(StartPalette(), 0);
   });
   Palette first = AsPalette(host.paletteWrites.front().dac);
   EXPECT_EQ(*std::max_element(first.begin(), first.end()), 1);
@@ -103,7 +103,7 @@ TEST(Fader, TheStartPaletteOutlivesAModeSet) {
     SetVideoMode(3);
     EXPECT_EQ(pc::Dac()[3], 0);
     FadeOut(0);
-    FadeIn(StartPalette, 0);
+    FadeIn(StartPalette(), 0);
     EXPECT_EQ(pc::Dac()[3], 17);
   });
 }

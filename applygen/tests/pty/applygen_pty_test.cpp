@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "testing/headless_machine.h"
-#include "testing/temporary_folder.h"
-#include "testing/pty_run.h"
 #include "applygen/flow.h"
+#include "testing/headless_machine.h"
+#include "testing/pty_run.h"
+#include "testing/temporary_folder.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "testing/headless_machine.h"
 #include "hosts/picture/vga_font.h"
+#include "testing/headless_machine.h"
 
 namespace pc {
 namespace {

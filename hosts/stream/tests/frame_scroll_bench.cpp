@@ -5,10 +5,10 @@
 #include <cstring>
 #include <string>
 
-#include "testing/headless_machine.h"
-#include "pc/machine.h"
 #include "hosts/stream/frame_encoder.h"
 #include "hosts/stream/screen_frame.h"
+#include "pc/machine.h"
+#include "testing/headless_machine.h"
 
 namespace {
 

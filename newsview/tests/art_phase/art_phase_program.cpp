@@ -9,9 +9,9 @@
 
 int main() {
   return pc::RunOnUserHost({}, {[] {
-                              kuv::InitConsole();
-                              InitAnsiRenderer();
-                              InstallTickTimer();
-                              ShowArtFile();
-                            }});
+                             kuv::InitConsole();
+                             InitAnsiRenderer();
+                             InstallTickTimer();
+                             ShowArtFile();
+                           }});
 }
