@@ -161,7 +161,7 @@ void DoorHost::Open() {
   // The caller's hangup as the board passes it on, a polite kill and Ctrl-C at the sysop's console
   // end the program; a signal that ends the process gives the caller's terminal its palette and
   // modes back first (CAN ends an escape sequence a frame cut short).
-  CatchSignals();
+  Signals().Catch();
   // On a terminal the keys come one by one and unechoed only in raw mode.
   terminal_ = isatty(caller_.input) && tcgetattr(caller_.input, &savedModes_) == 0;
   if (terminal_) {
@@ -169,8 +169,8 @@ void DoorHost::Open() {
     cfmakeraw(&raw);
     tcsetattr(caller_.input, TCSANOW, &raw);
   }
-  PrepareFatalRestore(caller_.output, terminal_ ? &savedModes_ : nullptr,
-                      "\x18" + std::string(palette_.ResetBytes()) + Goodbye(true));
+  Signals().PrepareFatalRestore(caller_.output, terminal_ ? &savedModes_ : nullptr,
+                                "\x18" + std::string(palette_.ResetBytes()) + Goodbye(true));
   inputFlags_ = MakeNonBlocking(caller_.input);
   if (caller_.output != caller_.input) outputFlags_ = MakeNonBlocking(caller_.output);
   MeetCaller();
@@ -235,8 +235,8 @@ void DoorHost::MeetCaller() {
   BrightColours bright = BrightColoursFor(family, settings_.ice);
   ice_ = bright == BrightColours::Ice;
   encoder_ = FrameEncoder(FrameForm{ColourDepth::Ansi16, true, true, utf8, bright});
-  PrepareFatalRestore(caller_.output, terminal_ ? &savedModes_ : nullptr,
-                      "\x18" + std::string(palette_.ResetBytes()) + Goodbye(ice_));
+  Signals().PrepareFatalRestore(caller_.output, terminal_ ? &savedModes_ : nullptr,
+                                "\x18" + std::string(palette_.ResetBytes()) + Goodbye(ice_));
   writer_.Send(Greeting(ice_));
   wire_.SetUtf8(utf8);
   std::string keys;
@@ -302,8 +302,8 @@ void DoorHost::Close() {
   if (idled_) goodbye += "No key for too long: the door has ended.\r\n";
   goodbye += lastWords_;
   SendLast(goodbye);
-  ForgetFatalRestore();
-  ReleaseSignals();
+  Signals().ForgetFatalRestore();
+  Signals().Release();
   if (terminal_) tcsetattr(caller_.input, TCSANOW, &savedModes_);
   if (inputFlags_ >= 0) fcntl(caller_.input, F_SETFL, inputFlags_);
   if (outputFlags_ >= 0) fcntl(caller_.output, F_SETFL, outputFlags_);

@@ -15,6 +15,7 @@
 #include "hosts/stream/key_decoder.h"
 #include "hosts/stream/palette_sequences.h"
 #include "hosts/stream/screen_frame.h"
+#include "hosts/stream/terminal_signals.h"
 #include "hosts/stream/tty_writer.h"
 #include "pc/host.h"
 #include "pc/machine.h"
@@ -93,6 +94,8 @@ class StreamHost : public Host {
   bool TimedOut() const { return timedOut_; }
   // The other end's screen and palette are no longer known: the next frame is sent whole.
   void InvalidateShown();
+  // The signals this host notes and the terminal a fatal one gives back, caught while it is open.
+  TerminalSignals& Signals() { return signals_; }
 
   // Turns bytes read into keys.
   virtual void Decode(std::string_view bytes, Nanoseconds now, std::vector<KeyEvent>& events) {
@@ -149,6 +152,7 @@ class StreamHost : public Host {
   bool ShowsAsLastFrame(int64_t frame);
 
   Nanoseconds start_;
+  TerminalSignals signals_;
   int input_ = -1;
   int output_ = -1;
   TerminalFrame frame_;

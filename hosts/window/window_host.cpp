@@ -91,7 +91,7 @@ WindowHost::WindowHost() : epoch_(std::chrono::steady_clock::now()) {
   if (picture_ == nullptr) Fail("cannot make the picture texture");
   SDL_SetTextureScaleMode(picture_, SDL_ScaleModeNearest);
   SDL_StartTextInput();
-  NoteDisplayLoss(window_);
+  displayWatch_.Watch(window_);
 }
 
 // Without its display SDL would wait for ever for the display's answers: what it holds is left to
@@ -301,8 +301,9 @@ int RunInWindow(Machine& machine, void (*program)()) {
     std::fprintf(stderr, "%s\n", failure.what());
     code = 1;
   }
+  bool lost = host->DisplayLost();
   host.reset();
-  if (!DisplayLost()) SDL_Quit();
+  if (!lost) SDL_Quit();
   return code;
 }
 
