@@ -6,8 +6,8 @@ usage: door_memory.py PACK_FOLDER [--doors N] [--settle SECONDS]
 
 Starts N doors (200 by default) of each program with --door on socket pairs, each in a folder of
 its own, as a board's nodes would, and reads what they send as a caller's terminal would, until
-every one shows its waiting screen (applygen's menu, newsview's "Hit Any Key") and a few seconds
-more have passed. Then it reads each door's /proc/PID/smaps_rollup and the [stack] mapping of
+every one shows its waiting screen (applygen's menu, newsview's "Hit Any Key": its news play in
+real time, about 105 s) and a few seconds more have passed. Then it reads each door's /proc/PID/smaps_rollup and the [stack] mapping of
 /proc/PID/smaps, and prints the mean per door of the proportional set size (PSS, shared pages
 divided among the processes that share them), its anonymous part, the resident set and the
 stack's resident size, and the PSS of all N together. The doors are killed afterwards, whatever
@@ -29,11 +29,13 @@ CSI = re.compile(rb"\x1b\[[0-?]*[ -/]*[@-~]")
 WAITING_TEXT = {"applygen": b"ARTIST", "newsview": b"Hit Any Key"}
 LIMIT_SECONDS = 300
 TAIL_BYTES = 16384
+STOPPING_SIGNALS = (signal.SIGINT, signal.SIGTERM, signal.SIGHUP)
 
 
 class Door:
     def __init__(self, program, folder):
         self.socket, theirs = socket.socketpair()
+        # A board runs the door, not SSH, and no host is chosen by the environment.
         environment = {k: v for k, v in os.environ.items()
                        if k not in ("KUV_HOST", "SSH_CONNECTION")}
         self.process = subprocess.Popen([program, "--door"], stdin=theirs, stdout=theirs,
@@ -134,6 +136,13 @@ def measure(program, count, settle):
            mean("Rss"), mean("Stack"), sum(f["Pss"] for f in figures) / 1024))
 
 
+def stop(*_):
+    """Ends the measurement through its clean-up, which a second signal does not cut short."""
+    for stopping in STOPPING_SIGNALS:
+        signal.signal(stopping, signal.SIG_IGN)
+    sys.exit("stopped")
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("pack")
@@ -142,7 +151,8 @@ def main():
                         help="seconds after the last door shows its waiting screen (applygen's "
                              "fade-in is over by then)")
     arguments = parser.parse_args()
-    signal.signal(signal.SIGTERM, lambda *_: sys.exit("stopped"))
+    for stopping in STOPPING_SIGNALS:
+        signal.signal(stopping, stop)
     for name in ("applygen", "newsview"):
         measure(os.path.abspath(os.path.join(arguments.pack, name)), arguments.doors,
                 arguments.settle)
