@@ -7,23 +7,24 @@ set(KUV_MAINTAINER "KuV release pack <kuv@example.org>" CACHE STRING
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME kuv-pack)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "KuV release pack: application generator and newsletter")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "KuV release pack: application generator and newsletter viewer")
+# The long description; CPack indents its lines and makes the empty line " .".
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
-    "KuV release pack: application generator and newsletter viewer
- The ANSI-art group KuV's monthly release pack, rebuilt for Linux: applygen,
- the application generator, which writes an applicant's answers to a .kuv
- file; newsview, the newsletter viewer, which speaks the month's news and
- shows the featured ANSI art. Both run on an emulated PC in 80x25 colour text
- mode, shown in a terminal, in a window (SDL2) or to a BBS caller as doors.
- .
- The package ships socket units that serve the doors over telnet (off until
- enabled), the account kuv and the folder of applications
- /var/lib/kuv/applications, and an example sshd part for callers by SSH.")
+    "The ANSI-art group KuV's monthly release pack, rebuilt for Linux: applygen,
+the application generator, which writes an applicant's answers to a .kuv
+file; newsview, the newsletter viewer, which speaks the month's news and
+shows the featured ANSI art. Both run on an emulated PC in 80x25 colour text
+mode, shown in a terminal, in a window (SDL2) or to a BBS caller as doors.
+
+The package ships socket units that serve the doors over telnet (off until
+enabled), the account kuv and the folder of applications
+/var/lib/kuv/applications, and an example sshd part for callers by SSH.")
 set(CPACK_PACKAGE_CONTACT "${KUV_MAINTAINER}")
-set(CPACK_DEBIAN_PACKAGE_SECTION games)
+set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_INSTALL_PREFIX /usr)
 # The install rules see /usr as their prefix (the door units name /usr/bin), the staging folder
 # as DESTDIR.
 set(CPACK_SET_DESTDIR ON)
@@ -45,12 +46,14 @@ endforeach()
 
 # Debian's changelog and copyright, in share/doc/kuv-pack.
 configure_file(debian/changelog.in ${CMAKE_CURRENT_BINARY_DIR}/debian/changelog @ONLY)
+configure_file(debian/copyright.in ${CMAKE_CURRENT_BINARY_DIR}/debian/copyright @ONLY)
 add_custom_command(OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/debian/changelog.gz
   COMMAND gzip -9nc ${CMAKE_CURRENT_BINARY_DIR}/debian/changelog >
           ${CMAKE_CURRENT_BINARY_DIR}/debian/changelog.gz
   DEPENDS ${CMAKE_CURRENT_BINARY_DIR}/debian/changelog)
-add_custom_target(package_changelog ALL DEPENDS ${CMAKE_CURRENT_BINARY_DIR}/debian/changelog.gz)
-install(FILES ${CMAKE_CURRENT_BINARY_DIR}/debian/changelog.gz debian/copyright
+add_custom_target(package_changelog DEPENDS ${CMAKE_CURRENT_BINARY_DIR}/debian/changelog.gz)
+add_dependencies(programs package_changelog)
+install(FILES ${CMAKE_CURRENT_BINARY_DIR}/debian/changelog.gz ${CMAKE_CURRENT_BINARY_DIR}/debian/copyright
         DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/kuv-pack COMPONENT system)
 
 include(CPack)
