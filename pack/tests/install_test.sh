@@ -34,6 +34,11 @@ for file in applygen newsview command kuv_window.so 1194aotm.kuv apply.txt man/m
             systemd/kuv-applygen.socket systemd/kuv-applygen@.service ssh/kuv-doors.conf; do
   [ -f "$pack/$file" ] || fail "the pack folder has no $file"
 done
+# The site, where the build has made it (./run web, ./run test), in each layout's place for it.
+if [ -f "$build/web/index.html" ]; then
+  [ -f "$prefix/share/kuv/web/index.html" ] || fail "the installed system has no share/kuv/web/"
+  [ -f "$pack/web/index.html" ] || fail "the pack folder has no web/"
+fi
 for folder in bin lib share; do
   [ ! -e "$pack/$folder" ] || fail "the pack folder has $folder/"
 done
