@@ -83,8 +83,8 @@ struct DoorSettings {
 class DoorHost : public StreamHost {
  public:
   explicit DoorHost(const DoorSettings& settings)
-      : StreamHost(FrameEncoder(FrameForm{ColourDepth::Ansi16, true, true}),
-                   PaletteSender(PaletteControl::Osc4), DoorReadAhead),
+      : StreamHost(FrameForm{ColourDepth::Ansi16, true, true}, PaletteSender(PaletteControl::Osc4),
+                   DoorReadAhead),
         settings_(settings),
         wire_(settings.telnet) {
     Connect(CallerInput, CallerOutput);
@@ -233,7 +233,7 @@ void DoorHost::MeetCaller() {
   bool utf8 = settings_.utf8.value_or(Utf8ByFamily(family).value_or(answer.value_or(false)));
   BrightColours bright = BrightColoursFor(family, settings_.ice);
   ice_ = bright == BrightColours::Ice;
-  encoder_ = FrameEncoder(FrameForm{ColourDepth::Ansi16, true, true, utf8, bright});
+  encoder_.SetForm(FrameForm{ColourDepth::Ansi16, true, true, utf8, bright});
   PrepareFatalRestore(CallerOutput, terminal_ ? &savedModes_ : nullptr,
                       "\x18" + std::string(palette_.ResetBytes()) + Goodbye(ice_));
   writer_.Send(Greeting(ice_));

@@ -58,9 +58,9 @@ bool LeavesSizeMessage(uint16_t keyword) {
 
 }  // namespace
 
-StreamHost::StreamHost(FrameEncoder encoder, PaletteSender palette, size_t readAhead)
+StreamHost::StreamHost(const FrameForm& form, PaletteSender palette, size_t readAhead)
     : readAhead_(readAhead),
-      encoder_(std::move(encoder)),
+      encoder_(form),
       palette_(palette),
       start_(MonotonicNow()),
       lastPoll_(-PollInterval) {}

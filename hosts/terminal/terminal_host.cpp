@@ -56,8 +56,7 @@ constexpr std::string_view DefaultCursorStyle = "\x1b[0 q";
 
 class TerminalHost : public StreamHost {
  public:
-  TerminalHost()
-      : StreamHost(FrameEncoder(ColourDepth::Ansi16), PaletteSender(), TerminalReadAhead) {}
+  TerminalHost() : StreamHost(FrameForm{ColourDepth::Ansi16}, PaletteSender(), TerminalReadAhead) {}
   ~TerminalHost() override { Close(); }
 
   // Takes over the terminal; false with a reason when there is none.
@@ -140,7 +139,7 @@ bool TerminalHost::Open(std::string& problem) {
   if (depth == ColourDepth::Ansi16) {
     palette_ = PaletteSender(PaletteControlFor(traits.term), IsXtermProper(traits));
   }
-  encoder_ = FrameEncoder(depth, terminfo.bce);
+  encoder_.SetForm(FrameForm{depth, terminfo.bce});
   UpdateFatalRestore();
   writer_.Send("\x1b[?25l");
   return true;
