@@ -19,10 +19,6 @@ File FolderNames;
 bool Opened = false;
 
 constexpr std::string_view LineEnd = "\r\n";
-// Numbered working names tried when a live run holds this one, as the earlier applications'
-// extensions go.
-constexpr long LastWorkingNumber = 999;
-
 // DOS closes a program's files however it ends; so does this step, which also leaves the
 // state clean for the next run in the same process. An application without a record (the
 // applicant left before the first answer) carries nothing and is removed.
@@ -45,7 +41,7 @@ void CloseOnExit() {
 void KeepEarlierApplication(std::string_view name) {
   if (HolderOf(name) != NameHolder::Other) return;
   std::string_view stem = name.substr(0, name.find('.'));
-  for (int number = 1; number <= 999; ++number) {
+  for (int number = 1; number <= LastNumber; ++number) {
     ShortString keptAs = MakeShortString(stem);
     Append(keptAs, '.');
     for (int unit : {100, 10, 1}) Append(keptAs, static_cast<char>('0' + number / unit % 10));
@@ -67,7 +63,7 @@ void KeepEarlierApplication(std::string_view name) {
 void CreateUnderAFreeWorkingName(std::string_view name) {
   ShortString own = NodeWorkingName(name);
   KeepEarlierApplication(View(own));
-  for (long number = 0; number <= LastWorkingNumber; ++number) {
+  for (long number = 0; number <= LastNumber; ++number) {
     ShortString candidate = number == 0 ? own : NumberedWorkingName(name, number);
     if (number > 0 && View(candidate) == View(own)) continue;
     if (CreateIfFree(Application.file, View(candidate))) {
