@@ -16,9 +16,9 @@ constexpr int AliasPrefixLength = 4;
 File Claim;
 // Held while the working name is chosen and created.
 File FolderNames;
-bool Opened = false;
 
 constexpr std::string_view LineEnd = "\r\n";
+
 // DOS closes a program's files however it ends; so does this step, which also leaves the
 // state clean for the next run in the same process. An application without a record (the
 // applicant left before the first answer) carries nothing and is removed.
@@ -30,7 +30,6 @@ void CloseOnExit() {
     Application.removedEmpty = true;
   }
   CloseQuietly(Claim);
-  Opened = false;
 }
 
 // An earlier application under the working name (its rename skipped or refused) is never
@@ -77,7 +76,8 @@ void CreateUnderAFreeWorkingName(std::string_view name) {
 }  // namespace
 
 void CreateApplicationFile(std::string_view name) {
-  if (!Opened) AddExitStep(CloseOnExit);
+  // The claim is open from a create until the exit step closes it: the step is added once a run.
+  if (!IsOpen(Claim)) AddExitStep(CloseOnExit);
   CloseQuietly(Application.file);
   CloseQuietly(Claim);
   Application = {};
@@ -89,7 +89,6 @@ void CreateApplicationFile(std::string_view name) {
   Lock(Claim);
   CloseQuietly(FolderNames);
   Application.created = true;
-  Opened = true;
 }
 
 void WriteRecord(std::string_view label, const ShortString& answer, std::string_view tail) {
@@ -106,8 +105,6 @@ void WriteRecord(std::string_view label, const ShortString& answer, std::string_
 }
 
 void WriteEmptyLine() { Write(Application.file, LineEnd.data(), LineEnd.size()); }
-
-bool ApplicationFileOpened() { return Opened; }
 
 void CloseApplicationFile() {
   if (IsOpen(Application.file)) Close(Application.file);
