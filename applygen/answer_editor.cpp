@@ -1,7 +1,7 @@
-#include "answer_editor.h"
+#include "applygen/answer_editor.h"
 
-#include "caller.h"
-#include "console.h"
+#include "toolkit/caller.h"
+#include "toolkit/console.h"
 
 using namespace kuv;
 

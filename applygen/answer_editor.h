@@ -1,6 +1,6 @@
 // The answer line editor of the question screen's answer panel.
 #pragma once
-#include "short_string.h"
+#include "toolkit/short_string.h"
 
 // Reads keys until Enter, echoing them in lines of 25 characters from column 45 of startRow
 // downwards, and appends them to answer. A full line gets a "-" in column 70 when the next

@@ -1,6 +1,6 @@
-#include "applicant.h"
+#include "applygen/applicant.h"
 
-#include "question_steps.h"
+#include "applygen/question_steps.h"
 
 namespace {
 

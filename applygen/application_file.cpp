@@ -1,7 +1,7 @@
-#include "application_file.h"
+#include "applygen/application_file.h"
 
-#include "exit_steps.h"
-#include "node_names.h"
+#include "toolkit/exit_steps.h"
+#include "applygen/node_names.h"
 
 using namespace kuv;
 

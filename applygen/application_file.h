@@ -3,8 +3,8 @@
 #pragma once
 #include <string_view>
 
-#include "checked_file.h"
-#include "short_string.h"
+#include "toolkit/checked_file.h"
+#include "toolkit/short_string.h"
 
 enum class Renaming {
   NotRun,         // the program ended before the rename (a break, a failed file operation)

@@ -1,9 +1,9 @@
-#include "application_log.h"
+#include "applygen/application_log.h"
 
-#include "../toolkit/command_line.h"
-#include "application_notice.h"
-#include "caller.h"
-#include "questionnaire_tables.h"
+#include "toolkit/command_line.h"
+#include "applygen/application_notice.h"
+#include "toolkit/caller.h"
+#include "applygen/questionnaire_tables.h"
 
 using namespace kuv;
 

@@ -1,6 +1,6 @@
-#include "application_notice.h"
+#include "applygen/application_notice.h"
 
-#include "../toolkit/command_line.h"
+#include "toolkit/command_line.h"
 
 using namespace kuv;
 

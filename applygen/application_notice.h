@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "application_file.h"
+#include "applygen/application_file.h"
 
 
 // The line to print, ending in a line feed; empty when there is nothing to tell (the menu was

@@ -1,13 +1,13 @@
-#include "application_rename.h"
+#include "applygen/application_rename.h"
 
 #include <string_view>
 
-#include "application_file.h"
-#include "caller.h"
-#include "checked_file.h"
-#include "console.h"
-#include "node_names.h"
-#include "questionnaire_tables.h"
+#include "applygen/application_file.h"
+#include "toolkit/caller.h"
+#include "toolkit/checked_file.h"
+#include "toolkit/console.h"
+#include "applygen/node_names.h"
+#include "applygen/questionnaire_tables.h"
 
 using namespace kuv;
 

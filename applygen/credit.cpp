@@ -1,9 +1,9 @@
-#include "credit.h"
+#include "applygen/credit.h"
 
 #include <array>
 #include <string_view>
 
-#include "console.h"
+#include "toolkit/console.h"
 
 using namespace kuv;
 

@@ -1,13 +1,13 @@
-#include "flow.h"
+#include "applygen/flow.h"
 
-#include "application_file.h"
-#include "application_rename.h"
-#include "console.h"
-#include "credit.h"
-#include "fader.h"
-#include "images.h"
-#include "questionnaire.h"
-#include "role_menu.h"
+#include "applygen/application_file.h"
+#include "applygen/application_rename.h"
+#include "toolkit/console.h"
+#include "applygen/credit.h"
+#include "toolkit/fader.h"
+#include "applygen/images.h"
+#include "applygen/questionnaire.h"
+#include "applygen/role_menu.h"
 
 using namespace kuv;
 

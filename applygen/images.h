@@ -1,6 +1,6 @@
 // applygen's screen images, packed from applygen/art at build time.
 #pragma once
-#include "packed_screen.h"
+#include "toolkit/packed_screen.h"
 
 // The logo, "APPLY AS A" and the seven role captions.
 extern const kuv::PackedScreen TitleImage;

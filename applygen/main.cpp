@@ -8,12 +8,12 @@
 #include <optional>
 #include <string>
 
-#include "application_log.h"
-#include "application_notice.h"
-#include "../hosts/user_host.h"
-#include "../toolkit/checked_file.h"
-#include "../toolkit/command_line.h"
-#include "flow.h"
+#include "applygen/application_log.h"
+#include "applygen/application_notice.h"
+#include "hosts/user_host.h"
+#include "toolkit/checked_file.h"
+#include "toolkit/command_line.h"
+#include "applygen/flow.h"
 
 using namespace kuv;
 

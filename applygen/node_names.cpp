@@ -1,9 +1,9 @@
-#include "node_names.h"
+#include "applygen/node_names.h"
 
 #include <algorithm>
 #include <string>
 
-#include "caller.h"
+#include "toolkit/caller.h"
 
 using namespace kuv;
 

@@ -5,7 +5,7 @@
 #pragma once
 #include <string_view>
 
-#include "short_string.h"
+#include "toolkit/short_string.h"
 
 // The numbers these names are given, 1 up to this: as many as an earlier application's numbered
 // extension has (.001 to .999).

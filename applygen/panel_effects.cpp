@@ -1,6 +1,6 @@
-#include "panel_effects.h"
+#include "applygen/panel_effects.h"
 
-#include "console.h"
+#include "toolkit/console.h"
 
 using namespace kuv;
 

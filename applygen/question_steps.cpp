@@ -1,9 +1,9 @@
-#include "question_steps.h"
+#include "applygen/question_steps.h"
 
-#include "answer_editor.h"
-#include "application_file.h"
-#include "console.h"
-#include "panel_effects.h"
+#include "applygen/answer_editor.h"
+#include "applygen/application_file.h"
+#include "toolkit/console.h"
+#include "applygen/panel_effects.h"
 
 using namespace kuv;
 

@@ -1,9 +1,9 @@
-#include "questionnaire.h"
+#include "applygen/questionnaire.h"
 
-#include "applicant.h"
-#include "application_file.h"
-#include "panel_effects.h"
-#include "questionnaire_tables.h"
+#include "applygen/applicant.h"
+#include "applygen/application_file.h"
+#include "applygen/panel_effects.h"
+#include "applygen/questionnaire_tables.h"
 
 void RunQuestionnaire(int role) {
   if (role < 1 || role > RoleCount) return;

@@ -1,4 +1,4 @@
-#include "questionnaire_tables.h"
+#include "applygen/questionnaire_tables.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <span>
 #include <string_view>
 
-#include "question_steps.h"
+#include "applygen/question_steps.h"
 
 inline constexpr int RoleCount = 7;
 

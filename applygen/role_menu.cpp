@@ -1,7 +1,7 @@
-#include "role_menu.h"
+#include "applygen/role_menu.h"
 
-#include "console.h"
-#include "keys.h"
+#include "toolkit/console.h"
+#include "toolkit/keys.h"
 
 using namespace kuv;
 

@@ -3,11 +3,11 @@
 // so far.
 #include <string>
 
-#include "../hosts/web/web_host.h"
-#include "../pack/site/page_programs.h"
-#include "../toolkit/checked_file.h"
-#include "application_file.h"
-#include "flow.h"
+#include "hosts/web/web_host.h"
+#include "pack/site/page_programs.h"
+#include "toolkit/checked_file.h"
+#include "applygen/application_file.h"
+#include "applygen/flow.h"
 
 namespace {
 

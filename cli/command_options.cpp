@@ -1,9 +1,9 @@
-#include "command_options.h"
+#include "cli/command_options.h"
 
 #include <cstdio>
 #include <filesystem>
 
-#include "printable.h"
+#include "cli/printable.h"
 
 namespace pc {
 

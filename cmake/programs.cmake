@@ -21,7 +21,6 @@ function(kuv_program name)
   list(REMOVE_ITEM sources ${CMAKE_CURRENT_SOURCE_DIR}/main.cpp
                            ${CMAKE_CURRENT_SOURCE_DIR}/web_main.cpp)
   add_library(${name}_lib STATIC ${sources})
-  target_include_directories(${name}_lib PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
   target_link_libraries(${name}_lib PUBLIC toolkit)
   add_executable(${name} main.cpp)
   target_link_libraries(${name} PRIVATE ${name}_lib user_host)

@@ -1,4 +1,4 @@
-#include "user_host.h"
+#include "hosts/user_host.h"
 
 #include <dlfcn.h>
 #include <fcntl.h>
@@ -10,14 +10,14 @@
 #include <string>
 #include <string_view>
 
-#include "../cli/command_options.h"
-#include "door/door_host.h"
-#include "door/sysop_log.h"
-#include "../pc/dos.h"
-#include "../cli/printable.h"
-#include "terminal/terminal_host.h"
-#include "stream/tty_writer.h"
-#include "window/window_module.h"
+#include "cli/command_options.h"
+#include "hosts/door/door_host.h"
+#include "hosts/door/sysop_log.h"
+#include "pc/dos.h"
+#include "cli/printable.h"
+#include "hosts/terminal/terminal_host.h"
+#include "hosts/stream/tty_writer.h"
+#include "hosts/window/window_module.h"
 
 namespace pc {
 

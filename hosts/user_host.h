@@ -5,7 +5,7 @@
 #include <optional>
 #include <string_view>
 
-#include "door/door_host.h"
+#include "hosts/door/door_host.h"
 
 namespace pc {
 // A start problem stops a door before the program runs (see RunAsDoor); outside a door the main

@@ -1,9 +1,9 @@
-#include "ansi_renderer.h"
+#include "newsview/ansi_renderer.h"
 
 #include <cstring>
 #include <string_view>
 
-#include "../toolkit/console.h"
+#include "toolkit/console.h"
 
 using namespace kuv;
 

@@ -3,7 +3,7 @@
 #pragma once
 #include <cstdint>
 
-#include "../toolkit/short_string.h"
+#include "toolkit/short_string.h"
 
 // Set by the attribute values 1 and 5, cleared by 0; they colour later lines too.
 extern bool BoldOn;

@@ -1,12 +1,12 @@
-#include "art_file.h"
+#include "newsview/art_file.h"
 
 #include <cstddef>
 #include <cstdint>
 
-#include "../toolkit/checked_file.h"
-#include "../toolkit/short_string.h"
-#include "ansi_renderer.h"
-#include "tick_timer.h"
+#include "toolkit/checked_file.h"
+#include "toolkit/short_string.h"
+#include "newsview/ansi_renderer.h"
+#include "newsview/tick_timer.h"
 
 using namespace kuv;
 

@@ -1,7 +1,7 @@
-#include "art_location.h"
+#include "newsview/art_location.h"
 
-#include "../toolkit/checked_file.h"
-#include "art_file.h"
+#include "toolkit/checked_file.h"
+#include "newsview/art_file.h"
 
 using namespace kuv;
 

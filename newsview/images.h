@@ -1,6 +1,6 @@
 // The viewer's screen images, packed from newsview/art at build time.
 #pragma once
-#include "../toolkit/packed_screen.h"
+#include "toolkit/packed_screen.h"
 
 // The bordered face, the empty text window (columns 36-77, rows 6-13) and the artwork below it.
 extern const kuv::PackedScreen MainScreen;

@@ -4,13 +4,13 @@
 #include <string>
 #include <vector>
 
-#include "../toolkit/caller.h"
-#include "../toolkit/checked_file.h"
-#include "../hosts/user_host.h"
-#include "../toolkit/command_line.h"
-#include "art_file.h"
-#include "art_location.h"
-#include "newsview.h"
+#include "toolkit/caller.h"
+#include "toolkit/checked_file.h"
+#include "hosts/user_host.h"
+#include "toolkit/command_line.h"
+#include "newsview/art_file.h"
+#include "newsview/art_location.h"
+#include "newsview/newsview.h"
 
 using namespace kuv;
 

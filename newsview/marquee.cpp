@@ -1,6 +1,6 @@
-#include "marquee.h"
+#include "newsview/marquee.h"
 
-#include "../toolkit/console.h"
+#include "toolkit/console.h"
 
 using namespace kuv;
 

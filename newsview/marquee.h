@@ -3,7 +3,7 @@
 #pragma once
 #include <cstdint>
 
-#include "../toolkit/short_string.h"
+#include "toolkit/short_string.h"
 
 // Where the marquee runs and how it looks. Numbers are used as their low byte, but for pause.
 struct Marquee {

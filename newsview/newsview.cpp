@@ -1,13 +1,13 @@
-#include "newsview.h"
+#include "newsview/newsview.h"
 
-#include "../toolkit/console.h"
-#include "../toolkit/fader.h"
-#include "ansi_renderer.h"
-#include "art_file.h"
-#include "art_location.h"
-#include "marquee.h"
-#include "talking_head.h"
-#include "tick_timer.h"
+#include "toolkit/console.h"
+#include "toolkit/fader.h"
+#include "newsview/ansi_renderer.h"
+#include "newsview/art_file.h"
+#include "newsview/art_location.h"
+#include "newsview/marquee.h"
+#include "newsview/talking_head.h"
+#include "newsview/tick_timer.h"
 
 using namespace kuv;
 

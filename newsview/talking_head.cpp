@@ -1,8 +1,8 @@
-#include "talking_head.h"
+#include "newsview/talking_head.h"
 
-#include "../toolkit/console.h"
-#include "images.h"
-#include "tick_timer.h"
+#include "toolkit/console.h"
+#include "newsview/images.h"
+#include "newsview/tick_timer.h"
 
 using namespace kuv;
 

@@ -2,8 +2,8 @@
 #pragma once
 #include <cstdint>
 
-#include "../toolkit/short_string.h"
-#include "speech_script.h"
+#include "toolkit/short_string.h"
+#include "newsview/speech_script.h"
 
 // Selector 9 is the main screen; 1-4 the face frames, then a hold in ticks; others do nothing.
 void ShowFace(uint16_t selector, uint16_t hold);

@@ -1,6 +1,6 @@
-#include "tick_timer.h"
+#include "newsview/tick_timer.h"
 
-#include "../toolkit/timer.h"
+#include "toolkit/timer.h"
 
 std::atomic<uint16_t> TickCount{0};
 

@@ -1,9 +1,9 @@
-#include "clock.h"
+#include "pc/clock.h"
 
 #include <algorithm>
 
-#include "machine_internal.h"
-#include "program.h"
+#include "pc/machine_internal.h"
+#include "pc/program.h"
 
 namespace pc {
 

@@ -2,7 +2,7 @@
 #pragma once
 #include <cstdint>
 
-#include "timing.h"
+#include "pc/timing.h"
 
 namespace pc {
 

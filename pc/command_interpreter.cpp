@@ -1,11 +1,11 @@
-#include "command_interpreter.h"
+#include "pc/command_interpreter.h"
 
 #include <dirent.h>
 #include <strings.h>
 
 #include <string_view>
 
-#include "rename_without_replacing.h"
+#include "pc/rename_without_replacing.h"
 
 namespace {
 

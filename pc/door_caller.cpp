@@ -1,4 +1,4 @@
-#include "door_caller.h"
+#include "pc/door_caller.h"
 
 namespace pc {
 

@@ -1,4 +1,4 @@
-#include "dos.h"
+#include "pc/dos.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "clock.h"
+#include "pc/clock.h"
 
 namespace pc {
 

@@ -6,8 +6,8 @@
 
 #include <cerrno>
 
-#include "dos.h"
-#include "rename_without_replacing.h"
+#include "pc/dos.h"
+#include "pc/rename_without_replacing.h"
 
 namespace pc {
 

@@ -11,9 +11,9 @@
 #include <csignal>
 #include <vector>
 
-#include "dos.h"
-#include "machine.h"
-#include "machine_internal.h"
+#include "pc/dos.h"
+#include "pc/machine.h"
+#include "pc/machine_internal.h"
 
 extern char** environ;
 

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "timing.h"
+#include "pc/timing.h"
 
 namespace pc {
 

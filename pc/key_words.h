@@ -2,7 +2,7 @@
 #pragma once
 #include <cstdint>
 
-#include "key_table.h"
+#include "pc/key_table.h"
 
 namespace pc {
 

@@ -1,9 +1,9 @@
-#include "keyboard.h"
+#include "pc/keyboard.h"
 
 #include <deque>
 
-#include "machine_internal.h"
-#include "program.h"
+#include "pc/machine_internal.h"
+#include "pc/program.h"
 
 namespace pc {
 

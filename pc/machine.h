@@ -2,8 +2,8 @@
 // keyboard buffer, the frame and timer clocks, the timer interrupt, Ctrl-Break and program end.
 // It knows nothing of the programs that run on it.
 #pragma once
-#include "clock.h"
-#include "keyboard.h"
-#include "program.h"
-#include "vga_colour.h"
-#include "video.h"
+#include "pc/clock.h"
+#include "pc/keyboard.h"
+#include "pc/program.h"
+#include "pc/vga_colour.h"
+#include "pc/video.h"

@@ -3,8 +3,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "host.h"
-#include "timing.h"
+#include "pc/host.h"
+#include "pc/timing.h"
 
 namespace pc::internal {
 

@@ -1,8 +1,8 @@
-#include "program.h"
+#include "pc/program.h"
 
-#include "dos.h"
-#include "machine_internal.h"
-#include "video.h"
+#include "pc/dos.h"
+#include "pc/machine_internal.h"
+#include "pc/video.h"
 
 namespace pc {
 

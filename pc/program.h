@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "host.h"
+#include "pc/host.h"
 
 namespace pc {
 

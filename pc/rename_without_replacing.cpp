@@ -1,4 +1,4 @@
-#include "rename_without_replacing.h"
+#include "pc/rename_without_replacing.h"
 
 #include <fcntl.h>
 #include <stdio.h>

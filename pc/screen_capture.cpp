@@ -1,4 +1,4 @@
-#include "screen_capture.h"
+#include "pc/screen_capture.h"
 
 #include <algorithm>
 #include <bitset>

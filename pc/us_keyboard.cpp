@@ -1,6 +1,6 @@
-#include "us_keyboard.h"
+#include "pc/us_keyboard.h"
 
-#include "cp437.h"
+#include "pc/cp437.h"
 
 namespace pc {
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "key_table.h"
+#include "pc/key_table.h"
 
 namespace pc {
 

@@ -1,10 +1,10 @@
-#include "vga_colour.h"
+#include "pc/vga_colour.h"
 
 #include <cstring>
 
-#include "clock.h"
-#include "machine_internal.h"
-#include "video.h"
+#include "pc/clock.h"
+#include "pc/machine_internal.h"
+#include "pc/video.h"
 
 namespace pc {
 

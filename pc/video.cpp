@@ -1,10 +1,10 @@
-#include "video.h"
+#include "pc/video.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "machine_internal.h"
-#include "program.h"
+#include "pc/machine_internal.h"
+#include "pc/program.h"
 
 namespace pc {
 

@@ -1,4 +1,4 @@
-#include "bbs_client.h"
+#include "testing/bbs_client.h"
 
 #include <arpa/inet.h>
 #include <fcntl.h>
@@ -17,10 +17,10 @@
 #include <sstream>
 #include <utility>
 
-#include "../newsview/ansi_renderer.h"
-#include "../toolkit/console.h"
-#include "../hosts/stream/palette_sequences.h"
-#include "../pc/cp437.h"
+#include "newsview/ansi_renderer.h"
+#include "toolkit/console.h"
+#include "hosts/stream/palette_sequences.h"
+#include "pc/cp437.h"
 
 namespace pc::test {
 

@@ -11,8 +11,8 @@
 #include <string_view>
 #include <vector>
 
-#include "../hosts/headless/headless_host.h"
-#include "../pc/screen_capture.h"
+#include "hosts/headless/headless_host.h"
+#include "pc/screen_capture.h"
 
 namespace pc::test {
 

@@ -1,8 +1,8 @@
 # Each folder includes only what it stands on, and nothing below the programs includes a program.
-# For each source of cli/, pc/, toolkit/ and hosts/, every "..." include is found (from the
-# source's own folder, else from the include folders cli/, pc/, toolkit/ and testing/) and its
-# top folder must be one the source's folder may see; the tests there may see the hosts (they run
-# on the headless one), testing/ and tools/ too, and never applygen/, newsview/ or pack/.
+# For each source of cli/, pc/, toolkit/ and hosts/, every "..." include is named from the tree's
+# root, and its top folder must be one the source's folder may see; the tests there may see the
+# hosts (they run on the headless one), testing/ and tools/ too, and never applygen/, newsview/ or
+# pack/.
 #   cmake -DSOURCE_DIR=<project> -P <this file>
 cmake_policy(VERSION 3.25)
 set(sees_cli cli)
@@ -21,23 +21,14 @@ foreach(name IN LISTS sources)
   if(name MATCHES "/(tests|fuzz)/")
     list(APPEND allowed ${test_also_sees})
   endif()
-  get_filename_component(directory "${SOURCE_DIR}/${name}" DIRECTORY)
   file(STRINGS "${SOURCE_DIR}/${name}" includes REGEX "^[ \t]*#[ \t]*include[ \t]+\"")
   foreach(line IN LISTS includes)
     string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]+\"([^\"]+)\".*$" "\\1" included "${line}")
-    set(found "")
-    foreach(base "${directory}" "${SOURCE_DIR}/cli" "${SOURCE_DIR}/pc" "${SOURCE_DIR}/toolkit"
-                 "${SOURCE_DIR}/testing")
-      get_filename_component(candidate "${included}" ABSOLUTE BASE_DIR "${base}")
-      if(EXISTS "${candidate}")
-        set(found "${candidate}")
-        break()
-      endif()
-    endforeach()
-    if(NOT found)
-      continue()  # a generated header
+    if(NOT EXISTS "${SOURCE_DIR}/${included}")
+      string(APPEND failures "${name} includes ${included}, which is not named from the root\n")
+      continue()
     endif()
-    file(RELATIVE_PATH header "${SOURCE_DIR}" "${found}")
+    set(header "${included}")
     string(REGEX MATCH "^[^/]+" top "${header}")
     if(NOT top IN_LIST allowed)
       string(APPEND failures "${name} includes ${header}\n")

@@ -1,4 +1,4 @@
-#include "pty_run.h"
+#include "testing/pty_run.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -16,7 +16,7 @@
 #include <csignal>
 #include <stdexcept>
 
-#include "refused_system_call.h"
+#include "testing/refused_system_call.h"
 
 namespace pc::test {
 

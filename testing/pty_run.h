@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "virtual_terminal.h"
+#include "testing/virtual_terminal.h"
 
 namespace pc::test {
 

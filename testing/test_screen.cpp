@@ -1,6 +1,6 @@
-#include "test_screen.h"
+#include "testing/test_screen.h"
 
-#include "../pc/machine.h"
+#include "pc/machine.h"
 
 namespace pc::test {
 

@@ -1,11 +1,11 @@
-#include "virtual_terminal.h"
+#include "testing/virtual_terminal.h"
 
 #include <cstdio>
 #include <sstream>
 #include <utility>
 
-#include "../pc/cp437.h"
-#include "../pc/machine.h"
+#include "pc/cp437.h"
+#include "pc/machine.h"
 
 namespace pc::test {
 

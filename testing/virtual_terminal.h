@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include "../hosts/stream/colour.h"
-#include "../pc/screen_capture.h"
+#include "hosts/stream/colour.h"
+#include "pc/screen_capture.h"
 
 namespace pc::test {
 

@@ -1,8 +1,8 @@
-#include "caller.h"
+#include "toolkit/caller.h"
 
-#include "../cli/command_options.h"
-#include "../cli/printable.h"
-#include "../pc/door_caller.h"
+#include "cli/command_options.h"
+#include "cli/printable.h"
+#include "pc/door_caller.h"
 
 namespace kuv {
 

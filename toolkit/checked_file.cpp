@@ -1,6 +1,6 @@
-#include "checked_file.h"
+#include "toolkit/checked_file.h"
 
-#include "../pc/program.h"
+#include "pc/program.h"
 
 namespace kuv {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "../pc/dos.h"
+#include "pc/dos.h"
 
 namespace kuv {
 

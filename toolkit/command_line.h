@@ -1,9 +1,9 @@
 // The programs' command line: what main reads before the program runs.
 #pragma once
 
-#include "../cli/command_options.h"
-#include "../cli/printable.h"
-#include "../cli/standard_descriptors.h"
+#include "cli/command_options.h"
+#include "cli/printable.h"
+#include "cli/standard_descriptors.h"
 
 namespace kuv {
 

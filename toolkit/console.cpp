@@ -1,7 +1,7 @@
-#include "console.h"
+#include "toolkit/console.h"
 
-#include "../pc/dos.h"
-#include "../pc/machine.h"
+#include "pc/dos.h"
+#include "pc/machine.h"
 
 namespace kuv {
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "short_string.h"
+#include "toolkit/short_string.h"
 
 namespace kuv {
 

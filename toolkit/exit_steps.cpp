@@ -1,8 +1,8 @@
-#include "exit_steps.h"
+#include "toolkit/exit_steps.h"
 
 #include <vector>
 
-#include "../pc/program.h"
+#include "pc/program.h"
 
 namespace kuv {
 

@@ -1,7 +1,7 @@
-#include "fader.h"
+#include "toolkit/fader.h"
 
-#include "../pc/machine.h"
-#include "console.h"
+#include "pc/machine.h"
+#include "toolkit/console.h"
 
 namespace kuv {
 

@@ -1,7 +1,7 @@
 // The BIOS key words the programs name: scan code * 256 + character.
 #pragma once
 
-#include "../pc/key_words.h"
+#include "pc/key_words.h"
 
 namespace kuv {
 

@@ -1,6 +1,6 @@
-#include "packed_screen.h"
+#include "toolkit/packed_screen.h"
 
-#include "console.h"
+#include "toolkit/console.h"
 
 namespace kuv {
 

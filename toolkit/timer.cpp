@@ -1,9 +1,9 @@
-#include "timer.h"
+#include "toolkit/timer.h"
 
 #include <vector>
 
-#include "../pc/clock.h"
-#include "exit_steps.h"
+#include "pc/clock.h"
+#include "toolkit/exit_steps.h"
 
 namespace kuv {
 

@@ -1,9 +1,9 @@
-#include "../answer_editor.h"
+#include "applygen/answer_editor.h"
 
 #include <gtest/gtest.h>
 
-#include "door_caller.h"
-#include "question_screen.h"
+#include "pc/door_caller.h"
+#include "applygen/tests/question_screen.h"
 
 using namespace kuv;
 

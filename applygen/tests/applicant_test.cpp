@@ -1,4 +1,4 @@
-#include "../applicant.h"
+#include "applygen/applicant.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -7,13 +7,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "../application_file.h"
-#include "../application_notice.h"
-#include "../application_rename.h"
-#include "../node_names.h"
-#include "../questionnaire.h"
-#include "door_caller.h"
-#include "question_screen.h"
+#include "applygen/application_file.h"
+#include "applygen/application_notice.h"
+#include "applygen/application_rename.h"
+#include "applygen/node_names.h"
+#include "applygen/questionnaire.h"
+#include "pc/door_caller.h"
+#include "applygen/tests/question_screen.h"
 
 using namespace kuv;
 

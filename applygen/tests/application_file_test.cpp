@@ -1,4 +1,4 @@
-#include "../application_file.h"
+#include "applygen/application_file.h"
 
 #include <fcntl.h>
 #include <grp.h>
@@ -16,11 +16,11 @@
 #include <string>
 #include <thread>
 
-#include "../application_notice.h"
-#include "../questionnaire.h"
-#include "door_caller.h"
-#include "question_screen.h"
-#include "../../testing/refused_system_call.h"
+#include "applygen/application_notice.h"
+#include "applygen/questionnaire.h"
+#include "pc/door_caller.h"
+#include "applygen/tests/question_screen.h"
+#include "testing/refused_system_call.h"
 
 using namespace kuv;
 

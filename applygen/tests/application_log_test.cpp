@@ -1,4 +1,4 @@
-#include "../application_log.h"
+#include "applygen/application_log.h"
 
 #include <gtest/gtest.h>
 
@@ -6,8 +6,8 @@
 #include <ctime>
 #include <string>
 
-#include "../application_notice.h"
-#include "door_caller.h"
+#include "applygen/application_notice.h"
+#include "pc/door_caller.h"
 
 using namespace kuv;
 

@@ -6,8 +6,8 @@
 #include <fstream>
 #include <string>
 
-#include "../../testing/file_contents.h"
-#include "../../testing/temporary_folder.h"
+#include "testing/file_contents.h"
+#include "testing/temporary_folder.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "../credit.h"
+#include "applygen/credit.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "screen_test_support.h"
+#include "applygen/tests/screen_test_support.h"
 
 using namespace kuv;
 

@@ -1,4 +1,4 @@
-#include "../flow.h"
+#include "applygen/flow.h"
 
 #include <gtest/gtest.h>
 
@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "../application_notice.h"
-#include "../images.h"
-#include "fader.h"
-#include "key_words.h"
-#include "screen_test_support.h"
+#include "applygen/application_notice.h"
+#include "applygen/images.h"
+#include "toolkit/fader.h"
+#include "pc/key_words.h"
+#include "applygen/tests/screen_test_support.h"
 
 using namespace kuv;
 

@@ -1,4 +1,4 @@
-#include "../images.h"
+#include "applygen/images.h"
 
 #include <gtest/gtest.h>
 
@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "art_settings.h"
-#include "screen_test_support.h"
+#include "applygen/art/art_settings.h"
+#include "applygen/tests/screen_test_support.h"
 
 using namespace kuv;
 

@@ -1,8 +1,8 @@
-#include "../panel_effects.h"
+#include "applygen/panel_effects.h"
 
 #include <gtest/gtest.h>
 
-#include "question_screen.h"
+#include "applygen/tests/question_screen.h"
 
 using namespace kuv;
 

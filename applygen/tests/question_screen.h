@@ -14,11 +14,11 @@
 #include <string_view>
 #include <vector>
 
-#include "../application_file.h"
-#include "console.h"
-#include "../../hosts/headless/headless_host.h"
-#include "../../testing/temporary_folder.h"
-#include "key_words.h"
+#include "applygen/application_file.h"
+#include "toolkit/console.h"
+#include "hosts/headless/headless_host.h"
+#include "testing/temporary_folder.h"
+#include "pc/key_words.h"
 
 namespace question_screen {
 

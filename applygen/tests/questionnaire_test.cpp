@@ -1,10 +1,10 @@
-#include "../questionnaire.h"
+#include "applygen/questionnaire.h"
 
 #include <gtest/gtest.h>
 
 #include <optional>
 
-#include "question_screen.h"
+#include "applygen/tests/question_screen.h"
 
 using namespace kuv;
 

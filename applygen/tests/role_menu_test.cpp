@@ -1,12 +1,12 @@
-#include "../role_menu.h"
+#include "applygen/role_menu.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "key_words.h"
-#include "screen_test_support.h"
+#include "pc/key_words.h"
+#include "applygen/tests/screen_test_support.h"
 
 using namespace kuv;
 

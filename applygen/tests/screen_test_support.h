@@ -7,10 +7,10 @@
 #include <cstdint>
 #include <string>
 
-#include "console.h"
-#include "../../hosts/headless/headless_host.h"
-#include "../../testing/temporary_folder.h"
-#include "packed_screen.h"
+#include "toolkit/console.h"
+#include "hosts/headless/headless_host.h"
+#include "testing/temporary_folder.h"
+#include "toolkit/packed_screen.h"
 
 namespace screen_test {
 

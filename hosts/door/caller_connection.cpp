@@ -1,4 +1,4 @@
-#include "caller_connection.h"
+#include "hosts/door/caller_connection.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -1,4 +1,4 @@
-#include "caller_terminal.h"
+#include "hosts/door/caller_terminal.h"
 
 #include <cctype>
 

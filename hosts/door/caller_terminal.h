@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "../stream/frame_dialects.h"
+#include "hosts/stream/frame_dialects.h"
 
 namespace pc {
 

@@ -1,4 +1,4 @@
-#include "door_host.h"
+#include "hosts/door/door_host.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -18,16 +18,16 @@
 #include <utility>
 #include <vector>
 
-#include "../../cli/command_options.h"
-#include "../../cli/printable.h"
-#include "../../pc/door_caller.h"
-#include "../../pc/dos.h"
-#include "../../pc/machine.h"
-#include "../stream/stream_host.h"
-#include "../stream/terminal_signals.h"
-#include "caller_connection.h"
-#include "caller_terminal.h"
-#include "wire_input.h"
+#include "cli/command_options.h"
+#include "cli/printable.h"
+#include "pc/door_caller.h"
+#include "pc/dos.h"
+#include "pc/machine.h"
+#include "hosts/stream/stream_host.h"
+#include "hosts/stream/terminal_signals.h"
+#include "hosts/door/caller_connection.h"
+#include "hosts/door/caller_terminal.h"
+#include "hosts/door/wire_input.h"
 
 namespace pc {
 

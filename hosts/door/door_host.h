@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "drop_file.h"
+#include "hosts/door/drop_file.h"
 
 namespace pc {
 

@@ -1,4 +1,4 @@
-#include "drop_file.h"
+#include "hosts/door/drop_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -13,7 +13,7 @@
 #include <iterator>
 #include <vector>
 
-#include "../../cli/printable.h"
+#include "cli/printable.h"
 
 namespace pc {
 

@@ -1,4 +1,4 @@
-#include "sysop_log.h"
+#include "hosts/door/sysop_log.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -11,9 +11,9 @@
 #include <cstring>
 #include <string>
 
-#include "../../cli/command_options.h"
-#include "../../cli/printable.h"
-#include "caller_connection.h"
+#include "cli/command_options.h"
+#include "cli/printable.h"
+#include "hosts/door/caller_connection.h"
 
 namespace pc {
 

@@ -1,8 +1,8 @@
-#include "wire_input.h"
+#include "hosts/door/wire_input.h"
 
 #include <algorithm>
 
-#include "../../pc/cp437.h"
+#include "pc/cp437.h"
 
 namespace pc {
 

@@ -1,4 +1,4 @@
-#include "headless_host.h"
+#include "hosts/headless/headless_host.h"
 
 #include <poll.h>
 

@@ -7,8 +7,8 @@
 #include <stdexcept>
 #include <vector>
 
-#include "../../pc/host.h"
-#include "../../pc/machine.h"
+#include "pc/host.h"
+#include "pc/machine.h"
 
 namespace pc {
 

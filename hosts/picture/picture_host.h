@@ -3,9 +3,9 @@
 #pragma once
 #include <algorithm>
 
-#include "../../pc/host.h"
-#include "../../pc/screen_capture.h"
-#include "../../pc/timing.h"
+#include "pc/host.h"
+#include "pc/screen_capture.h"
+#include "pc/timing.h"
 
 namespace pc {
 

@@ -1,4 +1,4 @@
-#include "speaker_tone.h"
+#include "hosts/picture/speaker_tone.h"
 
 namespace pc {
 

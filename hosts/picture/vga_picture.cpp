@@ -1,9 +1,9 @@
-#include "vga_picture.h"
+#include "hosts/picture/vga_picture.h"
 
 #include <bitset>
 #include <type_traits>
 
-#include "vga_font.h"
+#include "hosts/picture/vga_font.h"
 
 namespace pc {
 

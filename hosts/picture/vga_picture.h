@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "../../pc/screen_capture.h"
+#include "pc/screen_capture.h"
 
 namespace pc {
 

@@ -1,6 +1,6 @@
-#include "frame_dialects.h"
+#include "hosts/stream/frame_dialects.h"
 
-#include "../../pc/cp437.h"
+#include "pc/cp437.h"
 
 namespace pc {
 

@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <string>
 
-#include "colour.h"
-#include "scroll_finder.h"
+#include "hosts/stream/colour.h"
+#include "hosts/stream/scroll_finder.h"
 
 namespace pc {
 

@@ -1,4 +1,4 @@
-#include "frame_encoder.h"
+#include "hosts/stream/frame_encoder.h"
 
 #include <algorithm>
 #include <optional>

@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <string>
 
-#include "colour.h"
-#include "frame_dialects.h"
-#include "scroll_finder.h"
+#include "hosts/stream/colour.h"
+#include "hosts/stream/frame_dialects.h"
+#include "hosts/stream/scroll_finder.h"
 
 namespace pc {
 

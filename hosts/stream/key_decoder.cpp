@@ -1,12 +1,12 @@
-#include "key_decoder.h"
+#include "hosts/stream/key_decoder.h"
 
 #include <array>
 #include <utility>
 
-#include "../../pc/cp437.h"
-#include "../../pc/key_table.h"
-#include "../../pc/key_words.h"
-#include "../../pc/us_keyboard.h"
+#include "pc/cp437.h"
+#include "pc/key_table.h"
+#include "pc/key_words.h"
+#include "pc/us_keyboard.h"
 
 namespace pc {
 

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "../../pc/timing.h"
+#include "pc/timing.h"
 
 namespace pc {
 

@@ -1,4 +1,4 @@
-#include "palette_sequences.h"
+#include "hosts/stream/palette_sequences.h"
 
 #include <cstdio>
 

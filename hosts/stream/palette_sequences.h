@@ -6,9 +6,9 @@
 #include <string>
 #include <string_view>
 
-#include "../../pc/screen_capture.h"
-#include "colour.h"
-#include "frame_encoder.h"
+#include "pc/screen_capture.h"
+#include "hosts/stream/colour.h"
+#include "hosts/stream/frame_encoder.h"
 
 namespace pc {
 

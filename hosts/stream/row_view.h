@@ -3,7 +3,7 @@
 #pragma once
 #include <array>
 
-#include "frame_encoder.h"
+#include "hosts/stream/frame_encoder.h"
 
 namespace pc {
 

@@ -1,9 +1,9 @@
-#include "screen_frame.h"
+#include "hosts/stream/screen_frame.h"
 
 #include <algorithm>
 #include <array>
 
-#include "palette_sequences.h"
+#include "hosts/stream/palette_sequences.h"
 
 namespace pc {
 

@@ -2,8 +2,8 @@
 #pragma once
 #include <cstdint>
 
-#include "../../pc/screen_capture.h"
-#include "frame_encoder.h"
+#include "pc/screen_capture.h"
+#include "hosts/stream/frame_encoder.h"
 
 namespace pc {
 

@@ -1,4 +1,4 @@
-#include "scroll_finder.h"
+#include "hosts/stream/scroll_finder.h"
 
 #include <array>
 

@@ -1,4 +1,4 @@
-#include "size_message.h"
+#include "hosts/stream/size_message.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "stream_host.h"
+#include "hosts/stream/stream_host.h"
 
 #include <poll.h>
 #include <unistd.h>
@@ -9,11 +9,11 @@
 #include <exception>
 #include <utility>
 
-#include "../../pc/machine.h"
-#include "../../pc/program.h"
-#include "row_view.h"
-#include "size_message.h"
-#include "terminal_signals.h"
+#include "pc/machine.h"
+#include "pc/program.h"
+#include "hosts/stream/row_view.h"
+#include "hosts/stream/size_message.h"
+#include "hosts/stream/terminal_signals.h"
 
 namespace pc {
 

@@ -11,14 +11,14 @@
 #include <string_view>
 #include <vector>
 
-#include "../../pc/host.h"
-#include "../../pc/program.h"
-#include "../../pc/screen_capture.h"
-#include "frame_encoder.h"
-#include "key_decoder.h"
-#include "palette_sequences.h"
-#include "screen_frame.h"
-#include "tty_writer.h"
+#include "pc/host.h"
+#include "pc/program.h"
+#include "pc/screen_capture.h"
+#include "hosts/stream/frame_encoder.h"
+#include "hosts/stream/key_decoder.h"
+#include "hosts/stream/palette_sequences.h"
+#include "hosts/stream/screen_frame.h"
+#include "hosts/stream/tty_writer.h"
 
 namespace pc {
 

@@ -1,4 +1,4 @@
-#include "terminal_signals.h"
+#include "hosts/stream/terminal_signals.h"
 
 #include <fcntl.h>
 #include <unistd.h>

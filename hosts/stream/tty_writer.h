@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "../../pc/timing.h"
+#include "pc/timing.h"
 
 namespace pc {
 

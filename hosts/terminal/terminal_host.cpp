@@ -1,4 +1,4 @@
-#include "terminal_host.h"
+#include "hosts/terminal/terminal_host.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -16,16 +16,16 @@
 #include <string>
 #include <vector>
 
-#include "../../pc/machine.h"
-#include "../stream/colour.h"
-#include "../stream/frame_encoder.h"
-#include "../stream/key_decoder.h"
-#include "../stream/palette_sequences.h"
-#include "../stream/screen_frame.h"
-#include "startup_replies.h"
-#include "../stream/stream_host.h"
-#include "../stream/terminal_signals.h"
-#include "terminfo.h"
+#include "pc/machine.h"
+#include "hosts/stream/colour.h"
+#include "hosts/stream/frame_encoder.h"
+#include "hosts/stream/key_decoder.h"
+#include "hosts/stream/palette_sequences.h"
+#include "hosts/stream/screen_frame.h"
+#include "hosts/terminal/startup_replies.h"
+#include "hosts/stream/stream_host.h"
+#include "hosts/stream/terminal_signals.h"
+#include "hosts/terminal/terminfo.h"
 
 namespace pc {
 

@@ -1,4 +1,4 @@
-#include "terminfo.h"
+#include "hosts/terminal/terminfo.h"
 
 // terminfo's header defines macros named like everyday words; it stays inside this file.
 #include <curses.h>
@@ -7,7 +7,7 @@
 #include <string_view>
 #include <utility>
 
-#include "../../pc/key_table.h"
+#include "pc/key_table.h"
 
 namespace pc {
 

@@ -2,7 +2,7 @@
 #pragma once
 #include <vector>
 
-#include "../stream/key_decoder.h"
+#include "hosts/stream/key_decoder.h"
 
 namespace pc {
 

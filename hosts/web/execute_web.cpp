@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "../../pc/command_interpreter.h"
-#include "../../pc/dos.h"
-#include "../../pc/machine.h"
+#include "pc/command_interpreter.h"
+#include "pc/dos.h"
+#include "pc/machine.h"
 
 namespace pc {
 

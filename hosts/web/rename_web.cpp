@@ -5,7 +5,7 @@
 
 #include <cerrno>
 
-#include "../../pc/rename_without_replacing.h"
+#include "pc/rename_without_replacing.h"
 
 namespace pc {
 

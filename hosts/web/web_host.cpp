@@ -1,4 +1,4 @@
-#include "web_host.h"
+#include "hosts/web/web_host.h"
 
 #include <emscripten.h>
 #include <sys/stat.h>
@@ -9,12 +9,12 @@
 #include <cmath>
 #include <cstdio>
 
-#include "../../pc/clock.h"
-#include "../../pc/cp437.h"
-#include "../../pc/keyboard.h"
-#include "../../pc/program.h"
-#include "../picture/speaker_tone.h"
-#include "web_keys.h"
+#include "pc/clock.h"
+#include "pc/cp437.h"
+#include "pc/keyboard.h"
+#include "pc/program.h"
+#include "hosts/picture/speaker_tone.h"
+#include "hosts/web/web_keys.h"
 
 // The page's side, in web_library.js.
 extern "C" {

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "../picture/picture_host.h"
-#include "../../pc/screen_capture.h"
-#include "../picture/vga_picture.h"
+#include "hosts/picture/picture_host.h"
+#include "pc/screen_capture.h"
+#include "hosts/picture/vga_picture.h"
 
 namespace pc {
 

@@ -1,11 +1,11 @@
-#include "web_keys.h"
+#include "hosts/web/web_keys.h"
 
 #include <optional>
 #include <string_view>
 #include <utility>
 
-#include "../../pc/key_table.h"
-#include "../../pc/us_keyboard.h"
+#include "pc/key_table.h"
+#include "pc/us_keyboard.h"
 
 namespace pc {
 

@@ -1,4 +1,4 @@
-#include "display_loss.h"
+#include "hosts/window/display_loss.h"
 
 #include <SDL_syswm.h>
 #include <dlfcn.h>

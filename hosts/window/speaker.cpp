@@ -1,4 +1,4 @@
-#include "speaker.h"
+#include "hosts/window/speaker.h"
 
 #include <fcntl.h>
 #include <unistd.h>

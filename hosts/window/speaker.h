@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "../picture/speaker_tone.h"
+#include "hosts/picture/speaker_tone.h"
 
 namespace pc {
 

@@ -1,8 +1,8 @@
-#include "window_box.h"
+#include "hosts/window/window_box.h"
 
 #include <algorithm>
 
-#include "../picture/vga_picture.h"
+#include "hosts/picture/vga_picture.h"
 
 namespace pc {
 

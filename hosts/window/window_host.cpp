@@ -1,4 +1,4 @@
-#include "window_host.h"
+#include "hosts/window/window_host.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -9,11 +9,11 @@
 #include <string>
 #include <string_view>
 
-#include "../../pc/machine.h"
-#include "display_loss.h"
-#include "window_box.h"
-#include "window_keys.h"
-#include "window_module.h"
+#include "pc/machine.h"
+#include "hosts/window/display_loss.h"
+#include "hosts/window/window_box.h"
+#include "hosts/window/window_keys.h"
+#include "hosts/window/window_module.h"
 
 namespace pc {
 

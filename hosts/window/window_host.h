@@ -7,9 +7,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "../picture/picture_host.h"
-#include "speaker.h"
-#include "../picture/vga_picture.h"
+#include "hosts/picture/picture_host.h"
+#include "hosts/window/speaker.h"
+#include "hosts/picture/vga_picture.h"
 
 namespace pc {
 

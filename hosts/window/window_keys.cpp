@@ -1,8 +1,8 @@
-#include "window_keys.h"
+#include "hosts/window/window_keys.h"
 
 #include <utility>
 
-#include "../../pc/key_table.h"
+#include "pc/key_table.h"
 
 namespace pc {
 

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "../../pc/us_keyboard.h"
+#include "pc/us_keyboard.h"
 
 namespace pc {
 

@@ -6,10 +6,10 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "../../hosts/headless/headless_host.h"
-#include "../../toolkit/console.h"
-#include "../ansi_renderer.h"
-#include "screen_invariants.h"
+#include "hosts/headless/headless_host.h"
+#include "toolkit/console.h"
+#include "newsview/ansi_renderer.h"
+#include "newsview/fuzz/screen_invariants.h"
 
 using namespace kuv;
 

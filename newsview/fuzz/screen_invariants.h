@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <cstring>
 
-#include "../../pc/machine.h"
-#include "../../toolkit/console.h"
+#include "pc/machine.h"
+#include "toolkit/console.h"
 
 using VideoMemoryImage = std::array<uint8_t, pc::VideoMemoryBytes>;
 

@@ -13,12 +13,12 @@
 #include <filesystem>
 #include <string>
 
-#include "../../hosts/headless/headless_host.h"
-#include "../../toolkit/console.h"
-#include "../ansi_renderer.h"
-#include "../art_file.h"
-#include "../tick_timer.h"
-#include "screen_invariants.h"
+#include "hosts/headless/headless_host.h"
+#include "toolkit/console.h"
+#include "newsview/ansi_renderer.h"
+#include "newsview/art_file.h"
+#include "newsview/tick_timer.h"
+#include "newsview/fuzz/screen_invariants.h"
 
 namespace {
 

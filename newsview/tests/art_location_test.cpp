@@ -1,4 +1,4 @@
-#include "../art_location.h"
+#include "newsview/art_location.h"
 
 #include <gtest/gtest.h>
 
@@ -6,11 +6,11 @@
 #include <fstream>
 #include <string>
 
-#include "../../hosts/headless/headless_host.h"
-#include "../../testing/temporary_folder.h"
-#include "../art_file.h"
-#include "../newsview.h"
-#include "key_words.h"
+#include "hosts/headless/headless_host.h"
+#include "testing/temporary_folder.h"
+#include "newsview/art_file.h"
+#include "newsview/newsview.h"
+#include "pc/key_words.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
-#include "../images.h"
+#include "newsview/images.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
 #include <cstring>
 
-#include "../../toolkit/console.h"
+#include "toolkit/console.h"
 
 using namespace kuv;
 

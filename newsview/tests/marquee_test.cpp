@@ -1,12 +1,12 @@
-#include "../marquee.h"
+#include "newsview/marquee.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "../../hosts/headless/headless_host.h"
-#include "../../toolkit/console.h"
+#include "hosts/headless/headless_host.h"
+#include "toolkit/console.h"
 
 using namespace kuv;
 

@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "../../hosts/headless/headless_host.h"
-#include "../../testing/temporary_folder.h"
-#include "../../toolkit/console.h"
-#include "../art_file.h"
-#include "../newsview.h"
-#include "../tick_timer.h"
-#include "key_words.h"
+#include "hosts/headless/headless_host.h"
+#include "testing/temporary_folder.h"
+#include "toolkit/console.h"
+#include "newsview/art_file.h"
+#include "newsview/newsview.h"
+#include "newsview/tick_timer.h"
+#include "pc/key_words.h"
 
 using namespace kuv;
 

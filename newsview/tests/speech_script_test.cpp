@@ -1,4 +1,4 @@
-#include "../speech_script.h"
+#include "newsview/speech_script.h"
 
 #include <gtest/gtest.h>
 

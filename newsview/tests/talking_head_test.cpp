@@ -1,14 +1,14 @@
-#include "../talking_head.h"
+#include "newsview/talking_head.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
 #include <cstring>
 
-#include "../../hosts/headless/headless_host.h"
-#include "../../toolkit/console.h"
-#include "../images.h"
-#include "../tick_timer.h"
+#include "hosts/headless/headless_host.h"
+#include "toolkit/console.h"
+#include "newsview/images.h"
+#include "newsview/tick_timer.h"
 
 using namespace kuv;
 

@@ -1,8 +1,8 @@
-#include "../tick_timer.h"
+#include "newsview/tick_timer.h"
 
 #include <gtest/gtest.h>
 
-#include "../../hosts/headless/headless_host.h"
+#include "hosts/headless/headless_host.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // program in the first argument.
 #include <string_view>
 
-#include "page_programs.h"
+#include "pack/site/page_programs.h"
 
 int main(int argc, char** argv) {
   std::string_view program = argc > 1 ? argv[1] : "";

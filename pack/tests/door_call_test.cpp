@@ -13,13 +13,13 @@
 #include <string>
 #include <vector>
 
-#include "../../testing/bbs_client.h"
-#include "../../applygen/flow.h"
-#include "../../hosts/headless/headless_host.h"
-#include "../../testing/temporary_folder.h"
-#include "../../pc/machine.h"
-#include "../../newsview/newsview.h"
-#include "../../testing/file_contents.h"
+#include "testing/bbs_client.h"
+#include "applygen/flow.h"
+#include "hosts/headless/headless_host.h"
+#include "testing/temporary_folder.h"
+#include "pc/machine.h"
+#include "newsview/newsview.h"
+#include "testing/file_contents.h"
 
 namespace pc {
 namespace {

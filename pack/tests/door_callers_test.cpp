@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "../../applygen/flow.h"
-#include "../../testing/file_contents.h"
-#include "../../testing/temporary_folder.h"
-#include "bbs_client.h"
+#include "applygen/flow.h"
+#include "testing/file_contents.h"
+#include "testing/temporary_folder.h"
+#include "testing/bbs_client.h"
 
 namespace pc {
 namespace {

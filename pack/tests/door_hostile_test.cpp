@@ -13,9 +13,9 @@
 #include <string>
 #include <thread>
 
-#include "bbs_client.h"
-#include "../../testing/file_contents.h"
-#include "../../testing/temporary_folder.h"
+#include "testing/bbs_client.h"
+#include "testing/file_contents.h"
+#include "testing/temporary_folder.h"
 
 namespace pc {
 namespace {

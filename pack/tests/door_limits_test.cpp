@@ -9,9 +9,9 @@
 #include <fstream>
 #include <string>
 
-#include "bbs_client.h"
-#include "../../testing/file_contents.h"
-#include "../../testing/temporary_folder.h"
+#include "testing/bbs_client.h"
+#include "testing/file_contents.h"
+#include "testing/temporary_folder.h"
 
 namespace pc {
 namespace {

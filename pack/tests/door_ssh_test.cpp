@@ -6,12 +6,12 @@
 #include <filesystem>
 #include <string>
 
-#include "../../applygen/flow.h"
-#include "../../pc/cp437.h"
-#include "../../testing/file_contents.h"
-#include "../../testing/temporary_folder.h"
-#include "bbs_client.h"
-#include "pty_run.h"
+#include "applygen/flow.h"
+#include "pc/cp437.h"
+#include "testing/file_contents.h"
+#include "testing/temporary_folder.h"
+#include "testing/bbs_client.h"
+#include "testing/pty_run.h"
 
 namespace pc {
 namespace {

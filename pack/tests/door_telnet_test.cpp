@@ -15,12 +15,12 @@
 #include <string>
 #include <vector>
 
-#include "bbs_client.h"
-#include "../../applygen/flow.h"
-#include "../../hosts/headless/headless_host.h"
-#include "../../testing/temporary_folder.h"
-#include "pty_run.h"
-#include "../../testing/file_contents.h"
+#include "testing/bbs_client.h"
+#include "applygen/flow.h"
+#include "hosts/headless/headless_host.h"
+#include "testing/temporary_folder.h"
+#include "testing/pty_run.h"
+#include "testing/file_contents.h"
 
 namespace pc {
 namespace {

@@ -7,11 +7,11 @@
 #include <string>
 #include <thread>
 
-#include "../../applygen/flow.h"
-#include "../../hosts/headless/headless_host.h"
-#include "../../testing/bbs_client.h"
-#include "../../testing/pty_run.h"
-#include "../../testing/temporary_folder.h"
+#include "applygen/flow.h"
+#include "hosts/headless/headless_host.h"
+#include "testing/bbs_client.h"
+#include "testing/pty_run.h"
+#include "testing/temporary_folder.h"
 
 namespace pc {
 namespace {

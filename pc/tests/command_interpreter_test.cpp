@@ -1,4 +1,4 @@
-#include "../command_interpreter.h"
+#include "pc/command_interpreter.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

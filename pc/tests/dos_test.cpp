@@ -1,4 +1,4 @@
-#include "dos.h"
+#include "pc/dos.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -19,10 +19,10 @@
 #include <string>
 #include <thread>
 
-#include "../../hosts/headless/headless_host.h"
-#include "../../testing/refused_system_call.h"
-#include "../../testing/temporary_folder.h"
-#include "machine.h"
+#include "hosts/headless/headless_host.h"
+#include "testing/refused_system_call.h"
+#include "testing/temporary_folder.h"
+#include "pc/machine.h"
 
 namespace pc {
 namespace {

@@ -1,8 +1,8 @@
-#include "../key_table.h"
+#include "pc/key_table.h"
 
 #include <gtest/gtest.h>
 
-#include "../us_keyboard.h"
+#include "pc/us_keyboard.h"
 
 namespace pc {
 namespace {

@@ -1,11 +1,11 @@
-#include "machine.h"
+#include "pc/machine.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "../../hosts/headless/headless_host.h"
+#include "hosts/headless/headless_host.h"
 
 namespace pc {
 namespace {

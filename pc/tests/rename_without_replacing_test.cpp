@@ -2,7 +2,7 @@
 // the old name removed. The system calls fail here on the test's word: this program's own
 // definitions of them stand in front of the C library's, and pass through to the kernel unless
 // told to fail.
-#include "rename_without_replacing.h"
+#include "pc/rename_without_replacing.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -17,9 +17,9 @@
 #include <string>
 #include <vector>
 
-#include "command_interpreter.h"
-#include "../../testing/file_contents.h"
-#include "../../testing/temporary_folder.h"
+#include "pc/command_interpreter.h"
+#include "testing/file_contents.h"
+#include "testing/temporary_folder.h"
 
 namespace {
 

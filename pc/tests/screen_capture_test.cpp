@@ -1,10 +1,10 @@
-#include "screen_capture.h"
+#include "pc/screen_capture.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
 
-#include "../../hosts/headless/headless_host.h"
+#include "hosts/headless/headless_host.h"
 
 namespace pc {
 namespace {

@@ -1,4 +1,4 @@
-#include "timing.h"
+#include "pc/timing.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <memory>
 
-#include "packed_screen.h"
+#include "toolkit/packed_screen.h"
 
 using namespace kuv;
 

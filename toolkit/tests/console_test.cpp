@@ -1,10 +1,10 @@
-#include "console.h"
+#include "toolkit/console.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "../../hosts/headless/headless_host.h"
+#include "hosts/headless/headless_host.h"
 
 using namespace kuv;
 

@@ -1,10 +1,10 @@
-#include "exit_steps.h"
+#include "toolkit/exit_steps.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "../../hosts/headless/headless_host.h"
+#include "hosts/headless/headless_host.h"
 
 namespace {
 

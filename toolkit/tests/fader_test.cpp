@@ -1,11 +1,11 @@
-#include "fader.h"
+#include "toolkit/fader.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
-#include "../../hosts/headless/headless_host.h"
-#include "console.h"
+#include "hosts/headless/headless_host.h"
+#include "toolkit/console.h"
 
 using namespace kuv;
 

@@ -1,4 +1,4 @@
-#include "packed_screen.h"
+#include "toolkit/packed_screen.h"
 
 #include <gtest/gtest.h>
 

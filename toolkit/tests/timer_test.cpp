@@ -1,8 +1,8 @@
-#include "timer.h"
+#include "toolkit/timer.h"
 
 #include <gtest/gtest.h>
 
-#include "../../hosts/headless/headless_host.h"
+#include "hosts/headless/headless_host.h"
 
 namespace {
 

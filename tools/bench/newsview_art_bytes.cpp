@@ -12,8 +12,8 @@
 #include <string>
 #include <string_view>
 
-#include "../../testing/temporary_folder.h"
-#include "../../testing/pty_run.h"
+#include "testing/temporary_folder.h"
+#include "testing/pty_run.h"
 
 namespace {
 

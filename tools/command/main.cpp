@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "../../pc/command_interpreter.h"
-#include "../../cli/command_options.h"
-#include "../../cli/standard_descriptors.h"
+#include "pc/command_interpreter.h"
+#include "cli/command_options.h"
+#include "cli/standard_descriptors.h"
 
 namespace {
 

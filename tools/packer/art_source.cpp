@@ -1,4 +1,4 @@
-#include "art_source.h"
+#include "tools/packer/art_source.h"
 
 #include <algorithm>
 #include <cctype>

@@ -6,8 +6,8 @@
 #include <sstream>
 #include <string>
 
-#include "art_source.h"
-#include "screen_encoder.h"
+#include "tools/packer/art_source.h"
+#include "tools/packer/screen_encoder.h"
 
 namespace {
 
@@ -23,7 +23,7 @@ std::string CppSource(const std::string& source, const std::string& symbol,
                       const std::vector<uint8_t>& bytes, int cells) {
   std::ostringstream out;
   out << "// Packed from " << source << " by kuv_packer at build time.\n"
-      << "#include \"packed_screen.h\"\n\n"
+      << "#include \"toolkit/packed_screen.h\"\n\n"
       << "namespace {\n"
       << "// " << cells << " cells painted.\n"
       << "constexpr uint8_t Bytes[" << bytes.size() << "] = {";

@@ -1,4 +1,4 @@
-#include "screen_encoder.h"
+#include "tools/packer/screen_encoder.h"
 
 #include <algorithm>
 #include <array>

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "art_source.h"
+#include "tools/packer/art_source.h"
 
 namespace packer {
 

@@ -1,15 +1,15 @@
-#include "ansi_source.h"
+#include "tools/screenshot/ansi_source.h"
 
 #include <stdlib.h>
 
 #include <filesystem>
 #include <stdexcept>
 
-#include "ansi_renderer.h"
-#include "art_file.h"
-#include "console.h"
-#include "../../hosts/headless/headless_host.h"
-#include "tick_timer.h"
+#include "newsview/ansi_renderer.h"
+#include "newsview/art_file.h"
+#include "toolkit/console.h"
+#include "hosts/headless/headless_host.h"
+#include "newsview/tick_timer.h"
 
 using namespace kuv;
 

@@ -1,4 +1,4 @@
-#include "icon_file.h"
+#include "tools/screenshot/icon_file.h"
 
 #include <png.h>
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "vga_picture.h"
+#include "hosts/picture/vga_picture.h"
 
 namespace screenshot {
 

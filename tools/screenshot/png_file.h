@@ -2,7 +2,7 @@
 #pragma once
 #include <string>
 
-#include "../../hosts/picture/vga_picture.h"
+#include "hosts/picture/vga_picture.h"
 
 namespace screenshot {
 

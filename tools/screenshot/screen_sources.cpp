@@ -1,10 +1,10 @@
-#include "screen_sources.h"
+#include "tools/screenshot/screen_sources.h"
 
 #include <optional>
 
-#include "console.h"
-#include "packed_screen.h"
-#include "screen_encoder.h"
+#include "toolkit/console.h"
+#include "toolkit/packed_screen.h"
+#include "tools/packer/screen_encoder.h"
 
 using namespace kuv;
 

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "../../hosts/headless/headless_host.h"
-#include "../../hosts/picture/vga_picture.h"
+#include "hosts/headless/headless_host.h"
+#include "hosts/picture/vga_picture.h"
 
 namespace screenshot {
 

@@ -9,15 +9,15 @@
 #include <string_view>
 #include <vector>
 
-#include "art_source.h"
-#include "icon_file.h"
-#include "key_table.h"
-#include "png_file.h"
-#include "screen_sources.h"
-#include "us_keyboard.h"
-#include "ansi_source.h"
-#include "flow.h"
-#include "newsview.h"
+#include "tools/packer/art_source.h"
+#include "tools/screenshot/icon_file.h"
+#include "pc/key_table.h"
+#include "tools/screenshot/png_file.h"
+#include "tools/screenshot/screen_sources.h"
+#include "pc/us_keyboard.h"
+#include "tools/screenshot/ansi_source.h"
+#include "applygen/flow.h"
+#include "newsview/newsview.h"
 
 namespace {
 

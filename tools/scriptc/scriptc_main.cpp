@@ -4,7 +4,7 @@
 #include <iostream>
 #include <sstream>
 
-#include "script_compiler.h"
+#include "tools/scriptc/script_compiler.h"
 
 int main(int argc, char** argv) {
   if (argc != 4) {
@@ -28,7 +28,7 @@ int main(int argc, char** argv) {
   std::string symbol = argv[3];
   std::ofstream out(argv[2], std::ios::binary);
   out << "// Compiled by scriptc from " << argv[1] << "; edit that file, not this one.\n"
-      << "#include \"speech_script.h\"\n\n"
+      << "#include \"newsview/speech_script.h\"\n\n"
       << "namespace {\n"
       << "constexpr ScriptStep " << symbol << "Steps[] = {\n"
       << table << "};\n"

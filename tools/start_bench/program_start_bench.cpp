@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "../../testing/pty_run.h"
+#include "testing/pty_run.h"
 
 namespace {
 

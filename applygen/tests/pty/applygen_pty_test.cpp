@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "../../../hosts/headless/headless_host.h"
-#include "../../../testing/temporary_folder.h"
-#include "../../../testing/pty_run.h"
-#include "../../flow.h"
+#include "hosts/headless/headless_host.h"
+#include "testing/temporary_folder.h"
+#include "testing/pty_run.h"
+#include "applygen/flow.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include <utility>
 #include <vector>
 
-#include "../../../testing/temporary_folder.h"
-#include "pty_run.h"
-#include "../../../testing/file_contents.h"
+#include "testing/temporary_folder.h"
+#include "testing/pty_run.h"
+#include "testing/file_contents.h"
 
 namespace {
 

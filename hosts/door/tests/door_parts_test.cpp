@@ -12,14 +12,14 @@
 #include <chrono>
 #include <fstream>
 
-#include "../caller_terminal.h"
-#include "../drop_file.h"
-#include "../wire_input.h"
-#include "../../../testing/temporary_folder.h"
-#include "../../../testing/bbs_client.h"
-#include "../../stream/frame_encoder.h"
-#include "../../stream/key_decoder.h"
-#include "../../stream/palette_sequences.h"
+#include "hosts/door/caller_terminal.h"
+#include "hosts/door/drop_file.h"
+#include "hosts/door/wire_input.h"
+#include "testing/temporary_folder.h"
+#include "testing/bbs_client.h"
+#include "hosts/stream/frame_encoder.h"
+#include "hosts/stream/key_decoder.h"
+#include "hosts/stream/palette_sequences.h"
 
 namespace pc {
 namespace {

@@ -1,9 +1,9 @@
-#include "../vga_picture.h"
+#include "hosts/picture/vga_picture.h"
 
 #include <gtest/gtest.h>
 
-#include "../../headless/headless_host.h"
-#include "../vga_font.h"
+#include "hosts/headless/headless_host.h"
+#include "hosts/picture/vga_font.h"
 
 namespace pc {
 namespace {

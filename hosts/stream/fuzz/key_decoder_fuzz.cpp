@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "../key_decoder.h"
+#include "hosts/stream/key_decoder.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   pc::KeyDecoder decoder;

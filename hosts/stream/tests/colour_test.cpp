@@ -1,4 +1,4 @@
-#include "../colour.h"
+#include "hosts/stream/colour.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "../frame_encoder.h"
+#include "hosts/stream/frame_encoder.h"
 
 #include <gtest/gtest.h>
 
@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "../../../pc/cp437.h"
-#include "../../../testing/virtual_terminal.h"
+#include "pc/cp437.h"
+#include "testing/virtual_terminal.h"
 
 namespace pc {
 namespace {

@@ -5,10 +5,10 @@
 #include <cstring>
 #include <string>
 
-#include "../../headless/headless_host.h"
-#include "../../../pc/machine.h"
-#include "../frame_encoder.h"
-#include "../screen_frame.h"
+#include "hosts/headless/headless_host.h"
+#include "pc/machine.h"
+#include "hosts/stream/frame_encoder.h"
+#include "hosts/stream/screen_frame.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
-#include "../palette_sequences.h"
+#include "hosts/stream/palette_sequences.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <string>
 
-#include "../../../pc/machine.h"
+#include "pc/machine.h"
 
 namespace pc {
 namespace {

@@ -1,4 +1,4 @@
-#include "../row_view.h"
+#include "hosts/stream/row_view.h"
 
 #include <gtest/gtest.h>
 

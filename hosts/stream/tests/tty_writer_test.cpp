@@ -1,4 +1,4 @@
-#include "../tty_writer.h"
+#include "hosts/stream/tty_writer.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>

@@ -8,10 +8,10 @@
 #include <string_view>
 #include <utility>
 
-#include "../../../pc/dos.h"
-#include "../../../pc/machine.h"
-#include "../../user_host.h"
-#include "../../../testing/test_screen.h"
+#include "pc/dos.h"
+#include "pc/machine.h"
+#include "hosts/user_host.h"
+#include "testing/test_screen.h"
 
 namespace {
 

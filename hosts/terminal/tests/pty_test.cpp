@@ -7,12 +7,12 @@
 #include <string>
 #include <thread>
 
-#include "../../../pc/cp437.h"
-#include "../../stream/key_decoder.h"
-#include "../../../testing/temporary_folder.h"
-#include "../../../testing/pty_run.h"
-#include "../../../testing/test_screen.h"
-#include "../../../testing/virtual_terminal.h"
+#include "pc/cp437.h"
+#include "hosts/stream/key_decoder.h"
+#include "testing/temporary_folder.h"
+#include "testing/pty_run.h"
+#include "testing/test_screen.h"
+#include "testing/virtual_terminal.h"
 
 namespace pc {
 namespace {

@@ -1,4 +1,4 @@
-#include "../startup_replies.h"
+#include "hosts/terminal/startup_replies.h"
 
 #include <gtest/gtest.h>
 

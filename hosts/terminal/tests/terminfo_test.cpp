@@ -1,4 +1,4 @@
-#include "../terminfo.h"
+#include "hosts/terminal/terminfo.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "../web_keys.h"
+#include "hosts/web/web_keys.h"
 
 #include <gtest/gtest.h>
 
-#include "../../../pc/us_keyboard.h"
+#include "pc/us_keyboard.h"
 
 namespace pc {
 namespace {

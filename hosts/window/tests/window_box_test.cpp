@@ -1,4 +1,4 @@
-#include "../window_box.h"
+#include "hosts/window/window_box.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // The window host on a private X server: what it shows, the keys it gives, how it ends.
-#include "../window_host.h"
+#include "hosts/window/window_host.h"
 
 #include <gtest/gtest.h>
 
@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "../../../pc/machine.h"
-#include "../../../tools/screenshot/png_file.h"
-#include "../../../tools/screenshot/screen_sources.h"
-#include "../../../testing/temporary_folder.h"
-#include "../../../pc/us_keyboard.h"
-#include "../window_box.h"
-#include "xvfb.h"
+#include "pc/machine.h"
+#include "tools/screenshot/png_file.h"
+#include "tools/screenshot/screen_sources.h"
+#include "testing/temporary_folder.h"
+#include "pc/us_keyboard.h"
+#include "hosts/window/window_box.h"
+#include "hosts/window/tests/xvfb.h"
 
 namespace pc {
 namespace {

@@ -19,9 +19,9 @@
 #include <string>
 #include <thread>
 
-#include "../../../testing/pty_run.h"
-#include "../../../testing/temporary_folder.h"
-#include "xvfb.h"
+#include "testing/pty_run.h"
+#include "testing/temporary_folder.h"
+#include "hosts/window/tests/xvfb.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "xvfb.h"
+#include "hosts/window/tests/xvfb.h"
 
 #include <poll.h>
 #include <signal.h>

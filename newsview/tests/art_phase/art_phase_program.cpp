@@ -1,11 +1,11 @@
 // newsview's art phase alone, on the user's host: the art file of the current folder shown line
 // by line as the program shows it after the news. The pty tests reach that phase through it at
 // once, where the program itself speaks for a minute and more first.
-#include "../../../hosts/user_host.h"
-#include "../../../toolkit/console.h"
-#include "../../ansi_renderer.h"
-#include "../../art_file.h"
-#include "../../tick_timer.h"
+#include "hosts/user_host.h"
+#include "toolkit/console.h"
+#include "newsview/ansi_renderer.h"
+#include "newsview/art_file.h"
+#include "newsview/tick_timer.h"
 
 int main() {
   return pc::RunOnUserHost([] {

@@ -9,8 +9,8 @@
 #include <string>
 #include <thread>
 
-#include "../../../testing/temporary_folder.h"
-#include "../../../testing/pty_run.h"
+#include "testing/temporary_folder.h"
+#include "testing/pty_run.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "art_source.h"
-#include "packed_screen.h"
-#include "screen_encoder.h"
+#include "tools/packer/art_source.h"
+#include "toolkit/packed_screen.h"
+#include "tools/packer/screen_encoder.h"
 
 using namespace kuv;
 

@@ -4,9 +4,9 @@
 #include <filesystem>
 #include <string>
 
-#include "console.h"
-#include "png_file.h"
-#include "screen_sources.h"
+#include "toolkit/console.h"
+#include "tools/screenshot/png_file.h"
+#include "tools/screenshot/screen_sources.h"
 
 using namespace kuv;
 

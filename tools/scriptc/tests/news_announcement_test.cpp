@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "script_compiler.h"
-#include "../../../testing/file_contents.h"
+#include "tools/scriptc/script_compiler.h"
+#include "testing/file_contents.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "script_compiler.h"
+#include "tools/scriptc/script_compiler.h"
 
 #include <gtest/gtest.h>
 

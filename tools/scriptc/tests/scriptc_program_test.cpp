@@ -7,8 +7,8 @@
 #include <string>
 #include <sys/wait.h>
 
-#include "../../../testing/file_contents.h"
-#include "../../../testing/temporary_folder.h"
+#include "testing/file_contents.h"
+#include "testing/temporary_folder.h"
 
 namespace {
 
