@@ -2,7 +2,6 @@
 
 #include "toolkit/console.h"
 #include "toolkit/fader.h"
-#include "newsview/ansi_renderer.h"
 #include "newsview/art_file.h"
 #include "newsview/art_location.h"
 #include "newsview/marquee.h"
@@ -25,7 +24,6 @@ void DrainKeys() {
 
 void NewsviewProgram() {
   InitConsole();
-  InitAnsiRenderer();
   InitFader();
   InstallTickTimer();
   SetVideoMode(3);
