@@ -58,8 +58,8 @@ void PrintHelp(const CommandLine& line, std::span<const CommandOption> hostOptio
       PrintHelpLine(left, option.help);
     }
   }
-  PrintHelpLine("--help", "show this help and exit");
-  PrintHelpLine("--version", "show the version and exit");
+  PrintHelpLine("-h, --help", "show this help and exit");
+  PrintHelpLine("-V, --version", "show the version and exit");
 }
 
 const CommandOption* FindOption(std::span<const CommandOption> options, std::string_view name) {
@@ -89,17 +89,19 @@ int ReadOptions(const CommandLine& line, std::span<char* const> arguments,
     std::string_view name = argument.substr(0, equals);
     const CommandOption* option = FindOption(line.options, name);
     if (option == nullptr) option = FindOption(hostOptions, name);
-    bool builtIn = name == "--help" || name == "--version";
+    bool help = name == "--help" || name == "-h";
+    bool version = name == "--version" || name == "-V";
+    bool builtIn = help || version;
     if (!builtIn && option == nullptr)
       return Refuse(line, "unknown option '" + std::string(name) + "'");
     bool takesValue = option != nullptr && !option->valueName.empty();
     if (!takesValue && equals != std::string_view::npos)
       return Refuse(line, "option '" + std::string(name) + "' takes no value");
-    if (name == "--help") {
+    if (help) {
       PrintHelp(line, hostOptions);
       return 0;
     }
-    if (name == "--version") {
+    if (version) {
       std::printf("%.*s (KuV release pack) %.*s\n", static_cast<int>(line.program.size()),
                   line.program.data(), static_cast<int>(PackVersion().size()),
                   PackVersion().data());

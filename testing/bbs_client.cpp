@@ -18,7 +18,6 @@
 #include <utility>
 
 #include "hosts/stream/palette_sequences.h"
-#include "newsview/ansi_renderer.h"
 #include "pc/cp437.h"
 #include "testing/headless_machine.h"
 #include "toolkit/console.h"
@@ -70,8 +69,6 @@ void BbsScreen::Feed(std::string_view bytes) {
   // SGR 0 gives the terminal's light grey on black.
   NormalAttribute() = 7;
   CurrentAttribute() = attribute_;
-  BoldOn = bold_;
-  BlinkOn = blink_;
   pending_ += bytes;
   size_t at = 0;
   while (at < pending_.size()) {
@@ -115,8 +112,6 @@ void BbsScreen::Feed(std::string_view bytes) {
   column_ = pc::CursorColumn();
   row_ = pc::CursorRow();
   attribute_ = CurrentAttribute();
-  bold_ = BoldOn;
-  blink_ = BlinkOn;
 }
 
 void BbsScreen::Sequence(std::string_view sequence) {
@@ -139,7 +134,7 @@ void BbsScreen::Sequence(std::string_view sequence) {
   }
   if (AixtermColours(sequence)) return;
   if (sequence[1] != '[') unknownSequences.emplace_back(sequence);
-  RenderAnsiText(MakeShortString(sequence));
+  renderer_.RenderText(MakeShortString(sequence));
 }
 
 // Once aixterm's colours have come, each SGR sets the colours it names wholly, bright or not, as
@@ -163,7 +158,7 @@ bool BbsScreen::AixtermColours(std::string_view sequence) {
     if (code >= 100 && code <= 107) attribute = (attribute & 0x0F) | (8 + pc(code - 100)) << 4;
     CurrentAttribute() = static_cast<uint8_t>(attribute);
   }
-  BoldOn = BlinkOn = false;
+  renderer_.boldOn = renderer_.blinkOn = false;
   return true;
 }
 
@@ -207,7 +202,7 @@ void BbsScreen::Character(uint8_t byte) {
     cell[1] = CurrentAttribute();
     return;
   }
-  RenderAnsiText(MakeShortString(std::string_view(reinterpret_cast<const char*>(&byte), 1)));
+  renderer_.RenderText(MakeShortString(std::string_view(reinterpret_cast<const char*>(&byte), 1)));
 }
 
 BbsScreen::Cell BbsScreen::At(int column, int row) const {

@@ -82,8 +82,8 @@ class DoorHost : public StreamHost {
  public:
   // The caller's connection is on its descriptors; how the run ended is left with the caller.
   DoorHost(const DoorSettings& settings, Caller& caller)
-      : StreamHost(FrameEncoder(FrameForm{ColourDepth::Ansi16, true, true}),
-                   PaletteSender(PaletteControl::Osc4), DoorReadAhead),
+      : StreamHost(FrameForm{ColourDepth::Ansi16, true, true}, PaletteSender(PaletteControl::Osc4),
+                   DoorReadAhead),
         settings_(settings),
         caller_(caller),
         wire_(settings.telnet) {
@@ -234,7 +234,7 @@ void DoorHost::MeetCaller() {
   bool utf8 = settings_.utf8.value_or(Utf8ByFamily(family).value_or(answer.value_or(false)));
   BrightColours bright = BrightColoursFor(family, settings_.ice);
   ice_ = bright == BrightColours::Ice;
-  encoder_ = FrameEncoder(FrameForm{ColourDepth::Ansi16, true, true, utf8, bright});
+  encoder_.SetForm(FrameForm{ColourDepth::Ansi16, true, true, utf8, bright});
   Signals().PrepareFatalRestore(caller_.output, terminal_ ? &savedModes_ : nullptr,
                                 "\x18" + std::string(palette_.ResetBytes()) + Goodbye(ice_));
   writer_.Send(Greeting(ice_));

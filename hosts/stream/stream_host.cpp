@@ -58,9 +58,9 @@ bool LeavesSizeMessage(uint16_t keyword) {
 
 }  // namespace
 
-StreamHost::StreamHost(FrameEncoder encoder, PaletteSender palette, size_t readAhead)
+StreamHost::StreamHost(const FrameForm& form, PaletteSender palette, size_t readAhead)
     : readAhead_(readAhead),
-      encoder_(std::move(encoder)),
+      encoder_(form),
       palette_(palette),
       start_(MonotonicNow()),
       lastPoll_(-PollInterval) {}
@@ -405,7 +405,8 @@ int RunThenClose(Machine& machine, StreamHost& host, void (*program)()) {
     return result.exitCode;
   } catch (const std::exception& error) {
     host.Close();
-    std::fprintf(stderr, "The program stopped on an internal error: %s\n", error.what());
+    std::fprintf(stderr, "%s: stopped on an internal error: %s\n", program_invocation_short_name,
+                 error.what());
     return 1;
   }
 }

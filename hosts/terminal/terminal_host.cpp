@@ -56,8 +56,7 @@ constexpr std::string_view DefaultCursorStyle = "\x1b[0 q";
 
 class TerminalHost : public StreamHost {
  public:
-  TerminalHost()
-      : StreamHost(FrameEncoder(ColourDepth::Ansi16), PaletteSender(), TerminalReadAhead) {}
+  TerminalHost() : StreamHost(FrameForm{ColourDepth::Ansi16}, PaletteSender(), TerminalReadAhead) {}
   ~TerminalHost() override { Close(); }
 
   // Takes over the terminal; false with a reason when there is none.
@@ -99,21 +98,21 @@ class TerminalHost : public StreamHost {
 
 bool TerminalHost::Open(std::string& problem) {
   if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
-    problem = "This program draws its screens in a terminal; start it from one.";
+    problem = "it draws its screens in a terminal; start it from one";
     return false;
   }
   // A dumb terminal shows escape sequences as text: the screens would be a page of noise.
   if (EnvironmentText("TERM") == "dumb") {
     problem =
-        "This program needs a terminal that can show its screens (colours and cursor moves), and "
-        "TERM=dumb says this one cannot; start it from one that can.";
+        "it needs a terminal that can show its screens (colours and cursor moves), and "
+        "TERM=dumb says this one cannot; start it from one that can";
     return false;
   }
   // An open of its own, so that non-blocking output does not change the shell's descriptor.
   const char* name = ttyname(STDOUT_FILENO);
   tty_ = name != nullptr ? open(name, O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC) : -1;
   if (tty_ < 0 || tcgetattr(tty_, &saved_) != 0) {
-    problem = std::string("Cannot open the terminal: ") + std::strerror(errno) + ".";
+    problem = std::string("cannot open the terminal: ") + std::strerror(errno);
     if (tty_ >= 0) close(tty_);
     tty_ = -1;
     return false;
@@ -140,7 +139,7 @@ bool TerminalHost::Open(std::string& problem) {
   if (depth == ColourDepth::Ansi16) {
     palette_ = PaletteSender(PaletteControlFor(traits.term), IsXtermProper(traits));
   }
-  encoder_ = FrameEncoder(depth, terminfo.bce);
+  encoder_.SetForm(FrameForm{depth, terminfo.bce});
   UpdateFatalRestore();
   writer_.Send("\x1b[?25l");
   return true;
@@ -287,7 +286,7 @@ int RunOnTerminal(Machine& machine, void (*program)()) {
   TerminalHost host;
   std::string problem;
   if (!host.Open(problem)) {
-    std::fprintf(stderr, "%s\n", problem.c_str());
+    std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, problem.c_str());
     return 1;
   }
   if (!host.WaitForSize()) {

@@ -1,6 +1,7 @@
 #include "hosts/window/window_host.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -287,7 +288,7 @@ int RunInWindow(Machine& machine, void (*program)()) {
   try {
     host.emplace();
   } catch (const std::runtime_error& failure) {
-    std::fprintf(stderr, "%s\n", failure.what());
+    std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, failure.what());
     SDL_Quit();
     return NoWindow;
   }
@@ -298,7 +299,7 @@ int RunInWindow(Machine& machine, void (*program)()) {
     if (!result.brokeOff) host->ShowUntilDismissed();
     code = result.exitCode;
   } catch (const std::runtime_error& failure) {
-    std::fprintf(stderr, "%s\n", failure.what());
+    std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, failure.what());
     code = 1;
   }
   bool lost = host->DisplayLost();

@@ -13,12 +13,11 @@
 #include <filesystem>
 #include <string>
 
-#include "newsview/ansi_renderer.h"
 #include "newsview/art_file.h"
-#include "newsview/fuzz/screen_invariants.h"
 #include "newsview/tick_timer.h"
 #include "testing/headless_machine.h"
 #include "toolkit/console.h"
+#include "toolkit/fuzz/screen_invariants.h"
 
 namespace {
 
@@ -78,7 +77,6 @@ size_t LinesOf(const uint8_t* data, size_t size) {
 // The program's steps up to its art file.
 void ShowArt() {
   kuv::InitConsole();
-  InitAnsiRenderer();
   InstallTickTimer();
   ShowArtFile();
 }
