@@ -21,11 +21,11 @@ Machine& Running() { return *RunningMachine; }
 
 void Machine::PowerOn(Host& on) {
   host = &on;
-  video = {};
   keyboard = {};
   clock = {.ticksHandled = TicksBy(on.Now())};
   program = {};
   programMemory_.reset();
+  // The mode set clears video memory, homes the cursor and loads the DAC.
   SetVideoMode(3);
   on.PoweredOn();
 }

@@ -34,7 +34,8 @@ class Machine {
   Machine(const Machine&) = delete;
   Machine& operator=(const Machine&) = delete;
 
-  // Nothing is running: the machine as the host finds it at power-on.
+  // Nothing is running: the machine as the host finds it at power-on. The machine is the one
+  // its services act on.
   void PowerOn(Host& host);
   // Powers on, runs the program on the host, runs the exit steps and returns how it ended.
   ProgramResult Run(Host& host, const std::function<void()>& program);
