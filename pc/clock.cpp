@@ -2,52 +2,45 @@
 
 #include <algorithm>
 
+#include "pc/machine.h"
 #include "pc/machine_internal.h"
-#include "pc/program.h"
 
 namespace pc {
 
 namespace {
 
-InterruptHandler TimerVector = BiosTimerHandler;
-uint32_t BiosTicks = 0;
-int64_t TicksHandled = 0;
-int64_t LastRetraceFrame = -1;
+Machine::ClockState& Clock() { return Running().clock; }
+Host& TheHost() { return *Running().host; }
 
 }  // namespace
 
-void internal::ResetClock() {
-  TimerVector = BiosTimerHandler;
-  BiosTicks = 0;
-  TicksHandled = TicksBy(TheHost->Now());
-  LastRetraceFrame = -1;
-}
-
 void internal::ServiceTimer() {
-  int64_t due = TicksBy(TheHost->Now());
-  while (TicksHandled < due) {
-    ++TicksHandled;
-    TimerVector();
+  Machine::ClockState& clock = Clock();
+  int64_t due = TicksBy(TheHost().Now());
+  while (clock.ticksHandled < due) {
+    ++clock.ticksHandled;
+    clock.timerVector();
   }
 }
 
-Nanoseconds internal::NextTimerInterrupt() { return TickTime(TicksHandled + 1); }
+Nanoseconds internal::NextTimerInterrupt() { return TickTime(Clock().ticksHandled + 1); }
 
 // The BIOS handler only counts, and the count is caught up the next time the timer is serviced: a
 // sleep wakes for each tick only when the program has a handler of its own that may act on it.
 Nanoseconds internal::NextTimerWake() {
-  return TimerVector == BiosTimerHandler ? Forever : NextTimerInterrupt();
+  return Clock().timerVector == BiosTimerHandler ? Forever : NextTimerInterrupt();
 }
 
-Nanoseconds Now() { return internal::TheHost->Now(); }
+Nanoseconds Now() { return TheHost().Now(); }
 
 void internal::Sleep(Nanoseconds until, int descriptor) {
   ServiceTimer();
   if (BreakRequested()) return;
-  TheHost->Present();
+  Host& host = TheHost();
+  host.Present();
   Nanoseconds wake = std::min(until, NextTimerWake());
-  TakeHostInput(descriptor < 0 ? TheHost->WaitForInput(wake, KeyRoom())
-                                : TheHost->WaitForInputOr(descriptor, wake, KeyRoom()));
+  TakeHostInput(descriptor < 0 ? host.WaitForInput(wake, KeyRoom())
+                               : host.WaitForInputOr(descriptor, wake, KeyRoom()));
   ServiceTimer();
 }
 
@@ -55,23 +48,23 @@ void WaitUntil(Nanoseconds deadline) {
   for (;;) {
     internal::ServiceTimer();
     internal::EndOnBreak();
-    if (internal::TheHost->Now() >= deadline) return;
+    if (TheHost().Now() >= deadline) return;
     internal::Sleep(deadline);
   }
 }
 
 void WaitRetrace() {
   int64_t next = FrameAt(Now()) + 1;
-  if (next <= LastRetraceFrame) next = LastRetraceFrame + 1;
+  if (next <= Clock().lastRetraceFrame) next = Clock().lastRetraceFrame + 1;
   WaitUntil(FrameStart(next));
-  LastRetraceFrame = next;
-  internal::TheHost->Retrace();
+  Clock().lastRetraceFrame = next;
+  TheHost().Retrace();
 }
 
-InterruptHandler GetTimerVector() { return TimerVector; }
-void SetTimerVector(InterruptHandler handler) { TimerVector = handler; }
-void BiosTimerHandler() { ++BiosTicks; }
-uint32_t BiosTickCount() { return BiosTicks; }
+InterruptHandler GetTimerVector() { return Clock().timerVector; }
+void SetTimerVector(InterruptHandler handler) { Clock().timerVector = handler; }
+void BiosTimerHandler() { ++Clock().biosTicks; }
+uint32_t BiosTickCount() { return Clock().biosTicks; }
 
 void WaitForTimerInterrupt() { WaitUntil(internal::NextTimerInterrupt()); }
 

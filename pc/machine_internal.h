@@ -8,9 +8,6 @@
 
 namespace pc::internal {
 
-// The host the program runs on, set at power-on.
-extern Host* TheHost;
-
 // Runs the timer interrupt for every tick that has fallen due.
 void ServiceTimer();
 // The moment of the next timer interrupt.
@@ -31,9 +28,8 @@ void TakeHostInput(HostInput input);
 // Ends the program with "^C" when a break is pending and the program is not already ending.
 void EndOnBreak();
 
-// Power-on states of the parts.
+// The power-on states of the DAC and of the keyboard.
 void ResetDac();
 void ResetKeyboard();
-void ResetClock();
 
 }  // namespace pc::internal

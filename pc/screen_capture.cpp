@@ -19,7 +19,7 @@ uint32_t DacColour(const uint8_t* dac, uint8_t entry) {
 // them in every frame.
 std::bitset<256> AttributesOnScreen(int cells) {
   std::bitset<256> used;
-  for (int i = 0; i < cells; ++i) used.set(VideoMemory[i * 2 + 1]);
+  for (int i = 0; i < cells; ++i) used.set(VideoMemory()[i * 2 + 1]);
   return used;
 }
 
@@ -81,8 +81,8 @@ ShownScreen CaptureScreen(int64_t frame) {
     }
   }
   for (int i = 0; i < cells; ++i) {
-    uint8_t attribute = VideoMemory[i * 2 + 1];
-    screen.cells[i] = {VideoMemory[i * 2], colours[attribute].foreground,
+    uint8_t attribute = VideoMemory()[i * 2 + 1];
+    screen.cells[i] = {VideoMemory()[i * 2], colours[attribute].foreground,
                        colours[attribute].background};
   }
   screen.cursorOn = CursorVisible();

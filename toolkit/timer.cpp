@@ -4,33 +4,33 @@
 
 #include "pc/clock.h"
 #include "toolkit/exit_steps.h"
+#include "toolkit/library_memory.h"
 
 namespace kuv {
 
 namespace {
 
-// The vector in place before the first hook, and the hooks in the order they came.
-pc::InterruptHandler MachineVector = nullptr;
-std::vector<TimerHandler> Hooks;
-
 void OnTimerInterrupt() {
-  MachineVector();
-  for (TimerHandler hook : Hooks) hook();
+  LibraryMemory& library = Library();
+  library.machineVector();
+  for (TimerHandler hook : library.timerHooks) hook();
 }
 
 void Unhook() {
-  Hooks.pop_back();
-  if (Hooks.empty()) pc::SetTimerVector(MachineVector);
+  LibraryMemory& library = Library();
+  library.timerHooks.pop_back();
+  if (library.timerHooks.empty()) pc::SetTimerVector(library.machineVector);
 }
 
 }  // namespace
 
 void HookTimer(TimerHandler handler) {
-  if (Hooks.empty()) {
-    MachineVector = pc::GetTimerVector();
+  LibraryMemory& library = Library();
+  if (library.timerHooks.empty()) {
+    library.machineVector = pc::GetTimerVector();
     pc::SetTimerVector(OnTimerInterrupt);
   }
-  Hooks.push_back(handler);
+  library.timerHooks.push_back(handler);
   AddExitStep(Unhook);
 }
 

@@ -11,14 +11,16 @@
 #include <string_view>
 #include <vector>
 
-#include "pc/host.h"
-#include "pc/program.h"
-#include "pc/screen_capture.h"
 #include "hosts/stream/frame_encoder.h"
 #include "hosts/stream/key_decoder.h"
 #include "hosts/stream/palette_sequences.h"
 #include "hosts/stream/screen_frame.h"
+#include "hosts/stream/terminal_signals.h"
 #include "hosts/stream/tty_writer.h"
+#include "pc/host.h"
+#include "pc/machine.h"
+#include "pc/program.h"
+#include "pc/screen_capture.h"
 
 namespace pc {
 
@@ -93,6 +95,8 @@ class StreamHost : public Host {
   bool TimedOut() const { return timedOut_; }
   // The other end's screen and palette are no longer known: the next frame is sent whole.
   void InvalidateShown();
+  // The signals this host notes and the terminal a fatal one gives back, caught while it is open.
+  TerminalSignals& Signals() { return signals_; }
 
   // Turns bytes read into keys.
   virtual void Decode(std::string_view bytes, Nanoseconds now, std::vector<KeyEvent>& events) {
@@ -149,6 +153,7 @@ class StreamHost : public Host {
   bool ShowsAsLastFrame(int64_t frame);
 
   Nanoseconds start_;
+  TerminalSignals signals_;
   int input_ = -1;
   int output_ = -1;
   TerminalFrame frame_;
@@ -198,8 +203,8 @@ class StreamHost : public Host {
   Nanoseconds lastPoll_;
 };
 
-// Runs the program on the host, which is open, and closes it however the program ends; returns
-// the exit code.
-int RunThenClose(StreamHost& host, void (*program)());
+// Runs the program on the machine on the host, which is open, and closes the host however the
+// program ends; returns the exit code.
+int RunThenClose(Machine& machine, StreamHost& host, void (*program)());
 
 }  // namespace pc

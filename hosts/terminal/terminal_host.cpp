@@ -122,7 +122,7 @@ bool TerminalHost::Open(std::string& problem) {
   TerminfoFacts terminfo = ReadTerminfo();
   decoder_ = KeyDecoder(std::move(terminfo.keys));
   UpdateFatalRestore();
-  CatchSignals();
+  Signals().Catch();
   EnterRawMode();
   StartupReplies replies = AskTerminal();
   TerminalTraits traits{.colorterm = EnvironmentText("COLORTERM"),
@@ -156,9 +156,9 @@ void TerminalHost::EnterRawMode() {
 
 void TerminalHost::UpdateFatalRestore() {
   // CAN first: it ends any escape sequence a frame cut short has left open.
-  PrepareFatalRestore(tty_, &saved_,
-                      "\x18\x1b[?2026l\x1b[0m" + savedCursorStyle_ + "\x1b[?25h" +
-                          std::string(palette_.ResetBytes()));
+  Signals().PrepareFatalRestore(tty_, &saved_,
+                                "\x18\x1b[?2026l\x1b[0m" + savedCursorStyle_ + "\x1b[?25h" +
+                                    std::string(palette_.ResetBytes()));
 }
 
 StartupReplies TerminalHost::AskTerminal() {
@@ -273,8 +273,8 @@ void TerminalHost::Close() {
   if (!open_) return;
   ShowLastFrame();
   GiveBack();
-  ForgetFatalRestore();
-  ReleaseSignals();
+  Signals().ForgetFatalRestore();
+  Signals().Release();
   close(tty_);
   tty_ = -1;
   open_ = false;
@@ -282,7 +282,7 @@ void TerminalHost::Close() {
 
 }  // namespace
 
-int RunOnTerminal(void (*program)()) {
+int RunOnTerminal(Machine& machine, void (*program)()) {
   TerminalHost host;
   std::string problem;
   if (!host.Open(problem)) {
@@ -295,7 +295,7 @@ int RunOnTerminal(void (*program)()) {
     if (!host.LeftTooSmallWindow()) std::fputs("^C\n", stderr);
     return 255;
   }
-  return RunThenClose(host, program);
+  return RunThenClose(machine, host, program);
 }
 
 }  // namespace pc

@@ -4,7 +4,7 @@
 
 #include <functional>
 
-#include "hosts/headless/headless_host.h"
+#include "testing/headless_machine.h"
 
 namespace pc {
 namespace {
@@ -44,7 +44,7 @@ TEST(ScreenCapture, BlinksOnlyWhereTheOtherPhaseShowsAnotherColour) {
        false},
   };
   for (const Case& c : cases) {
-    HeadlessHost host;
+    HeadlessMachine host;
     host.RunSteps([&] {
       SetCursorShape(HiddenCursor);
       c.steps();
@@ -59,7 +59,7 @@ TEST(ScreenCapture, BlinksOnlyWhereTheOtherPhaseShowsAnotherColour) {
 }
 
 TEST(ScreenCapture, CellsAndCursorAsTheFrameShowsThem) {
-  HeadlessHost host;
+  HeadlessMachine host;
   host.RunSteps([] {
     Put(5, 3, 'x', 0x9E);
     SetCursorPosition(5, 3);

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "hosts/headless/headless_host.h"
+#include "testing/headless_machine.h"
 
 namespace {
 
@@ -10,7 +10,7 @@ int FirstCount = 0;
 int SecondCount = 0;
 
 TEST(Timer, HooksFollowTheBiosHandlerAndComeOffAtExit) {
-  pc::HeadlessHost host;
+  pc::HeadlessMachine host;
   FirstCount = SecondCount = 0;
   host.RunSteps([] {
     kuv::HookTimer([] { ++FirstCount; });
