@@ -4,12 +4,14 @@
 
 #include "pc/machine_internal.h"
 #include "pc/program.h"
+#include "pc/screen_capture.h"
 
 namespace pc {
 
 namespace {
 
 InterruptHandler TimerVector = BiosTimerHandler;
+TickWork TimerWork = TickWork::Counts;
 uint32_t BiosTicks = 0;
 int64_t TicksHandled = 0;
 int64_t LastRetraceFrame = -1;
@@ -18,6 +20,7 @@ int64_t LastRetraceFrame = -1;
 
 void internal::ResetClock() {
   TimerVector = BiosTimerHandler;
+  TimerWork = TickWork::Counts;
   BiosTicks = 0;
   TicksHandled = TicksBy(TheHost->Now());
   LastRetraceFrame = -1;
@@ -33,10 +36,10 @@ void internal::ServiceTimer() {
 
 Nanoseconds internal::NextTimerInterrupt() { return TickTime(TicksHandled + 1); }
 
-// The BIOS handler only counts, and the count is caught up the next time the timer is serviced: a
-// sleep wakes for each tick only when the program has a handler of its own that may act on it.
+// A handler that only counts is caught up the next time the timer is serviced, which every wake
+// does before the program runs: a sleep wakes for each tick only for a handler that may draw.
 Nanoseconds internal::NextTimerWake() {
-  return TimerVector == BiosTimerHandler ? Forever : NextTimerInterrupt();
+  return TimerWork == TickWork::Counts ? Forever : NextTimerInterrupt();
 }
 
 Nanoseconds Now() { return internal::TheHost->Now(); }
@@ -44,7 +47,7 @@ Nanoseconds Now() { return internal::TheHost->Now(); }
 void internal::Sleep(Nanoseconds until, int descriptor) {
   ServiceTimer();
   if (BreakRequested()) return;
-  TheHost->Present();
+  TheHost->Present(Screen());
   Nanoseconds wake = std::min(until, NextTimerWake());
   TakeHostInput(descriptor < 0 ? TheHost->WaitForInput(wake, KeyRoom())
                                 : TheHost->WaitForInputOr(descriptor, wake, KeyRoom()));
@@ -69,7 +72,11 @@ void WaitRetrace() {
 }
 
 InterruptHandler GetTimerVector() { return TimerVector; }
-void SetTimerVector(InterruptHandler handler) { TimerVector = handler; }
+TickWork GetTimerWork() { return TimerWork; }
+void SetTimerVector(InterruptHandler handler, TickWork work) {
+  TimerVector = handler;
+  TimerWork = work;
+}
 void BiosTimerHandler() { ++BiosTicks; }
 uint32_t BiosTickCount() { return BiosTicks; }
 

@@ -10,6 +10,8 @@ namespace pc::internal {
 
 // The host the program runs on, set at power-on.
 extern Host* TheHost;
+// What the host is shown of the screen, frame by frame.
+ScreenCapture& Screen();
 
 // Runs the timer interrupt for every tick that has fallen due.
 void ServiceTimer();

@@ -2,12 +2,18 @@
 
 #include "pc/dos.h"
 #include "pc/machine_internal.h"
+#include "pc/screen_capture.h"
 #include "pc/video.h"
 
 namespace pc {
 
 ExitProcedure ExitStep = nullptr;
 Host* internal::TheHost = nullptr;
+
+ScreenCapture& internal::Screen() {
+  static ScreenCapture capture;
+  return capture;
+}
 
 namespace {
 
@@ -74,6 +80,7 @@ Host& CurrentHost() { return *internal::TheHost; }
 
 void PowerOn(Host& host) {
   internal::TheHost = &host;
+  internal::Screen().Reset();
   SetVideoMode(3);
   internal::ResetKeyboard();
   internal::ResetClock();
@@ -101,7 +108,7 @@ ProgramResult RunProgram(Host& host, void (*program)()) {
   }
   Ending = true;
   RunExitSteps();
-  host.Present();
+  host.Present(internal::Screen());
   return result;
 }
 

@@ -9,28 +9,46 @@ namespace kuv {
 
 namespace {
 
-// The vector in place before the first hook, and the hooks in the order they came.
+// The vector in place before the first hook and what it does, and the hooks in the order they
+// came.
 pc::InterruptHandler MachineVector = nullptr;
-std::vector<TimerHandler> Hooks;
+pc::TickWork MachineWork = pc::TickWork::Counts;
+struct Hook {
+  TimerHandler handler;
+  HookWork work;
+};
+std::vector<Hook> Hooks;
 
 void OnTimerInterrupt() {
   MachineVector();
-  for (TimerHandler hook : Hooks) hook();
+  for (const Hook& hook : Hooks) hook.handler();
+}
+
+// The chain only counts where everything in it does.
+void SetChain() {
+  bool counts = MachineWork == pc::TickWork::Counts;
+  for (const Hook& hook : Hooks) counts = counts && hook.work == HookWork::Counts;
+  pc::SetTimerVector(OnTimerInterrupt, counts ? pc::TickWork::Counts : pc::TickWork::MayDraw);
 }
 
 void Unhook() {
   Hooks.pop_back();
-  if (Hooks.empty()) pc::SetTimerVector(MachineVector);
+  if (Hooks.empty()) {
+    pc::SetTimerVector(MachineVector, MachineWork);
+  } else {
+    SetChain();
+  }
 }
 
 }  // namespace
 
-void HookTimer(TimerHandler handler) {
+void HookTimer(TimerHandler handler, HookWork work) {
   if (Hooks.empty()) {
     MachineVector = pc::GetTimerVector();
-    pc::SetTimerVector(OnTimerInterrupt);
+    MachineWork = pc::GetTimerWork();
   }
-  Hooks.push_back(handler);
+  Hooks.push_back({handler, work});
+  SetChain();
   AddExitStep(Unhook);
 }
 

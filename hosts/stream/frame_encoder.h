@@ -7,6 +7,7 @@
 #include "hosts/stream/colour.h"
 #include "hosts/stream/frame_dialects.h"
 #include "hosts/stream/scroll_finder.h"
+#include "pc/screen_capture.h"
 
 namespace pc {
 
@@ -47,6 +48,10 @@ class FrameEncoder {
   // terminal scrolls it and only the rows that come in and the other changes are sent. A cursor
   // on a row out of the view is hidden.
   void Encode(const TerminalFrame& frame, std::string& out);
+  // The same for a frame that differs from the one encoded last at most in the cells of changed
+  // (the screen's rows): the work is in proportion to them, and a frame where nothing changed
+  // costs nothing more.
+  void Encode(const TerminalFrame& frame, const RowSpans& changed, std::string& out);
   // The terminal's screen and cursor are no longer known: the next frame clears the screen and
   // is sent whole.
   void Invalidate() {
@@ -77,6 +82,9 @@ class FrameEncoder {
   SentCell BlankFor(int firstRow, int rows) const;
   bool ClearPays(const SentCell& blank) const;
   void SendScroll(const Scroll& scroll, std::string& out);
+  // Turns the changed cells of the frame into wanted_, and returns the terminal's rows where
+  // wanted_ may differ from sent_.
+  RowSpans TakeFrame(const TerminalFrame& frame, int firstRow, const RowSpans& changed);
 
   FrameForm form_;
   const FrameDialect* dialect_;
@@ -87,6 +95,10 @@ class FrameEncoder {
   // which in 256 colours means no nearest colour looked for.
   std::array<TerminalCell, TerminalColumns * TerminalRows> lastCells_{};
   bool cellsKnown_ = false;
+  int firstRow_ = 0;  // the screen's row that lastCells_ starts at
+  // The cells where the terminal's screen may differ from wanted_ before the next frame: those
+  // whose colours it forgot.
+  RowSpans forgotten_{};
   bool colourNumbers_ = false;  // the frame being encoded holds palette indices
   Pen pen_;
   int column_ = Unknown;
