@@ -30,6 +30,7 @@ FRAME_START = b"\x1b[?2026h"
 MARQUEE_TEXT = b"Hit Any Key"
 MARQUEE_SECONDS = 12
 NATIVE_SECONDS = 10
+COLOURS = (("truecolor", "24-bit colour"), ("", "256 colours"))
 
 
 def start(program, art, colorterm, command):
@@ -46,7 +47,8 @@ def start(program, art, colorterm, command):
         os.environ.pop("COLORTERM", None)
         if colorterm:
             os.environ["COLORTERM"] = colorterm
-        os.execvp(command[0], command + [program])
+        command = command + [program]
+        os.execvp(command[0], command)
     return pid, fd, folder
 
 
@@ -60,6 +62,7 @@ class Output:
         self.bytes = 0
 
     def pump(self, seconds):
+        """Reads for the time; False once the program's terminal has closed."""
         until = time.monotonic() + seconds
         while time.monotonic() < until:
             ready, _, _ = select.select([self.fd], [], [], 0.05)
@@ -68,17 +71,24 @@ class Output:
             try:
                 chunk = os.read(self.fd, 65536)
             except OSError:
-                return
+                chunk = b""
+            if not chunk:
+                return False
             # A frame's mark cut in two by a read is counted where it ends.
             joined = self.tail[-(len(FRAME_START) - 1):] + chunk
             self.frames += joined.count(FRAME_START)
             self.bytes += len(chunk)
             self.tail = (self.tail + chunk)[-20000:]
+        return True
+
+    def measure(self, seconds):
+        if not self.pump(seconds):
+            sys.exit("the program ended before the measurement did")
 
     def wait_for_marquee(self):
         started = time.monotonic()
         while MARQUEE_TEXT not in CSI.sub(b"", self.tail) and time.monotonic() - started < 900:
-            self.pump(0.2)
+            self.measure(0.2)
         self.frames = self.bytes = 0
 
 
@@ -99,7 +109,7 @@ def count(program, art, colorterm):
                              "--toggle-collect=*RunMarquee*", "--callgrind-out-file=" + out])
     output = Output(fd)
     output.wait_for_marquee()
-    output.pump(MARQUEE_SECONDS)
+    output.measure(MARQUEE_SECONDS)
     frames = output.frames
     stop(pid, output, folder)
     total = 0
@@ -116,11 +126,11 @@ def native(program, art, colorterm):
     pid, fd, folder = start(program, art, colorterm, [])
     output = Output(fd)
     output.wait_for_marquee()
-    output.pump(1)  # the marquee's own start is left out
+    output.measure(1)  # the marquee's own start is left out
     output.frames = output.bytes = 0
     start_switches, _ = counters(pid)
     started = time.monotonic()
-    output.pump(NATIVE_SECONDS)
+    output.measure(NATIVE_SECONDS)
     elapsed = time.monotonic() - started
     end_switches, _ = counters(pid)
     result = ((end_switches - start_switches) / elapsed, output.frames / elapsed,
@@ -131,7 +141,7 @@ def native(program, art, colorterm):
 
 def main():
     program, art = sys.argv[1], sys.argv[2]
-    for colorterm, name in (("truecolor", "24-bit colour"), ("", "256 colours")):
+    for colorterm, name in COLOURS:
         instructions, frames = count(program, art, colorterm)
         print(f"newsview's marquee, first {MARQUEE_SECONDS} s, {name} ({program}): "
               f"{instructions:,} instructions, {frames} frames, "
