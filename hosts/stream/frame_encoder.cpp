@@ -183,6 +183,21 @@ void FrameEncoder::ForgetEntries(uint16_t entries) {
   }
 }
 
+// Moving rows pays only where one row takes another's place and another comes in: two rows
+// changed at least, one of them to what another row shows now.
+bool FrameEncoder::RowMoved(const std::bitset<TerminalRows>& changedRows) const {
+  if (changedRows.count() < 2) return false;
+  for (int row = 0; row < rows_; ++row) {
+    if (!changedRows[static_cast<size_t>(row)]) continue;
+    const SentCell* wanted = wanted_.data() + row * TerminalColumns;
+    for (int other = 0; other < rows_; ++other) {
+      const SentCell* shown = sent_.data() + other * TerminalColumns;
+      if (other != row && std::equal(wanted, wanted + TerminalColumns, shown)) return true;
+    }
+  }
+  return false;
+}
+
 RowSpans FrameEncoder::TakeFrame(const TerminalFrame& frame, int firstRow,
                                  const RowSpans& changed) {
   // Where the view has moved, the terminal's rows hold other rows of the screen.
@@ -232,14 +247,14 @@ void FrameEncoder::Encode(const TerminalFrame& frame, const RowSpans& changed, s
   // Outside these spans the terminal shows what is wanted already.
   RowSpans differ = TakeFrame(frame, firstRow, changed);
   int changedCells = 0;
-  int changedRows = 0;
+  std::bitset<TerminalRows> changedRows;
   for (int row = 0; row < rows_; ++row) {
     int before = changedCells;
     for (int column = differ[row].first; column <= differ[row].last; ++column) {
       int index = row * TerminalColumns + column;
       changedCells += wanted_[index] != sent_[index];
     }
-    changedRows += changedCells > before;
+    changedRows[static_cast<size_t>(row)] = changedCells > before;
   }
   auto everyRow = [&](int top, int bottom) {
     for (int row = top; row <= bottom; ++row) differ[row].Add(0, TerminalColumns - 1);
@@ -257,10 +272,9 @@ void FrameEncoder::Encode(const TerminalFrame& frame, const RowSpans& changed, s
     everyRow(0, rows_ - 1);
     valid_ = true;
   } else if (std::optional<Scroll> scroll =
-                 // Moving rows pays only where one row takes another's place and one comes in.
-             changedRows < 2 ? std::nullopt
-                             : FindScroll(wanted_, sent_, dialect_->modernControls,
-                                          terminalRows_, rows_)) {
+                 RowMoved(changedRows) ? FindScroll(wanted_, sent_, dialect_->modernControls,
+                                                    terminalRows_, rows_)
+                                       : std::nullopt) {
     SendScroll(*scroll, out);
     everyRow(scroll->top, scroll->bottom);
   } else if (changedCells > ClearCost) {

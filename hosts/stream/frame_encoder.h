@@ -1,6 +1,7 @@
 // Turns the screen the terminal shows into the next one with as few bytes as it can.
 #pragma once
 #include <array>
+#include <bitset>
 #include <cstdint>
 #include <string>
 
@@ -82,6 +83,7 @@ class FrameEncoder {
   SentCell BlankFor(int firstRow, int rows) const;
   bool ClearPays(const SentCell& blank) const;
   void SendScroll(const Scroll& scroll, std::string& out);
+  bool RowMoved(const std::bitset<TerminalRows>& changedRows) const;
   // Turns the changed cells of the frame into wanted_, and returns the terminal's rows where
   // wanted_ may differ from sent_.
   RowSpans TakeFrame(const TerminalFrame& frame, int firstRow, const RowSpans& changed);
