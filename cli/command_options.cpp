@@ -61,8 +61,8 @@ void PrintHelp(const CommandLine& line) {
       PrintHelpLine(left, option.help);
     }
   }
-  PrintHelpLine("--help", "show this help and exit");
-  PrintHelpLine("--version", "show the version and exit");
+  PrintHelpLine("-h, --help", "show this help and exit");
+  PrintHelpLine("-V, --version", "show the version and exit");
 }
 
 const CommandOption* FindOption(const CommandLine& line, std::string_view name) {
@@ -95,17 +95,19 @@ int ReadCommandLine(const CommandLine& line, std::span<char* const> arguments,
     auto equals = argument.find('=');
     std::string_view name = argument.substr(0, equals);
     const CommandOption* option = FindOption(line, name);
-    bool builtIn = name == "--help" || name == "--version";
+    bool help = name == "--help" || name == "-h";
+    bool version = name == "--version" || name == "-V";
+    bool builtIn = help || version;
     if (!builtIn && option == nullptr)
       return Refuse(line, "unknown option '" + std::string(name) + "'");
     bool takesValue = option != nullptr && !option->valueName.empty();
     if (!takesValue && equals != std::string_view::npos)
       return Refuse(line, "option '" + std::string(name) + "' takes no value");
-    if (name == "--help") {
+    if (help) {
       PrintHelp(line);
       return 0;
     }
-    if (name == "--version") {
+    if (version) {
       std::printf("%.*s (KuV release pack) %.*s\n", static_cast<int>(line.program.size()),
                   line.program.data(), static_cast<int>(PackVersion().size()),
                   PackVersion().data());

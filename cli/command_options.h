@@ -1,5 +1,5 @@
 // The programs' command line, read the same way by each: long options before any operand,
-// "--" to end them, --help and --version for every program.
+// "--" to end them, -h/--help and -V/--version for every program.
 #pragma once
 #include <optional>
 #include <span>

@@ -5,7 +5,19 @@ set(KUV_PACK_DIR ${CMAKE_BINARY_DIR}/pack)
 set(KUV_DOOR_DIR "/opt/kuv" CACHE STRING "Where the door units and sshd part find the pack")
 set(KUV_DOOR_APPLY_DIR "/srv/kuv/applications" CACHE STRING
     "Where the door units have applygen keep applications")
+set(KUV_SYSTEM_APPLY_DIR "/var/lib/kuv/applications" CACHE STRING
+    "Where an installed system's door units have applygen keep applications")
 file(MAKE_DIRECTORY ${KUV_PACK_DIR})
+
+# An installed system keeps the programs in bin/, the window module in lib/kuv/ and what the
+# programs read in share/kuv/ (GNUInstallDirs, below the install prefix). The programs find the
+# module and the data from their own folder, after the pack folder's place beside them, so an
+# install works under any prefix and in a staging folder.
+include(GNUInstallDirs)
+set(KUV_INSTALL_MODULE_DIR ${CMAKE_INSTALL_LIBDIR}/kuv)
+set(KUV_INSTALL_DATA_DIR ${CMAKE_INSTALL_DATADIR}/kuv)
+file(RELATIVE_PATH KUV_MODULE_FROM_PROGRAMS /${CMAKE_INSTALL_BINDIR} /${KUV_INSTALL_MODULE_DIR})
+file(RELATIVE_PATH KUV_DATA_FROM_PROGRAMS /${CMAKE_INSTALL_BINDIR} /${KUV_INSTALL_DATA_DIR})
 add_custom_target(programs)
 
 function(kuv_pack_program target)

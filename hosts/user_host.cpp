@@ -1,12 +1,14 @@
 #include "hosts/user_host.h"
 
 #include <dlfcn.h>
+#include <errno.h>
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -43,17 +45,25 @@ bool WindowWanted() {
   if (asked == "terminal") return false;
   if (!asked.empty()) {
     std::fprintf(stderr,
-                 "Unknown KUV_HOST \"%s\" (terminal, window or door); choosing the host itself.\n",
-                 Printable(asked).c_str());
+                 "%s: unknown KUV_HOST \"%s\" (terminal, window or door); choosing the host "
+                 "itself.\n",
+                 program_invocation_short_name, Printable(asked).c_str());
   }
   return !TerminalThere() && (!Variable("DISPLAY").empty() || !Variable("WAYLAND_DISPLAY").empty());
 }
 
-// The window host's module beside the program; the display's libraries are loaded with it.
+std::string ModuleIn(const std::string& folder) {
+  return std::filesystem::path(folder + "/" + WindowModuleFile).lexically_normal().string();
+}
+
+// The window host's module: beside the program in the pack folder, else in an installed system's
+// folder for it (lib/kuv/ beside bin/). The display's libraries are loaded with it.
 WindowEntry OpenWindowModule(std::string& why) {
-  std::string path = ProgramFolder() + "/" + WindowModuleFile;
+  std::string beside = ModuleIn(ProgramFolder());
+  std::string installed = ModuleIn(ProgramFolder() + "/" + KUV_MODULE_FROM_PROGRAMS);
+  const std::string& path = access(beside.c_str(), F_OK) == 0 ? beside : installed;
   if (access(path.c_str(), F_OK) != 0) {
-    why = std::string("there is no window host (") + WindowModuleFile + ") beside the program";
+    why = "there is no window host (" + Printable(beside) + " or " + Printable(installed) + ")";
     return nullptr;
   }
   void* module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
@@ -103,10 +113,12 @@ int RunOnUserHost(void (*program)(), const std::optional<StartProblem>& problem)
       why = NoDisplay();
     }
     if (!TerminalThere()) {
-      std::fprintf(stderr, "%s, and there is no terminal to run on.\n", why.c_str());
+      std::fprintf(stderr, "%s: %s, and there is no terminal to run on.\n",
+                   program_invocation_short_name, why.c_str());
       return 1;
     }
-    std::fprintf(stderr, "%s; using the terminal.\n", why.c_str());
+    std::fprintf(stderr, "%s: %s; using the terminal.\n", program_invocation_short_name,
+                 why.c_str());
   }
   return RunOnTerminal(program);
 }

@@ -7,9 +7,11 @@ using namespace kuv;
 
 std::string ArtFilePath = ArtFileName;
 
-std::string LocateArtFile(std::string_view name, std::string_view programFolder) {
+std::string LocateArtFile(std::string_view name, std::span<const std::string> folders) {
   if (FileExists(name)) return std::string(name);
-  std::string beside = std::string(programFolder) + "/" + std::string(name);
-  if (FileExists(beside)) return beside;
+  for (const std::string& folder : folders) {
+    std::string there = folder + "/" + std::string(name);
+    if (FileExists(there)) return there;
+  }
   return std::string(name);
 }

@@ -1,5 +1,6 @@
 // Where newsview finds the month's art file.
 #pragma once
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -8,6 +9,6 @@
 extern std::string ArtFilePath;
 
 // The name in the current folder when a file of that name (in any case) is there, as on DOS;
-// otherwise the one in programFolder when it is there; otherwise the name itself, so that opening
-// it reports the file missing.
-std::string LocateArtFile(std::string_view name, std::string_view programFolder);
+// otherwise the one in the first of the folders that has it (the program's own, then an installed
+// system's data folder); otherwise the name itself, so that opening it reports the file missing.
+std::string LocateArtFile(std::string_view name, std::span<const std::string> folders);

@@ -1,5 +1,6 @@
 #include <cstdio>
 #include <ctime>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -20,7 +21,7 @@ constexpr CommandLine Usage = {
     "newsview",
     "The KuV newsletter viewer: the month's news, then the featured ANSI art of the month.\n"
     "ART-FILE is 1194aotm.kuv by default: the one in the current folder, else the one beside\n"
-    "the program.",
+    "the program, else the installed one in share/kuv.",
     "[ART-FILE]",
     1,
     {},
@@ -35,7 +36,11 @@ int main(int argc, char** argv) {
   if (status >= 0) return status;
   std::optional<pc::StartProblem> problem;
   if (operands.empty()) {
-    ArtFilePath = LocateArtFile(ArtFileName, ProgramFolder());
+    // Beside the program in the pack folder, else in an installed system's share/kuv/.
+    const std::string folders[] = {
+        ProgramFolder(),
+        std::filesystem::path(ProgramFolder() + "/" + KUV_DATA_FROM_PROGRAMS).lexically_normal()};
+    ArtFilePath = LocateArtFile(ArtFileName, folders);
   } else {
     // A file the user named is checked before the news plays, not a hundred seconds later.
     ArtFilePath = operands[0];

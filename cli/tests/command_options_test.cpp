@@ -60,17 +60,25 @@ TEST(CommandOptions, ValuesSwitchesAndOperands) {
   }
 }
 
+// The short forms as the long ones; the help names both, and every option.
 TEST(CommandOptions, HelpAndVersionPrintAndEndWithSuccess) {
-  Outcome help = Read({"--help", "--bogus"});
-  EXPECT_EQ(help.status, 0);
-  EXPECT_EQ(help.err, "");
-  EXPECT_EQ(help.out.rfind("Usage: prog [OPTION]... [FILE]\nDoes a thing.\n", 0), 0u) << help.out;
-  for (const char* line : {"--folder DIR", "where to work", "--quiet", "--help", "--version"})
-    EXPECT_NE(help.out.find(line), std::string::npos) << line;
-
-  Outcome version = Read({"--version"});
-  EXPECT_EQ(version.status, 0);
-  EXPECT_EQ(version.out, "prog (KuV release pack) " + std::string(PackVersion()) + "\n");
+  for (const char* asked : {"--help", "-h"}) {
+    SCOPED_TRACE(asked);
+    Outcome help = Read({asked, "--bogus"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_EQ(help.err, "");
+    EXPECT_EQ(help.out.rfind("Usage: prog [OPTION]... [FILE]\nDoes a thing.\n", 0), 0u)
+        << help.out;
+    for (const char* line :
+         {"--folder DIR", "where to work", "--quiet", "-h, --help", "-V, --version"})
+      EXPECT_NE(help.out.find(line), std::string::npos) << line;
+  }
+  for (const char* asked : {"--version", "-V"}) {
+    SCOPED_TRACE(asked);
+    Outcome version = Read({asked});
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out, "prog (KuV release pack) " + std::string(PackVersion()) + "\n");
+  }
   EXPECT_FALSE(PackVersion().empty());
 }
 
@@ -79,6 +87,7 @@ TEST(CommandOptions, MistakesGetOneLineAndStatusTwo) {
   const std::vector<std::string> mistakes[] = {
       {"--bogus"},    {"-x"},        {"--folder"},         {"--quiet=yes"},
       {"one", "two"}, {"--help=me"}, {"--\x1b]0;owned\a"}, {"one", "\x1b[2J"},
+      {"-V=1"},       {"-v"},
   };
   for (const auto& words : mistakes) {
     SCOPED_TRACE(words[0]);

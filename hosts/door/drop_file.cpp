@@ -83,7 +83,8 @@ class DropLines {
   size_t Count() const { return lines_.size(); }
   bool Enough(DropFileKind kind, size_t needed, std::string_view last) {
     if (lines_.size() >= needed) return true;
-    problem_ = "it has " + std::to_string(lines_.size()) + " lines, and a " +
+    problem_ = "it has " + std::to_string(lines_.size()) +
+               (lines_.size() == 1 ? " line" : " lines") + ", and a " +
                std::string(DropFileKindName(kind)) + " file has " +
                (kind == DropFileKind::Door32Sys ? "" : "at least ") + std::to_string(needed) +
                " (the last is the " + std::string(last) + ")";

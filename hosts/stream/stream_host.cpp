@@ -418,7 +418,8 @@ int RunThenClose(StreamHost& host, void (*program)()) {
     return result.exitCode;
   } catch (const std::exception& error) {
     host.Close();
-    std::fprintf(stderr, "The program stopped on an internal error: %s\n", error.what());
+    std::fprintf(stderr, "%s: stopped on an internal error: %s\n", program_invocation_short_name,
+                 error.what());
     return 1;
   }
 }

@@ -102,21 +102,21 @@ class TerminalHost : public StreamHost {
 
 bool TerminalHost::Open(std::string& problem) {
   if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
-    problem = "This program draws its screens in a terminal; start it from one.";
+    problem = "it draws its screens in a terminal; start it from one";
     return false;
   }
   // A dumb terminal shows escape sequences as text: the screens would be a page of noise.
   if (EnvironmentText("TERM") == "dumb") {
     problem =
-        "This program needs a terminal that can show its screens (colours and cursor moves), and "
-        "TERM=dumb says this one cannot; start it from one that can.";
+        "it needs a terminal that can show its screens (colours and cursor moves), and "
+        "TERM=dumb says this one cannot; start it from one that can";
     return false;
   }
   // An open of its own, so that non-blocking output does not change the shell's descriptor.
   const char* name = ttyname(STDOUT_FILENO);
   tty_ = name != nullptr ? open(name, O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC) : -1;
   if (tty_ < 0 || tcgetattr(tty_, &saved_) != 0) {
-    problem = std::string("Cannot open the terminal: ") + std::strerror(errno) + ".";
+    problem = std::string("cannot open the terminal: ") + std::strerror(errno);
     if (tty_ >= 0) close(tty_);
     tty_ = -1;
     return false;
@@ -288,7 +288,7 @@ int RunOnTerminal(void (*program)()) {
   TerminalHost host;
   std::string problem;
   if (!host.Open(problem)) {
-    std::fprintf(stderr, "%s\n", problem.c_str());
+    std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, problem.c_str());
     return 1;
   }
   if (!host.WaitForSize()) {

@@ -1,6 +1,7 @@
 #include "hosts/window/window_host.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -298,7 +299,7 @@ int RunInWindow(void (*program)()) {
   try {
     host.emplace();
   } catch (const std::runtime_error& failure) {
-    std::fprintf(stderr, "%s\n", failure.what());
+    std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, failure.what());
     SDL_Quit();
     return NoWindow;
   }
@@ -309,7 +310,7 @@ int RunInWindow(void (*program)()) {
     if (!result.brokeOff) host->ShowUntilDismissed();
     code = result.exitCode;
   } catch (const std::runtime_error& failure) {
-    std::fprintf(stderr, "%s\n", failure.what());
+    std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, failure.what());
     code = 1;
   }
   host.reset();

@@ -17,36 +17,54 @@ namespace {
 namespace fs = std::filesystem;
 
 // The current folder comes first, as on DOS; the copy beside the program stands in when the
-// current folder has none; with neither, the bare name, for opening to report it missing.
-TEST(ArtLocation, CurrentFolderFirstThenBesideTheProgram) {
+// current folder has none, and an installed system's data folder after it; with none, the bare
+// name, for opening to report it missing.
+TEST(ArtLocation, CurrentFolderFirstThenBesideTheProgramThenTheDataFolder) {
   pc::TemporaryFolder folder;
   fs::create_directory("program");
-  const std::string beside = (folder.Path() / "program").string();
+  fs::create_directory("data");
+  const std::string folders[] = {(folder.Path() / "program").string(),
+                                 (folder.Path() / "data").string()};
+  const std::string& beside = folders[0];
+  const std::string& data = folders[1];
   struct Case {
     const char* what;
     const char* inCurrent;      // the name the art has here, or "dir": a folder of its name
     const char* besideProgram;  // the same beside the program
+    const char* inData;         // the same in the data folder
     std::string expected;
   } cases[] = {
-      {"in both", "1194aotm.kuv", "1194aotm.kuv", "1194aotm.kuv"},
-      {"only here, in another case", "1194AOTM.KUV", nullptr, "1194aotm.kuv"},
-      {"only beside the program", nullptr, "1194aotm.kuv", beside + "/1194aotm.kuv"},
-      {"beside the program in another case", nullptr, "1194Aotm.Kuv", beside + "/1194aotm.kuv"},
-      {"a folder here is not the file", "dir", "1194aotm.kuv", beside + "/1194aotm.kuv"},
-      {"nowhere", nullptr, nullptr, "1194aotm.kuv"},
+      {"in all", "1194aotm.kuv", "1194aotm.kuv", "1194aotm.kuv", "1194aotm.kuv"},
+      {"only here, in another case", "1194AOTM.KUV", nullptr, nullptr, "1194aotm.kuv"},
+      {"beside the program and in the data folder", nullptr, "1194aotm.kuv", "1194aotm.kuv",
+       beside + "/1194aotm.kuv"},
+      {"beside the program in another case", nullptr, "1194Aotm.Kuv", nullptr,
+       beside + "/1194aotm.kuv"},
+      {"a folder here is not the file", "dir", "1194aotm.kuv", nullptr, beside + "/1194aotm.kuv"},
+      {"only in the data folder", nullptr, nullptr, "1194aotm.kuv", data + "/1194aotm.kuv"},
+      {"a folder beside the program is not the file", nullptr, "dir", "1194aotm.kuv",
+       data + "/1194aotm.kuv"},
+      {"nowhere", nullptr, nullptr, nullptr, "1194aotm.kuv"},
+  };
+  // The art of a name in one folder: a file, or with "dir" a folder of the art's name.
+  auto put = [](const fs::path& dir, const char* name) {
+    if (name == nullptr) return;
+    if (std::string_view(name) == "dir") {
+      fs::create_directory(dir / ArtFileName);
+    } else {
+      std::ofstream(dir / name) << "art";
+    }
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    for (const fs::path& dir : {fs::path("."), fs::path("program")})
+    for (const fs::path& dir : {fs::path("."), fs::path("program"), fs::path("data")})
       for (const auto& entry : fs::directory_iterator(dir))
-        if (entry.path().filename() != "program") fs::remove_all(entry.path());
-    if (c.inCurrent != nullptr && std::string_view(c.inCurrent) == "dir") {
-      fs::create_directory(ArtFileName);
-    } else if (c.inCurrent != nullptr) {
-      std::ofstream(c.inCurrent) << "art";
-    }
-    if (c.besideProgram != nullptr) std::ofstream(fs::path("program") / c.besideProgram) << "art";
-    EXPECT_EQ(LocateArtFile(ArtFileName, beside), c.expected);
+        if (entry.path().filename() != "program" && entry.path().filename() != "data")
+          fs::remove_all(entry.path());
+    put(".", c.inCurrent);
+    put("program", c.besideProgram);
+    put("data", c.inData);
+    EXPECT_EQ(LocateArtFile(ArtFileName, folders), c.expected);
   }
 }
 

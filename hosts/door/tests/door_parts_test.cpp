@@ -164,7 +164,7 @@ TEST(DropFile, DoorSysAndDorinfoAreReadByTheirNameOrShape) {
       {"DORINFO1.DEF", Lines({"The Board", "Sysop"}),
        "it has 2 lines, and a DORINFOx.DEF file has at least 12"},
       // A file of no known shape is read as DOOR32.SYS, whose reader says what is wrong.
-      {"drop.txt", Lines({"hello"}), "it has 1 lines, and a DOOR32.SYS file has 11"},
+      {"drop.txt", Lines({"hello"}), "it has 1 line, and a DOOR32.SYS file has 11"},
   };
   for (const Bad& c : bad) {
     SCOPED_TRACE(c.name);
@@ -190,7 +190,7 @@ TEST(DropFile, AFifoAtThePathIsRefusedAtOnce) {
       << problem;
   std::ofstream("DOOR.SYS") << "COM1:\r\n";
   EXPECT_FALSE(LoadDropFile((folder.Path() / "DOOR.SYS").string(), file, problem));
-  EXPECT_NE(problem.find("DOOR.SYS is not a good DOOR.SYS file: it has 1 lines"),
+  EXPECT_NE(problem.find("DOOR.SYS is not a good DOOR.SYS file: it has 1 line,"),
             std::string::npos)
       << problem;
 }

@@ -125,7 +125,8 @@ TEST(WindowProgram, DisplayWithoutServerAndNoTerminalEndsWithAClearMessage) {
   Ended ended = RunWithoutTerminal(std::chrono::milliseconds(10'000));
   EXPECT_EQ(ended.code, 1);
   EXPECT_EQ(ended.errors,
-            "cannot open the display " + display + ", and there is no terminal to run on.\n");
+            "applygen: cannot open the display " + display +
+                ", and there is no terminal to run on.\n");
 }
 
 TEST(WindowProgram, DisplayWithoutServerFallsBackToTheTerminal) {
@@ -226,7 +227,8 @@ TEST(WindowProgram, UnknownHostNameGetsAWarning) {
   Ended ended = RunWithoutTerminal(std::chrono::milliseconds(10'000));
   std::string firstLine = ended.errors.substr(0, ended.errors.find('\n') + 1);
   EXPECT_EQ(firstLine,
-            "Unknown KUV_HOST \"vga?[2J\" (terminal, window or door); choosing the host itself.\n");
+            "applygen: unknown KUV_HOST \"vga?[2J\" (terminal, window or door); choosing the "
+            "host itself.\n");
 }
 
 }  // namespace
