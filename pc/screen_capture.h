@@ -7,7 +7,8 @@
 #include <bitset>
 #include <cstdint>
 
-#include "pc/machine.h"
+#include "pc/vga_colour.h"
+#include "pc/video.h"
 
 namespace pc {
 
