@@ -143,9 +143,12 @@ void ScreenCapture::Update() {
       int last = columns - 1;
       while (same(last)) --last;
       for (int column = first; column <= last; ++column) {
-        --attributeCells_[was[column * 2 + 1]];
-        ++attributeCells_[now[column * 2 + 1]];
-        ShowCell(row * columns + column, now[column * 2], now[column * 2 + 1]);
+        uint8_t before = was[column * 2 + 1];
+        uint8_t after = now[column * 2 + 1];
+        --attributeCells_[before];
+        ++attributeCells_[after];
+        blinkBitCells_[row] += (after >> 7) - (before >> 7);
+        ShowCell(row * columns + column, now[column * 2], after);
       }
       std::memcpy(was + first * 2, now + first * 2, static_cast<size_t>(last - first + 1) * 2);
       pending_.rows[row].Add(first, last);
@@ -176,9 +179,12 @@ void ScreenCapture::ReadWhole() {
   std::copy_n(VideoMemory, cells * 2, memory_.begin());
   std::copy(Dac(), Dac() + DacBytes, screen_.dac.begin());
   attributeCells_.fill(0);
+  blinkBitCells_.fill(0);
   for (int i = 0; i < cells; ++i) {
-    ++attributeCells_[memory_[i * 2 + 1]];
-    ShowCell(i, memory_[i * 2], memory_[i * 2 + 1]);
+    uint8_t attribute = memory_[i * 2 + 1];
+    ++attributeCells_[attribute];
+    blinkBitCells_[i / screen_.columns] += attribute >> 7;
+    ShowCell(i, memory_[i * 2], attribute);
   }
   FindBlink();
   ReadCursor();
@@ -231,17 +237,27 @@ void ScreenCapture::FindBlink() {
 
 void ScreenCapture::FlipBlinkPhase() {
   blinkVisible_ = !blinkVisible_;
-  bool any = false;
-  for (int attribute = 0x80; attribute < 256 && !any; ++attribute)
-    any = attributeCells_[attribute] > 0;
-  if (!any || IsGraphicsMode()) return;
+  // The colours of the attributes with the blink bit in the new phase, found once for the flip;
+  // an attribute whose foreground is its background shows alike in both.
+  std::array<CellColours, 128> colours;
+  std::bitset<128> flips;
+  for (int attribute = 0x80; attribute < 256; ++attribute) {
+    if (attributeCells_[attribute] == 0) continue;
+    auto blinking = static_cast<uint8_t>(attribute);
+    colours[attribute - 0x80] = ColoursOf(blinking, blinkVisible_);
+    flips[attribute - 0x80] =
+        colours[attribute - 0x80].foreground != ColoursOf(blinking, !blinkVisible_).foreground;
+  }
+  if (flips.none()) return;
   int columns = screen_.columns;
   for (int row = 0; row < ScreenRows; ++row) {
+    if (blinkBitCells_[row] == 0) continue;
     for (int column = 0; column < columns; ++column) {
       int i = row * columns + column;
       uint8_t attribute = memory_[i * 2 + 1];
-      if ((attribute & 0x80) == 0) continue;
-      ShowCell(i, memory_[i * 2], attribute);
+      if (attribute < 0x80 || !flips[attribute - 0x80]) continue;
+      screen_.cells[i].foreground = colours[attribute - 0x80].foreground;
+      screen_.cells[i].background = colours[attribute - 0x80].background;
       pending_.rows[row].Add(column, column);
     }
   }

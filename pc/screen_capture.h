@@ -137,6 +137,8 @@ class ScreenCapture {
   // Video memory as the last capture read it, and how many cells of each attribute it holds.
   std::array<uint8_t, 80 * ScreenRows * 2> memory_{};
   std::array<uint16_t, 256> attributeCells_{};
+  // How many cells of each row have an attribute with the blink bit.
+  std::array<int, ScreenRows> blinkBitCells_{};
   ScreenChanges pending_;
 };
 

@@ -30,11 +30,13 @@ RowSpans TerminalFramer::Update(const ShownScreen& screen, const ScreenChanges& 
                                 TerminalFrame& frame) {
   frame.colourNumbers = colourNumbers_;
   bool recoloured = false;
-  for (int entry = 0; entry < 256; ++entry) {
-    if (!changes.all && !changes.entries[static_cast<size_t>(entry)]) continue;
-    Rgb colour = ColourOf(screen, static_cast<uint8_t>(entry));
-    recoloured = recoloured || colour != colours_[entry];
-    colours_[entry] = colour;
+  if (changes.all || changes.entries.any()) {
+    for (int entry = 0; entry < 256; ++entry) {
+      if (!changes.all && !changes.entries[static_cast<size_t>(entry)]) continue;
+      Rgb colour = ColourOf(screen, static_cast<uint8_t>(entry));
+      recoloured = recoloured || colour != colours_[entry];
+      colours_[entry] = colour;
+    }
   }
   // A colour that changed shows in cells anywhere on the screen: a fade changes them all.
   bool everyCell = changes.all || recoloured;
