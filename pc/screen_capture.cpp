@@ -229,9 +229,9 @@ void ScreenCapture::FindBlink() {
   screen_.blinks = false;
   for (int attribute = 0x80; attribute < 256 && !screen_.blinks; ++attribute) {
     auto shown = static_cast<uint8_t>(attribute);
-    screen_.blinks = attributeCells_[shown] > 0 &&
-                     AttributeBlinks(shown, blinkVisible_,
-                                     ColoursOf(shown, blinkVisible_).foreground, Dac());
+    screen_.blinks =
+        attributeCells_[shown] > 0 &&
+        AttributeBlinks(shown, blinkVisible_, ColoursOf(shown, blinkVisible_).foreground, Dac());
   }
 }
 
@@ -265,7 +265,8 @@ void ScreenCapture::FlipBlinkPhase() {
 
 bool ScreenChanges::Any() const {
   if (all || cursor || entries.any()) return true;
-  return std::any_of(rows.begin(), rows.end(), [](const ColumnSpan& span) { return !span.Empty(); });
+  return std::any_of(rows.begin(), rows.end(),
+                     [](const ColumnSpan& span) { return !span.Empty(); });
 }
 
 void ScreenChanges::Add(const ScreenChanges& more) {

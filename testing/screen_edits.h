@@ -44,10 +44,12 @@ inline const std::vector<ScreenEdit>& ScreenEdits() {
       {"one cell", [] { PutCell(7, 4, 'Q', 0x4E); }, 0, true},
       {"a cell written as it was", [] { PutCell(1, 0, CellAt(1, 0)[0], CellAt(1, 0)[1]); }, 0,
        false},
-      {"a row's cells far apart", [] {
+      {"a row's cells far apart",
+       [] {
          PutCell(0, 9, 'a', 0x1F);
          PutCell(79, 9, 'z', 0x2F);
-       }, 0, true},
+       },
+       0, true},
       {"a scroll", [] { ScrollUp(1, 0x17, 0, 0, ScreenRows - 1, 79); }, 0, true},
       {"a window scrolled", [] { ScrollUp(2, 0x20, 5, 10, 15, 60); }, 0, true},
       {"a palette entry", [] { SetDacEntry(1, 63, 0, 0); }, 0, true},

@@ -272,9 +272,9 @@ void FrameEncoder::Encode(const TerminalFrame& frame, const RowSpans& changed, s
     everyRow(0, rows_ - 1);
     valid_ = true;
   } else if (std::optional<Scroll> scroll =
-                 RowMoved(changedRows) ? FindScroll(wanted_, sent_, dialect_->modernControls,
-                                                    terminalRows_, rows_)
-                                       : std::nullopt) {
+                 RowMoved(changedRows)
+                     ? FindScroll(wanted_, sent_, dialect_->modernControls, terminalRows_, rows_)
+                     : std::nullopt) {
     SendScroll(*scroll, out);
     everyRow(scroll->top, scroll->bottom);
   } else if (changedCells > ClearCost) {

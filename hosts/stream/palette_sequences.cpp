@@ -88,7 +88,8 @@ uint16_t PaletteSender::Update(const ShownScreen& screen, const TerminalFrame& f
   if (lookFurther) {
     std::array<bool, 16> anywhere{};
     for (const TerminalCell& cell : frame.cells) MarkShown(cell, anywhere);
-    for (int index = 0; index < 16; ++index) shown[index] = anywhere[index] && (shown[index] || recoloured[index]);
+    for (int index = 0; index < 16; ++index)
+      shown[index] = anywhere[index] && (shown[index] || recoloured[index]);
   }
   uint16_t sent = 0;
   for (int index = 0; index < 16; ++index) {

@@ -7,9 +7,9 @@
 #include <string>
 #include <string_view>
 
-#include "pc/screen_capture.h"
 #include "hosts/stream/colour.h"
 #include "hosts/stream/frame_encoder.h"
+#include "pc/screen_capture.h"
 
 namespace pc {
 

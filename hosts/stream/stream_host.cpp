@@ -171,9 +171,7 @@ void StreamHost::InvalidateShown() {
   wholeFrame_ = true;
 }
 
-bool StreamHost::StatusShows() {
-  return !status_.empty() && !finishing_ && Now() < statusUntil_;
-}
+bool StreamHost::StatusShows() { return !status_.empty() && !finishing_ && Now() < statusUntil_; }
 
 bool StreamHost::NoteShows() {
   return viewRows_ < TerminalRows && !finishing_ && Now() < noteUntil_;

@@ -13,14 +13,14 @@
 #include <utility>
 #include <vector>
 
-#include "pc/host.h"
-#include "pc/program.h"
-#include "pc/screen_capture.h"
 #include "hosts/stream/frame_encoder.h"
 #include "hosts/stream/key_decoder.h"
 #include "hosts/stream/palette_sequences.h"
 #include "hosts/stream/screen_frame.h"
 #include "hosts/stream/tty_writer.h"
+#include "pc/host.h"
+#include "pc/program.h"
+#include "pc/screen_capture.h"
 
 namespace pc {
 

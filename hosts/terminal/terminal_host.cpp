@@ -158,11 +158,12 @@ void TerminalHost::EnterRawMode() {
 }
 
 std::string TerminalHost::ModesBack() const {
-  return "\x1b[?2026l\x1b[0m" + savedCursorStyle_ + "\x1b[?25h" +
-         std::string(PaletteResetBytes());
+  return "\x1b[?2026l\x1b[0m" + savedCursorStyle_ + "\x1b[?25h" + std::string(PaletteResetBytes());
 }
 
-void TerminalHost::UpdateFatalRestore() { PrepareFatalRestore(tty_, &saved_, "\x18" + ModesBack()); }
+void TerminalHost::UpdateFatalRestore() {
+  PrepareFatalRestore(tty_, &saved_, "\x18" + ModesBack());
+}
 
 StartupReplies TerminalHost::AskTerminal() {
   Send(StartupQuestions());

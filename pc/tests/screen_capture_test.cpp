@@ -45,7 +45,8 @@ TEST(ScreenCapture, BlinksOnlyWhereTheOtherPhaseShowsAnotherColour) {
         ShownScreen screen = CaptureScreen(frame);
         EXPECT_EQ(screen.blinks, c.blinks) << c.what << ", frame " << frame;
         EXPECT_EQ(screen.NextChange(), c.blinks ? frame + 16 : NoFrame) << c.what;
-        EXPECT_EQ(ScreenCapture().NextChange(frame), screen.NextChange()) << c.what << ", uncaptured";
+        EXPECT_EQ(ScreenCapture().NextChange(frame), screen.NextChange())
+            << c.what << ", uncaptured";
       }
     });
   }
@@ -82,11 +83,11 @@ TEST(ScreenCapture, CellsAndCursorAsTheFrameShowsThem) {
     ShownScreen hidden = CaptureScreen(0);
     EXPECT_FALSE(hidden.cursorOn);
     EXPECT_FALSE(hidden.cursorShown);
-    EXPECT_EQ(ScreenCapture().NextChange(0), NoFrame) << "a hidden cursor and no blink bit change nothing";
+    EXPECT_EQ(ScreenCapture().NextChange(0), NoFrame)
+        << "a hidden cursor and no blink bit change nothing";
     EXPECT_EQ(hidden.cursorShape, HiddenCursor) << "the shape is kept for a host that sets its own";
   });
 }
-
 
 TEST(ScreenCapture, AKeptCaptureShowsWhatAWholeOneDoesAndSaysWhereItChanged) {
   for (const test::ScreenEdit& edit : test::ScreenEdits()) {
@@ -122,10 +123,9 @@ TEST(ScreenCapture, AKeptCaptureShowsWhatAWholeOneDoesAndSaysWhereItChanged) {
                                                   before.Colour(static_cast<uint8_t>(entry)))
             << "entry " << entry;
       }
-      bool cursorSame = after.cursorShown == before.cursorShown &&
-                        after.cursorColumn == before.cursorColumn &&
-                        after.cursorRow == before.cursorRow &&
-                        after.cursorShape == before.cursorShape;
+      bool cursorSame =
+          after.cursorShown == before.cursorShown && after.cursorColumn == before.cursorColumn &&
+          after.cursorRow == before.cursorRow && after.cursorShape == before.cursorShape;
       EXPECT_TRUE(changes.cursor || cursorSame);
       ScreenChanges again;
       capture.Take(edit.frame, again);

@@ -4,11 +4,11 @@
 
 #include <string>
 
-#include "pc/cp437.h"
 #include "hosts/headless/headless_host.h"
-#include "pc/machine.h"
 #include "hosts/stream/frame_encoder.h"
 #include "hosts/stream/screen_frame.h"
+#include "pc/cp437.h"
+#include "pc/machine.h"
 #include "pc/screen_capture.h"
 
 namespace {

@@ -88,10 +88,10 @@ TEST(ScreenChanges, EachEditShowsOnTheTerminalAsAWholeRepaintDoes) {
   };
   for (const Terminal& terminal : terminals) {
     for (const test::ScreenEdit& edit : test::ScreenEdits()) {
-      SCOPED_TRACE(testing::Message() << "depth " << static_cast<int>(terminal.depth)
-                                      << ", palette " << static_cast<int>(terminal.palette)
-                                      << (terminal.keepsDrawnColours ? ", xterm" : "") << ", "
-                                      << edit.what);
+      SCOPED_TRACE(testing::Message()
+                   << "depth " << static_cast<int>(terminal.depth) << ", palette "
+                   << static_cast<int>(terminal.palette)
+                   << (terminal.keepsDrawnColours ? ", xterm" : "") << ", " << edit.what);
       HeadlessHost host;
       host.RunSteps([&] {
         test::BusyScreen();
