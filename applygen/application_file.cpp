@@ -16,12 +16,8 @@ constexpr int AliasPrefixLength = 4;
 File Claim;
 // Held while the working name is chosen and created.
 File FolderNames;
-bool Opened = false;
 
 constexpr std::string_view LineEnd = "\r\n";
-// Numbered working names tried when a live run holds this one, as the earlier applications'
-// extensions go.
-constexpr long LastWorkingNumber = 999;
 
 // DOS closes a program's files however it ends; so does this step, which also leaves the
 // state clean for the next run in the same process. An application without a record (the
@@ -34,7 +30,6 @@ void CloseOnExit() {
     Application.removedEmpty = true;
   }
   CloseQuietly(Claim);
-  Opened = false;
 }
 
 // An earlier application under the working name (its rename skipped or refused) is never
@@ -45,7 +40,7 @@ void CloseOnExit() {
 void KeepEarlierApplication(std::string_view name) {
   if (HolderOf(name) != NameHolder::Other) return;
   std::string_view stem = name.substr(0, name.find('.'));
-  for (int number = 1; number <= 999; ++number) {
+  for (int number = 1; number <= LastNumber; ++number) {
     ShortString keptAs = MakeShortString(stem);
     Append(keptAs, '.');
     for (int unit : {100, 10, 1}) Append(keptAs, static_cast<char>('0' + number / unit % 10));
@@ -67,7 +62,7 @@ void KeepEarlierApplication(std::string_view name) {
 void CreateUnderAFreeWorkingName(std::string_view name) {
   ShortString own = NodeWorkingName(name);
   KeepEarlierApplication(View(own));
-  for (long number = 0; number <= LastWorkingNumber; ++number) {
+  for (long number = 0; number <= LastNumber; ++number) {
     ShortString candidate = number == 0 ? own : NumberedWorkingName(name, number);
     if (number > 0 && View(candidate) == View(own)) continue;
     if (CreateIfFree(Application.file, View(candidate))) {
@@ -81,7 +76,8 @@ void CreateUnderAFreeWorkingName(std::string_view name) {
 }  // namespace
 
 void CreateApplicationFile(std::string_view name) {
-  if (!Opened) AddExitStep(CloseOnExit);
+  // The claim is open from a create until the exit step closes it: the step is added once a run.
+  if (!IsOpen(Claim)) AddExitStep(CloseOnExit);
   CloseQuietly(Application.file);
   CloseQuietly(Claim);
   Application = {};
@@ -93,7 +89,6 @@ void CreateApplicationFile(std::string_view name) {
   Lock(Claim);
   CloseQuietly(FolderNames);
   Application.created = true;
-  Opened = true;
 }
 
 void WriteRecord(std::string_view label, const ShortString& answer, std::string_view tail) {
@@ -110,8 +105,6 @@ void WriteRecord(std::string_view label, const ShortString& answer, std::string_
 }
 
 void WriteEmptyLine() { Write(Application.file, LineEnd.data(), LineEnd.size()); }
-
-bool ApplicationFileOpened() { return Opened; }
 
 void CloseApplicationFile() {
   if (IsOpen(Application.file)) Close(Application.file);

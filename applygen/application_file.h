@@ -50,6 +50,4 @@ void WriteRecord(std::string_view label, const kuv::ShortString& answer,
 void WriteEmptyLine();
 // Takes the first four characters of the alias, or the whole of a shorter one.
 void KeepAliasPrefix(const kuv::ShortString& alias);
-// The application file was created in this run.
-bool ApplicationFileOpened();
 void CloseApplicationFile();

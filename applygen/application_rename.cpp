@@ -16,9 +16,6 @@ namespace {
 // What follows the alias prefix in the final name, by role.
 constexpr std::string_view Suffixes[RoleCount] = {"ansi.kuv", "code.kuv", "VGRI.kuv", "comp.kuv",
                                                   "dist.kuv", "cour.kuv", "sket.kuv"};
-// The numbered names a door tries when the final name is taken, as the earlier applications'
-// extensions go.
-constexpr int LastNumberedName = 999;
 
 // Only these reach the command line: nothing the interpreter could read as a separator, a
 // switch, a wildcard or a redirection.
@@ -74,7 +71,7 @@ void RenameApplicationFile(int role) {
   // Callers on other nodes apply into the same folder: a door's application takes the first free
   // numbered name instead. Another caller may take that name between the look and the rename:
   // the next number is tried then.
-  for (int number = 1; CallerNode() > 0 && number <= LastNumberedName &&
+  for (int number = 1; CallerNode() > 0 && number <= LastNumber &&
                        Application.renaming == Renaming::NameTaken;
        ++number) {
     ShortString numbered = NumberedName(View(finalName), number);

@@ -59,7 +59,7 @@ void ApplygenProgram() {
   }
 
   SetCursorShape(HiddenCursor);
-  if (ApplicationFileOpened()) {
+  if (Application.created) {
     CloseApplicationFile();
     RenameApplicationFile(SelectedRole);
   }

@@ -7,6 +7,10 @@
 
 #include "toolkit/short_string.h"
 
+// The numbers these names are given, 1 up to this: as many as an earlier application's numbered
+// extension has (.001 to .999).
+inline constexpr int LastNumber = 999;
+
 // The name with number in its stem: the stem cut short enough for the number's digits (at most
 // 7) to follow it within eight characters, then the extension. "Abcdcour.kuv" with 3 is
 // "Abcdcou3.kuv", with 123 "Abcdc123.kuv".

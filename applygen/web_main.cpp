@@ -1,10 +1,11 @@
 // applygen on its page: the application it writes is offered for download under the name it has
 // when the program ends, as the application or, when the run ended before its end, as the answers
 // so far.
+#include "applygen/web_main.h"
+
 #include <string>
 
 #include "hosts/web/web_host.h"
-#include "pack/site/page_programs.h"
 #include "toolkit/checked_file.h"
 #include "applygen/application_file.h"
 #include "applygen/flow.h"

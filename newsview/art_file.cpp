@@ -4,8 +4,8 @@
 #include <cstdint>
 
 #include "toolkit/checked_file.h"
+#include "toolkit/ansi_renderer.h"
 #include "toolkit/short_string.h"
-#include "newsview/ansi_renderer.h"
 #include "newsview/tick_timer.h"
 
 using namespace kuv;
@@ -67,11 +67,13 @@ void ReadArtLine(ShortString& line) {
 void ShowArtFile(std::string_view path) {
   Reader = {};
   OpenToRead(Reader.file, path);
+  // The attributes and the saved cursor carry from line to line, as far as the file goes.
+  AnsiRenderer renderer;
   ShortString line;
   while (!EndOfArt()) {
     ResetTicks();
     ReadArtLine(line);
-    RenderAnsiLine(line);
+    renderer.RenderLine(line);
     WaitTicks(1);
   }
   Close(Reader.file);

@@ -8,15 +8,10 @@ namespace {
 
 constexpr uint8_t SpinnerCharacters[4] = {'/', '-', '\\', 179};
 
-// The call in progress: StepSpinner and the letter painter read it.
-struct Marquee {
-  int column;
-  int row;
-  int spinnerColour;
-  ShortString text;
-  int phase;
-};
+// The call in progress, its place and spinner colour cut to their low byte: StepSpinner and the
+// letter painter read it.
 Marquee Current;
+int SpinnerPhase;
 
 int LowByte(int value) { return value & 0xFF; }
 
@@ -31,9 +26,9 @@ void PaintLetter(int k, int colour) {
 // Turns the spinner in the cell after the text by one phase.
 void StepSpinner() {
   MoveTo(Current.column + Current.text.length, Current.row);
-  Current.phase = Current.phase % 4 + 1;
+  SpinnerPhase = SpinnerPhase % 4 + 1;
   SetForeground(Current.spinnerColour);
-  WriteChar(SpinnerCharacters[Current.phase - 1]);
+  WriteChar(SpinnerCharacters[SpinnerPhase - 1]);
 }
 
 void PaintLetterAndSpin(int k, int colour) {
@@ -43,17 +38,21 @@ void PaintLetterAndSpin(int k, int colour) {
 
 }  // namespace
 
-void RunMarquee(int column, int row, int edgeColour, int nearColour, int centreColour,
-                int baseColour, int spinnerColour, uint16_t pause, ShortString text) {
-  int edge = LowByte(edgeColour);
-  int nearby = LowByte(nearColour);
-  int centre = LowByte(centreColour);
-  int base = LowByte(baseColour);
-  Current = {LowByte(column), LowByte(row), LowByte(spinnerColour), text, 1};
+void RunMarquee(const Marquee& marquee) {
+  int edge = LowByte(marquee.edgeColour);
+  int nearby = LowByte(marquee.nearColour);
+  int centre = LowByte(marquee.centreColour);
+  int base = LowByte(marquee.baseColour);
+  uint16_t pause = marquee.pause;
+  Current = marquee;
+  Current.column = LowByte(marquee.column);
+  Current.row = LowByte(marquee.row);
+  Current.spinnerColour = LowByte(marquee.spinnerColour);
+  SpinnerPhase = 1;
   MoveTo(Current.column, Current.row);
   SetForeground(base);
-  WriteText(text);
-  int steps = text.length - 2;
+  WriteText(Current.text);
+  int steps = Current.text.length - 2;
   if (steps < 1) {
     // Nothing moves: sleep until a key waits.
     WaitForKey();

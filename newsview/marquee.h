@@ -5,7 +5,18 @@
 
 #include "toolkit/short_string.h"
 
-// Returns as soon as a key waits and leaves the key unread. Numbers are used as their low byte,
-// but for pause, in milliseconds.
-void RunMarquee(int column, int row, int edgeColour, int nearColour, int centreColour,
-                int baseColour, int spinnerColour, uint16_t pause, kuv::ShortString text);
+// Where the marquee runs and how it looks. Numbers are used as their low byte, but for pause.
+struct Marquee {
+  int column;  // the text's first letter, 1-based
+  int row;
+  int edgeColour;    // the highlight's first and last letters
+  int nearColour;    // the letters beside its centre
+  int centreColour;  // the highlight's middle letter
+  int baseColour;    // the letters outside the highlight
+  int spinnerColour;
+  uint16_t pause;  // after each step, in milliseconds
+  kuv::ShortString text;
+};
+
+// Returns as soon as a key waits and leaves the key unread.
+void RunMarquee(const Marquee& marquee);

@@ -2,7 +2,6 @@
 
 #include "toolkit/console.h"
 #include "toolkit/fader.h"
-#include "newsview/ansi_renderer.h"
 #include "newsview/art_file.h"
 #include "newsview/art_location.h"
 #include "newsview/marquee.h"
@@ -25,7 +24,6 @@ void DrainKeys() {
 
 void NewsviewProgram() {
   InitConsole();
-  InitAnsiRenderer();
   InitFader();
   InstallTickTimer();
   SetVideoMode(3);
@@ -45,7 +43,15 @@ void NewsviewProgram() {
   ShowArtFile(ArtFilePath);
 
   SetBackground(0);
-  RunMarquee(35, 25, 1, 9, 15, 8, 14, 200, MakeShortString("Hit Any Key"));
+  RunMarquee({.column = 35,
+              .row = 25,
+              .edgeColour = 1,
+              .nearColour = 9,
+              .centreColour = 15,
+              .baseColour = 8,
+              .spinnerColour = 14,
+              .pause = 200,
+              .text = MakeShortString("Hit Any Key")});
   DrainKeys();
 
   FadeOut(0);

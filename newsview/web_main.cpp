@@ -1,9 +1,10 @@
 // newsview on its page: the art file is the one the page fetched, named by its one argument.
+#include "newsview/web_main.h"
+
 #include "newsview/art_file.h"
 #include "newsview/art_location.h"
 #include "newsview/newsview.h"
 #include "hosts/web/web_host.h"
-#include "pack/site/page_programs.h"
 
 namespace {
 

@@ -17,7 +17,6 @@
 #include <sstream>
 #include <utility>
 
-#include "newsview/ansi_renderer.h"
 #include "toolkit/console.h"
 #include "hosts/stream/palette_sequences.h"
 #include "pc/cp437.h"
@@ -71,8 +70,6 @@ void BbsScreen::Feed(std::string_view bytes) {
   // SGR 0 gives the terminal's light grey on black.
   NormalAttribute = 7;
   CurrentAttribute = attribute_;
-  BoldOn = bold_;
-  BlinkOn = blink_;
   pending_ += bytes;
   size_t at = 0;
   while (at < pending_.size()) {
@@ -116,8 +113,6 @@ void BbsScreen::Feed(std::string_view bytes) {
   column_ = pc::CursorColumn();
   row_ = pc::CursorRow();
   attribute_ = CurrentAttribute;
-  bold_ = BoldOn;
-  blink_ = BlinkOn;
 }
 
 void BbsScreen::Sequence(std::string_view sequence) {
@@ -140,7 +135,7 @@ void BbsScreen::Sequence(std::string_view sequence) {
   }
   if (AixtermColours(sequence)) return;
   if (sequence[1] != '[') unknownSequences.emplace_back(sequence);
-  RenderAnsiText(MakeShortString(sequence));
+  renderer_.RenderText(MakeShortString(sequence));
 }
 
 // Once aixterm's colours have come, each SGR sets the colours it names wholly, bright or not, as
@@ -164,7 +159,7 @@ bool BbsScreen::AixtermColours(std::string_view sequence) {
     if (code >= 100 && code <= 107) attribute = (attribute & 0x0F) | (8 + pc(code - 100)) << 4;
     CurrentAttribute = static_cast<uint8_t>(attribute);
   }
-  BoldOn = BlinkOn = false;
+  renderer_.boldOn = renderer_.blinkOn = false;
   return true;
 }
 
@@ -208,7 +203,7 @@ void BbsScreen::Character(uint8_t byte) {
     cell[1] = CurrentAttribute;
     return;
   }
-  RenderAnsiText(MakeShortString(std::string_view(reinterpret_cast<const char*>(&byte), 1)));
+  renderer_.RenderText(MakeShortString(std::string_view(reinterpret_cast<const char*>(&byte), 1)));
 }
 
 BbsScreen::Cell BbsScreen::At(int column, int row) const {

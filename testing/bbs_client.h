@@ -12,17 +12,18 @@
 #include <vector>
 
 #include "hosts/headless/headless_host.h"
+#include "toolkit/ansi_renderer.h"
 #include "pc/screen_capture.h"
 
 namespace pc::test {
 
-// A BBS terminal: ANSI-BBS in CP437, drawn by newsview's own ANSI renderer (DOS's rules: wrap at
-// once, clear in the pen's colours) into the video memory of a headless machine. The palette
-// sequences, autowrap, iCE colour, aixterm's bright colours and the question where the cursor is
-// it takes itself; it may be a UTF-8 terminal, which shows each character as the CP437 glyph it
-// looks like. Each screen keeps its own state, and lends
-// it to the machine while it draws, so that several callers and the program's own headless runs
-// can take turns with the one machine.
+// A BBS terminal: ANSI-BBS in CP437, drawn by the toolkit's ANSI renderer, the one newsview
+// shows its art with (DOS's rules: wrap at once, clear in the pen's colours), into the video
+// memory of a headless machine. The palette sequences, autowrap, iCE colour, aixterm's bright
+// colours and the question where the cursor is it takes itself; it may be a UTF-8 terminal, which
+// shows each character as the CP437 glyph it looks like. Each screen keeps its own state, its
+// renderer's among it, and lends it to the machine while it draws, so that several callers and
+// the program's own headless runs can take turns with the one machine.
 class BbsScreen {
  public:
   BbsScreen();
@@ -70,8 +71,7 @@ class BbsScreen {
   int column_ = 0;
   int row_ = 0;
   uint8_t attribute_ = 7;
-  bool bold_ = false;
-  bool blink_ = false;
+  kuv::AnsiRenderer renderer_;
   std::string pending_;  // a sequence not yet complete
   std::string character_;  // a UTF-8 character not yet complete
 };

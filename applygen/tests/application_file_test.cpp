@@ -69,11 +69,11 @@ TEST_F(ApplicationFileTest, RecordIsOneLineCutTo255ThenAnEmptyLine) {
   }
 }
 
-bool OpenedBefore, OpenedAfter;
+bool CreatedBefore, CreatedAfter;
 void CreateOverAnEarlierFile() {
-  OpenedBefore = ApplicationFileOpened();
+  CreatedBefore = Application.created;
   CreateApplicationFile("ANSIAPP.KUV");
-  OpenedAfter = ApplicationFileOpened();
+  CreatedAfter = Application.created;
   WriteRecord("Their Alias:       ", MakeShortString("Second"));
 }
 
@@ -84,8 +84,8 @@ TEST_F(ApplicationFileTest, CreatingKeepsAnEarlierFileOfThatNameUnderANumberedNa
   std::ofstream("ansiapp.kuv") << earlier;
   std::ofstream("ansiapp.001") << "taken";
   EXPECT_EQ(Run(CreateOverAnEarlierFile).exitCode, 0);
-  EXPECT_FALSE(OpenedBefore);
-  EXPECT_TRUE(OpenedAfter);
+  EXPECT_FALSE(CreatedBefore);
+  EXPECT_TRUE(CreatedAfter);
   EXPECT_EQ(Names(), (std::vector<std::string>{"ANSIAPP.002", "ANSIAPP.KUV", "ansiapp.001"}));
   EXPECT_EQ(FileContent("ANSIAPP.002"), earlier);
   EXPECT_EQ(FileContent("ansiapp.001"), "taken");

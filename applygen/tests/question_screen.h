@@ -1,5 +1,6 @@
-// A fixture for the question screen's stages: a fresh working folder for each test, the screen,
-// cursor and attribute as the program flow leaves them, and scripted keys on the headless host.
+// A fixture for the question screen's stages: a fresh working folder for each test, no
+// application yet, the screen, cursor and attribute as the program flow leaves them, and
+// scripted keys on the headless host.
 #pragma once
 #include <gtest/gtest.h>
 
@@ -13,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "applygen/application_file.h"
 #include "toolkit/console.h"
 #include "hosts/headless/headless_host.h"
 #include "testing/temporary_folder.h"
@@ -43,6 +45,7 @@ inline std::vector<uint16_t> Answers(std::initializer_list<std::string_view> ans
 
 inline std::function<void()> Steps;
 inline void ProgramOnQuestionScreen() {
+  Application = {};
   kuv::InitConsole();
   kuv::SetBackground(0);
   kuv::SetForeground(15);

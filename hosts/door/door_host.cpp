@@ -83,8 +83,8 @@ struct DoorSettings {
 class DoorHost : public StreamHost {
  public:
   explicit DoorHost(const DoorSettings& settings)
-      : StreamHost(FrameEncoder(FrameForm{ColourDepth::Ansi16, true, true}),
-                   PaletteSender(PaletteControl::Osc4), DoorReadAhead),
+      : StreamHost(FrameForm{ColourDepth::Ansi16, true, true}, PaletteSender(PaletteControl::Osc4),
+                   DoorReadAhead),
         settings_(settings),
         wire_(settings.telnet) {
     SetTimeAllowed(settings.timeAllowed);

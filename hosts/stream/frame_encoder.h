@@ -38,10 +38,16 @@ struct TerminalFrame {
 
 class FrameEncoder {
  public:
-  explicit FrameEncoder(const FrameForm& form)
-      : form_(form), dialect_(form.ansiBbs ? &AnsiBbsDialect : &XtermDialect) {}
+  explicit FrameEncoder(const FrameForm& form) { SetForm(form); }
   explicit FrameEncoder(ColourDepth depth, bool backgroundErase = false)
       : FrameEncoder(FrameForm{depth, backgroundErase}) {}
+
+  // The form the terminal was found to take, given before the first frame. The encoder changes
+  // in place: a new one assigned over it would first be made whole on the stack, its screens too.
+  void SetForm(const FrameForm& form) {
+    form_ = form;
+    dialect_ = form.ansiBbs ? &AnsiBbsDialect : &XtermDialect;
+  }
 
   // Appends what turns the frame last sent into this one: nothing at all when nothing changed,
   // otherwise the changes inside synchronized-update marks. Where the new frame is the old one

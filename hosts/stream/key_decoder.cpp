@@ -108,7 +108,7 @@ KeyDecoder::KeyDecoder(std::vector<TerminalKeyString> terminalKeys)
 
 void KeyDecoder::Feed(std::string_view bytes, Nanoseconds now, std::vector<KeyEvent>& out) {
   Expire(now, out);
-  for (char c : bytes) Take(static_cast<uint8_t>(c), out);
+  for (char c : bytes) AppendEventsOf(static_cast<uint8_t>(c), out);
   if (!bytes.empty()) lastByte_ = now;
 }
 
@@ -125,12 +125,12 @@ void KeyDecoder::Expire(Nanoseconds now, std::vector<KeyEvent>& out) {
   pendingLength_ = 0;
 }
 
-void KeyDecoder::Take(uint8_t byte, std::vector<KeyEvent>& out) {
+void KeyDecoder::AppendEventsOf(uint8_t byte, std::vector<KeyEvent>& out) {
   if (pendingLength_ > 0) {
     if (Pending(0) == EscByte) {
-      DecodeEscaped(byte, out);
+      AppendEventsOfEscaped(byte, out);
     } else {
-      TakeUtf8(byte, out);
+      AppendEventsOfUtf8(byte, out);
     }
     return;
   }
@@ -150,7 +150,7 @@ void KeyDecoder::Take(uint8_t byte, std::vector<KeyEvent>& out) {
   EmitKey(out, WordsOfBytes().plain[byte]);
 }
 
-void KeyDecoder::DecodeEscaped(uint8_t byte, std::vector<KeyEvent>& out) {
+void KeyDecoder::AppendEventsOfEscaped(uint8_t byte, std::vector<KeyEvent>& out) {
   if (pendingLength_ == 1) {
     if (byte == '[' || byte == 'O') {
       Keep(byte);
@@ -169,7 +169,7 @@ void KeyDecoder::DecodeEscaped(uint8_t byte, std::vector<KeyEvent>& out) {
     }
     // Esc before anything else was the Esc key.
     EmitKey(out, EscKey);
-    Take(byte, out);
+    AppendEventsOf(byte, out);
     return;
   }
   bool csi = Pending(1) == '[';
@@ -195,13 +195,13 @@ void KeyDecoder::DecodeEscaped(uint8_t byte, std::vector<KeyEvent>& out) {
   // Broken off: drop what came so far and read the byte afresh.
   pendingLength_ = 0;
   overlong_ = false;
-  Take(byte, out);
+  AppendEventsOf(byte, out);
 }
 
-void KeyDecoder::TakeUtf8(uint8_t byte, std::vector<KeyEvent>& out) {
+void KeyDecoder::AppendEventsOfUtf8(uint8_t byte, std::vector<KeyEvent>& out) {
   if ((byte & 0xC0) != 0x80) {
     pendingLength_ = 0;
-    Take(byte, out);
+    AppendEventsOf(byte, out);
     return;
   }
   Keep(byte);

@@ -36,9 +36,11 @@ class KeyDecoder {
   Nanoseconds Deadline() const;
 
  private:
-  void Take(uint8_t byte, std::vector<KeyEvent>& out);
-  void DecodeEscaped(uint8_t byte, std::vector<KeyEvent>& out);
-  void TakeUtf8(uint8_t byte, std::vector<KeyEvent>& out);
+  // Each appends to out the events that the byte completes: read afresh, within an escape
+  // sequence, within a UTF-8 character.
+  void AppendEventsOf(uint8_t byte, std::vector<KeyEvent>& out);
+  void AppendEventsOfEscaped(uint8_t byte, std::vector<KeyEvent>& out);
+  void AppendEventsOfUtf8(uint8_t byte, std::vector<KeyEvent>& out);
   void Complete(std::vector<KeyEvent>& out);
 
   // Longer than any key sequence; a longer one is noise, kept short and dropped when it ends.

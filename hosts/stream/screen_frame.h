@@ -22,6 +22,8 @@ int CursorStyleOf(uint16_t shape);
 class TerminalFramer {
  public:
   explicit TerminalFramer(bool colourNumbers = false) : colourNumbers_(colourNumbers) {}
+  // Palette indices or RGB colours from the next whole frame on.
+  void SetColourNumbers(bool colourNumbers) { colourNumbers_ = colourNumbers; }
   // Brings the frame up to date with the screen where changes says it may differ, and returns
   // the frame's cells that may have changed. The colours are worked out for the entries that
   // changed only, and the cells for the cells that changed or show such an entry.

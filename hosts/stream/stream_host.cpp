@@ -58,9 +58,9 @@ bool LeavesSizeMessage(uint16_t keyword) {
 
 }  // namespace
 
-StreamHost::StreamHost(FrameEncoder encoder, PaletteSender palette, size_t readAhead)
+StreamHost::StreamHost(const FrameForm& form, PaletteSender palette, size_t readAhead)
     : readAhead_(readAhead),
-      encoder_(std::move(encoder)),
+      encoder_(form),
       palette_(palette),
       framer_(palette.Control() != PaletteControl::None),
       start_(MonotonicNow()),
@@ -83,7 +83,7 @@ void StreamHost::Connect(int input, int output) {
 // colours.
 void StreamHost::SetPalette(PaletteSender palette) {
   palette_ = palette;
-  framer_ = TerminalFramer(palette.Control() != PaletteControl::None);
+  framer_.SetColourNumbers(palette.Control() != PaletteControl::None);
   wholeFrame_ = true;
 }
 

@@ -51,8 +51,9 @@ class StreamHost : public Host {
   // Input is read only while the machine holds fewer than readAhead keys typed ahead: the rest
   // stays in the descriptor's own queue. A break is seen only once it is read, and ends the
   // program at once, dropping the keys read ahead: the read-ahead is how far behind a paste
-  // Ctrl-C can be and still act at once.
-  StreamHost(FrameEncoder encoder, PaletteSender palette, size_t readAhead);
+  // Ctrl-C can be and still act at once. The encoder is made in place, in the form given until
+  // the host learns the terminal's.
+  StreamHost(const FrameForm& form, PaletteSender palette, size_t readAhead);
 
   static timespec Duration(Nanoseconds ns);
   // Reads from input and writes to output from now on (they may be one descriptor), until
@@ -61,7 +62,7 @@ class StreamHost : public Host {
   bool Connected() const { return connected_; }
   void Disconnect() { connected_ = false; }
   // The frames' form, and the palette sequences the other end takes, once it is known.
-  void SetFrameForm(const FrameForm& form) { encoder_ = FrameEncoder(form); }
+  void SetFrameForm(const FrameForm& form) { encoder_.SetForm(form); }
   void SetPalette(PaletteSender palette);
   // The bytes that give the other end its own palette back, changed or not; and those bytes
   // appended where the palette was changed.

@@ -56,8 +56,7 @@ constexpr std::string_view DefaultCursorStyle = "\x1b[0 q";
 
 class TerminalHost : public StreamHost {
  public:
-  TerminalHost()
-      : StreamHost(FrameEncoder(ColourDepth::Ansi16), PaletteSender(), TerminalReadAhead) {}
+  TerminalHost() : StreamHost(FrameForm{ColourDepth::Ansi16}, PaletteSender(), TerminalReadAhead) {}
   ~TerminalHost() override { Close(); }
 
   // Takes over the terminal; false with a reason when there is none.

@@ -15,10 +15,9 @@
 
 #include "hosts/headless/headless_host.h"
 #include "toolkit/console.h"
-#include "newsview/ansi_renderer.h"
 #include "newsview/art_file.h"
 #include "newsview/tick_timer.h"
-#include "newsview/fuzz/screen_invariants.h"
+#include "toolkit/fuzz/screen_invariants.h"
 
 namespace {
 
@@ -78,7 +77,6 @@ size_t LinesOf(const uint8_t* data, size_t size) {
 // The program's steps up to its art file.
 void ShowArt() {
   kuv::InitConsole();
-  InitAnsiRenderer();
   InstallTickTimer();
   ShowArtFile();
 }

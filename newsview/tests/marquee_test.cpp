@@ -46,7 +46,15 @@ std::vector<Picture> RunHitAnyKey(pc::HeadlessHost& host, pc::Nanoseconds& retur
   host.RunSteps([&] {
     InitConsole();
     SetBackground(0);
-    RunMarquee(35, 25, 1, 9, 15, 8, 14, 200, MakeShortString("Hit Any Key"));
+    RunMarquee({.column = 35,
+                .row = 25,
+                .edgeColour = 1,
+                .nearColour = 9,
+                .centreColour = 15,
+                .baseColour = 8,
+                .spinnerColour = 14,
+                .pause = 200,
+                .text = MakeShortString("Hit Any Key")});
     returnedAt = pc::Now();
     EXPECT_TRUE(KeyWaiting());
     EXPECT_EQ(GetKey(), 'a');  // the key was left unread
@@ -108,7 +116,15 @@ TEST(Marquee, ShortTextSleepsUntilAKeyWaits) {
   host.onAdvance = [&](pc::Nanoseconds, pc::Nanoseconds) { ++advances; };
   host.RunSteps([] {
     InitConsole();
-    RunMarquee(35, 25, 1, 9, 15, 8, 14, 200, MakeShortString("Hi"));
+    RunMarquee({.column = 35,
+                .row = 25,
+                .edgeColour = 1,
+                .nearColour = 9,
+                .centreColour = 15,
+                .baseColour = 8,
+                .spinnerColour = 14,
+                .pause = 200,
+                .text = MakeShortString("Hi")});
     EXPECT_EQ(pc::Now(), pc::Milliseconds(5000));
     EXPECT_TRUE(KeyWaiting());
     Picture p = Take(2);

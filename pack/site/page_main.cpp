@@ -3,7 +3,8 @@
 // program in the first argument.
 #include <string_view>
 
-#include "pack/site/page_programs.h"
+#include "applygen/web_main.h"
+#include "newsview/web_main.h"
 
 int main(int argc, char** argv) {
   std::string_view program = argc > 1 ? argv[1] : "";

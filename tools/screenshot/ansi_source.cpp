@@ -5,7 +5,6 @@
 #include <filesystem>
 #include <stdexcept>
 
-#include "newsview/ansi_renderer.h"
 #include "newsview/art_file.h"
 #include "toolkit/console.h"
 #include "hosts/headless/headless_host.h"
@@ -30,7 +29,6 @@ pc::ShownScreen ScreenOfAnsiFile(const std::string& path) {
   pc::ShownScreen screen;
   pc::ProgramResult result = host.RunSteps([&] {
     InitConsole();
-    InitAnsiRenderer();
     InstallTickTimer();
     SetCursorShape(pc::HiddenCursor);
     SetBackground(0);

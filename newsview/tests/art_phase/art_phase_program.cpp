@@ -3,14 +3,12 @@
 // once, where the program itself speaks for a minute and more first.
 #include "hosts/user_host.h"
 #include "toolkit/console.h"
-#include "newsview/ansi_renderer.h"
 #include "newsview/art_file.h"
 #include "newsview/tick_timer.h"
 
 int main() {
   return pc::RunOnUserHost([] {
     kuv::InitConsole();
-    InitAnsiRenderer();
     InstallTickTimer();
     ShowArtFile();
   });

@@ -1,4 +1,4 @@
-// Feeds arbitrary bytes to RenderAnsiLine, a line at a time, on the headless PC: no crash, no
+// Feeds arbitrary bytes to AnsiRenderer::RenderLine, a line at a time, on the headless PC: no crash, no
 // hang, the cursor on the screen and nothing written past the screen's cells. Its options cap
 // inputs at 2048 bytes, eight of the longest lines a file can give.
 #include <cstddef>
@@ -7,9 +7,9 @@
 #include <cstring>
 
 #include "hosts/headless/headless_host.h"
+#include "toolkit/ansi_renderer.h"
 #include "toolkit/console.h"
-#include "newsview/ansi_renderer.h"
-#include "newsview/fuzz/screen_invariants.h"
+#include "toolkit/fuzz/screen_invariants.h"
 
 using namespace kuv;
 
@@ -40,13 +40,13 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   RestorePowerOnState();
   InitConsole();
-  InitAnsiRenderer();
+  AnsiRenderer renderer;
   for (size_t at = 0; at < size; at += 255) {
     ShortString line;
     size_t length = size - at < 255 ? size - at : 255;
     line.length = static_cast<uint8_t>(length);
     std::memcpy(line.text, data + at, length);
-    RenderAnsiLine(line);
+    renderer.RenderLine(line);
     if (!ScreenInvariantsHold()) std::abort();
   }
   Host.bells = 0;

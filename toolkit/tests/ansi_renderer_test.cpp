@@ -1,4 +1,4 @@
-#include "newsview/ansi_renderer.h"
+#include "toolkit/ansi_renderer.h"
 
 #include <gtest/gtest.h>
 
@@ -37,10 +37,12 @@ struct Case {
 
 ShortString Line(const std::string& text) { return MakeShortString(text); }
 
+AnsiRenderer Renderer;
+
 // Each case starts on a blank 80x25 screen in attribute 7 with both flags clear.
 void StartCase(int column, int row) {
   SetVideoMode(3);
-  InitAnsiRenderer();
+  Renderer = {};
   RestoreNormalAttribute();
   MoveTo(column, row);
 }
@@ -153,7 +155,7 @@ TEST(AnsiRenderer, LinesLeaveCellsCursorAttributeAndFlags) {
     for (const Case& c : Cases) {
       SCOPED_TRACE(testing::PrintToString(c.input));
       StartCase(c.startColumn, c.startRow);
-      RenderAnsiText(Line(c.input));
+      Renderer.RenderText(Line(c.input));
       for (const Cell& cell : c.cells) {
         EXPECT_EQ(CharAt(cell.column, cell.row), static_cast<uint8_t>(cell.character))
             << cell.column << "," << cell.row;
@@ -162,8 +164,8 @@ TEST(AnsiRenderer, LinesLeaveCellsCursorAttributeAndFlags) {
       EXPECT_EQ(CursorColumn(), c.column);
       EXPECT_EQ(CursorRow(), c.row);
       EXPECT_EQ(CurrentAttribute, c.attribute);
-      EXPECT_EQ(BoldOn, c.bold);
-      EXPECT_EQ(BlinkOn, c.blink);
+      EXPECT_EQ(Renderer.boldOn, c.bold);
+      EXPECT_EQ(Renderer.blinkOn, c.blink);
       EXPECT_EQ(pc::VideoMode(), c.videoMode);
     }
   });
@@ -174,7 +176,7 @@ TEST(AnsiRenderer, BelRingsAndWritesNothing) {
   host.RunSteps([] {
     InitConsole();
     StartCase(1, 1);
-    RenderAnsiText(Line("\aA"));
+    Renderer.RenderText(Line("\aA"));
     EXPECT_EQ(CharAt(1, 1), 'A');
   });
   EXPECT_EQ(host.bells, 1);
@@ -185,25 +187,25 @@ TEST(AnsiRenderer, FlagsAndSavedCursorCarryFromLineToLine) {
   host.RunSteps([] {
     InitConsole();
     StartCase(1, 1);
-    RenderAnsiLine(Line("\033[1m"));
-    RenderAnsiLine(Line("\033[34mA"));
+    Renderer.RenderLine(Line("\033[1m"));
+    Renderer.RenderLine(Line("\033[34mA"));
     EXPECT_EQ(AttrAt(1, 2), 0x09);
-    RenderAnsiLine(Line("\033[5m"));
-    RenderAnsiLine(Line("\033[31mB"));
+    Renderer.RenderLine(Line("\033[5m"));
+    Renderer.RenderLine(Line("\033[31mB"));
     EXPECT_EQ(AttrAt(1, 4), 0x8C);
-    RenderAnsiLine(Line("\033[0m"));
-    RenderAnsiLine(Line("\033[32mC"));
+    Renderer.RenderLine(Line("\033[0m"));
+    Renderer.RenderLine(Line("\033[32mC"));
     EXPECT_EQ(AttrAt(1, 6), 0x02);
     // A cut-off sequence does nothing, and its rest on the next line is plain text.
-    RenderAnsiLine(Line("\033[1;31"));
-    RenderAnsiLine(Line("[1m"));
+    Renderer.RenderLine(Line("\033[1;31"));
+    Renderer.RenderLine(Line("[1m"));
     EXPECT_EQ(CharAt(1, 7), ' ');
     EXPECT_EQ(CharAt(1, 8), '[');
     EXPECT_EQ(CharAt(3, 8), 'm');
     EXPECT_EQ(AttrAt(1, 8), 0x02);
     // A position saved on one line serves a restore on a later one.
-    RenderAnsiLine(Line("\033[5;20H\033[s"));
-    RenderAnsiLine(Line("\033[uX"));
+    Renderer.RenderLine(Line("\033[5;20H\033[s"));
+    Renderer.RenderLine(Line("\033[uX"));
     EXPECT_EQ(CharAt(20, 5), 'X');
   });
 }
@@ -214,12 +216,12 @@ TEST(AnsiRenderer, LineEndsAfterAFullRowAndAtTheBottom) {
     InitConsole();
     StartCase(1, 1);
     pc::CellAt(0, 1)[0] = '#';  // row 2 must keep this
-    RenderAnsiLine(Line(std::string(80, 'x')));
+    Renderer.RenderLine(Line(std::string(80, 'x')));
     EXPECT_EQ(CursorRow(), 3);
     EXPECT_EQ(CursorColumn(), 1);
     EXPECT_EQ(CharAt(1, 2), '#');
     MoveTo(1, 25);
-    RenderAnsiLine(Line("bottom"));
+    Renderer.RenderLine(Line("bottom"));
     EXPECT_EQ(CursorRow(), 25);
     EXPECT_EQ(CharAt(1, 24), 'b');
     EXPECT_EQ(CharAt(1, 1), '#');  // everything went up a row

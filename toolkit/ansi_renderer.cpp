@@ -1,23 +1,11 @@
-#include "newsview/ansi_renderer.h"
+#include "toolkit/ansi_renderer.h"
 
 #include <cstring>
 #include <string_view>
 
 #include "toolkit/console.h"
 
-using namespace kuv;
-
-bool BoldOn = false;
-bool BlinkOn = false;
-uint8_t SavedColumn = 0;
-uint8_t SavedRow = 0;
-
-void InitAnsiRenderer() {
-  BoldOn = false;
-  BlinkOn = false;
-  SavedColumn = 0;
-  SavedRow = 0;
-}
+namespace kuv {
 
 namespace {
 
@@ -47,16 +35,16 @@ void SetCursorPositionFrom(const Parameters p) {
   MoveTo(column, row);
 }
 
-void ApplyAttribute(int value) {
+void ApplyAttribute(AnsiRenderer& renderer, int value) {
   if (value == 0) {
     RestoreNormalAttribute();
-    BoldOn = false;
-    BlinkOn = false;
+    renderer.boldOn = false;
+    renderer.blinkOn = false;
   } else if (value == 1) {
-    BoldOn = true;
+    renderer.boldOn = true;
     SetBright();
   } else if (value == 5) {
-    BlinkOn = true;
+    renderer.blinkOn = true;
     CurrentAttribute |= 0x80;
   } else if (value == 7) {
     CurrentAttribute =
@@ -65,8 +53,8 @@ void ApplyAttribute(int value) {
     CurrentAttribute = 0;
   } else if (value >= 30 && value <= 37) {
     int colour = AnsiToPcColour[value - 30];
-    SetForeground(BlinkOn ? colour + 16 : colour);
-    if (BoldOn) {
+    SetForeground(renderer.blinkOn ? colour + 16 : colour);
+    if (renderer.boldOn) {
       SetBright();
     } else {
       ClearBright();
@@ -77,9 +65,10 @@ void ApplyAttribute(int value) {
 }
 
 // The first slot always counts; a 0 in a later slot ends the list.
-void ApplyAttributeList(const Parameters p) {
-  ApplyAttribute(p[0]);
-  for (int slot = 1; slot < ParameterSlots && p[slot] != 0; ++slot) ApplyAttribute(p[slot]);
+void ApplyAttributeList(AnsiRenderer& renderer, const Parameters p) {
+  ApplyAttribute(renderer, p[0]);
+  for (int slot = 1; slot < ParameterSlots && p[slot] != 0; ++slot)
+    ApplyAttribute(renderer, p[slot]);
 }
 
 // Up to five digits into one signed byte, taken modulo 256; any further digits are skipped.
@@ -112,7 +101,7 @@ int8_t ReadParameter(const ShortString& text, int& at) {
 }
 
 // Over the text that remains of the line: text[at] is ESC.
-void InterpretSequence(const ShortString& text, int& at) {
+void InterpretSequence(AnsiRenderer& renderer, const ShortString& text, int& at) {
   // An ESC that does not open a sequence is dropped; what follows it is read as usual.
   if (!HasCharacter(text, at + 1) || CharacterAt(text, at + 1) != '[') {
     ++at;
@@ -151,14 +140,14 @@ void InterpretSequence(const ShortString& text, int& at) {
       ClearToLineEnd();
       break;
     case 'S':
-      SavedColumn = static_cast<uint8_t>(CursorColumn());
-      SavedRow = static_cast<uint8_t>(CursorRow());
+      renderer.savedColumn = static_cast<uint8_t>(CursorColumn());
+      renderer.savedRow = static_cast<uint8_t>(CursorRow());
       break;
     case 'U':
-      MoveTo(SavedColumn, SavedRow);
+      MoveTo(renderer.savedColumn, renderer.savedRow);
       break;
     case 'M':
-      ApplyAttributeList(p);
+      ApplyAttributeList(renderer, p);
       break;
     case '=':
     case '?':
@@ -172,11 +161,11 @@ void InterpretSequence(const ShortString& text, int& at) {
 
 }  // namespace
 
-void RenderAnsiText(ShortString text) {
+void AnsiRenderer::RenderText(ShortString text) {
   int at = 0;
   while (at < text.length) {
     if (text.text[at] == Escape) {
-      InterpretSequence(text, at);
+      InterpretSequence(*this, text, at);
       continue;
     }
     // The characters up to the next ESC go out together, through one console checkpoint.
@@ -188,7 +177,9 @@ void RenderAnsiText(ShortString text) {
   }
 }
 
-void RenderAnsiLine(ShortString line) {
-  RenderAnsiText(line);
+void AnsiRenderer::RenderLine(ShortString line) {
+  RenderText(line);
   WriteLine("");
 }
+
+}  // namespace kuv
