@@ -27,11 +27,14 @@ void AppendForward(std::string& out, int count) {
 
 }  // namespace
 
-uint32_t FrameEncoder::ColourOf(Rgb colour) const {
-  return colourNumbers_ ? colour : TerminalColour(form_.depth, colour);
+uint32_t FrameEncoder::ColourOf(Rgb colour) {
+  if (colourNumbers_ || form_.depth == ColourDepth::TrueColour) return colour;
+  Nearest& slot = nearest_[(colour * 2654435761u) >> 26];
+  if (!slot.known || slot.colour != colour) slot = {true, colour, TerminalColour(form_.depth, colour)};
+  return slot.terminal;
 }
 
-FrameEncoder::SentCell FrameEncoder::ToSent(const TerminalCell& cell) const {
+FrameEncoder::SentCell FrameEncoder::ToSent(const TerminalCell& cell) {
   SentCell sent{cell.character, ColourOf(cell.foreground), ColourOf(cell.background)};
   if (IsBlank(cell.character)) sent.foreground = NoColour;
   if (cell.character == FullBlock) sent.background = NoColour;
@@ -93,7 +96,7 @@ void FrameEncoder::SetPen(const SentCell& cell, std::string& out) {
   dialect_->setPen(pen_, cell, form_, out);
 }
 
-FrameEncoder::SentCell FrameEncoder::BlankFor(int firstRow, int rows) const {
+FrameEncoder::SentCell FrameEncoder::BlankFor(int firstRow, int rows) {
   if (!form_.backgroundErase) return UnknownCell;
   // The background most of the rows' cells want; a handful of colours is all a screen has.
   struct Count {

@@ -47,6 +47,7 @@ class FrameEncoder {
   void SetForm(const FrameForm& form) {
     form_ = form;
     dialect_ = form.ansiBbs ? &AnsiBbsDialect : &XtermDialect;
+    nearest_.fill({});
   }
 
   // Appends what turns the frame last sent into this one: nothing at all when nothing changed,
@@ -82,11 +83,11 @@ class FrameEncoder {
   static constexpr SentCell UnknownCell{0xFF, NoColour - 1, NoColour - 1};
   using SentCells = EncodedScreen;
 
-  uint32_t ColourOf(Rgb colour) const;
-  SentCell ToSent(const TerminalCell& cell) const;
+  uint32_t ColourOf(Rgb colour);
+  SentCell ToSent(const TerminalCell& cell);
   void MoveTo(int column, int row, std::string& out);
   void SetPen(const SentCell& cell, std::string& out);
-  SentCell BlankFor(int firstRow, int rows) const;
+  SentCell BlankFor(int firstRow, int rows);
   bool ClearPays(const SentCell& blank) const;
   void SendScroll(const Scroll& scroll, std::string& out);
   bool RowMoved(const std::bitset<TerminalRows>& changedRows) const;
@@ -96,6 +97,14 @@ class FrameEncoder {
 
   FrameForm form_;
   const FrameDialect* dialect_;
+  // The terminal's nearest colours to the RGB colours asked about lately: a screen has a handful,
+  // and a blink or a fade asks about the same ones again and again.
+  struct Nearest {
+    bool known = false;
+    Rgb colour = 0;
+    uint32_t terminal = 0;
+  };
+  std::array<Nearest, 64> nearest_{};
   bool valid_ = false;
   SentCells sent_{};
   SentCells wanted_{};  // the frame being encoded, as it is to be sent
