@@ -30,7 +30,8 @@ void AppendForward(std::string& out, int count) {
 uint32_t FrameEncoder::ColourOf(Rgb colour) {
   if (colourNumbers_ || form_.depth == ColourDepth::TrueColour) return colour;
   Nearest& slot = nearest_[(colour * 2654435761u) >> 26];
-  if (!slot.known || slot.colour != colour) slot = {true, colour, TerminalColour(form_.depth, colour)};
+  if (!slot.known || slot.colour != colour)
+    slot = {true, colour, TerminalColour(form_.depth, colour)};
   return slot.terminal;
 }
 
@@ -40,7 +41,6 @@ FrameEncoder::SentCell FrameEncoder::ToSent(const TerminalCell& cell) {
   if (cell.character == FullBlock) sent.background = NoColour;
   return sent;
 }
-
 
 void FrameEncoder::MoveTo(int column, int row, std::string& out) {
   if (column == column_ && row == row_) return;
