@@ -23,7 +23,7 @@ constexpr uint16_t StepPause = 10;
 void ShowScreen(void (*paint)()) {
   FadeOut(StepPause);
   paint();
-  FadeIn(StartPalette, StepPause);
+  FadeIn(StartPalette(), StepPause);
 }
 
 }  // namespace
@@ -43,7 +43,7 @@ void ApplygenProgram() {
   UnpackScreen(TitleImage);
   DrawCaption(1, true);
   SelectedRole = 1;
-  FadeIn(StartPalette, StepPause);
+  FadeIn(StartPalette(), StepPause);
   ChooseRole(LastKey, SelectedRole);
 
   if ((LastKey & 0xFF) == 13) {

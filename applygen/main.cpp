@@ -42,27 +42,27 @@ std::optional<pc::StartProblem> FolderProblem() {
                           "its folder for applications cannot be used", 2};
 }
 
+std::string SysopLine() {
+  return ApplicationLogLine(CurrentFolder(), SelectedRole, std::time(nullptr));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   OpenMissingStandardDescriptors();
   std::vector<std::string> operands;
-  int status = ReadCommandLine(Usage, {argv + 1, static_cast<size_t>(argc - 1)}, operands);
+  HostOptions options;
+  int status = ReadCommandLine(Usage, {argv + 1, static_cast<size_t>(argc - 1)}, operands, options);
   if (status >= 0) return status;
   // The program and its command interpreter both work in the current folder, as on DOS: the
   // rename command names the files without a folder.
   std::optional<pc::StartProblem> problem = FolderProblem();
-  if (problem && !pc::RunsAsDoor()) {
+  if (problem && !pc::RunsAsDoor(options)) {
     std::fprintf(stderr, "applygen: %s\n", problem->forSysop.c_str());
     return problem->exitCode;
   }
-  status = pc::RunOnUserHost(ApplygenProgram, problem);
   // A door's standard output is the caller's; the sysop reads of each run in the board's log.
-  if (pc::RunsAsDoor()) {
-    pc::LogForSysop("applygen",
-                    ApplicationLogLine(CurrentFolder(), SelectedRole, std::time(nullptr)));
-  } else {
-    pc::SayAtEnd(STDOUT_FILENO, ApplicationNotice(CurrentFolder()));
-  }
+  status = pc::RunOnUserHost(options, {ApplygenProgram, "applygen", SysopLine}, problem);
+  if (!pc::RunsAsDoor(options)) pc::SayAtEnd(STDOUT_FILENO, ApplicationNotice(CurrentFolder()));
   return status;
 }

@@ -1,5 +1,6 @@
 #include "cli/command_options.h"
 
+#include <array>
 #include <cstdio>
 #include <filesystem>
 
@@ -7,31 +8,27 @@
 
 namespace pc {
 
-std::optional<std::string> DoorOption;
-std::optional<std::string> DropFileOption;
-std::optional<std::string> NodeOption;
-std::optional<std::string> TelnetOption;
-std::optional<std::string> NoTelnetOption;
-std::optional<std::string> CharsetOption;
-std::optional<std::string> IceOption;
-std::optional<std::string> IdleOption;
-std::optional<std::string> LogOption;
-
 namespace {
 
-constexpr CommandOption HostOptionTable[] = {
-    {"--door", "", "run as a BBS door on standard input and output", &DoorOption},
-    {"--dropfile", "PATH", "as --door, the caller from the board's drop file PATH",
-     &DropFileOption},
-    {"--node", "N", "as --door, the caller on node N (without a drop file)", &NodeOption},
-    {"--telnet", "", "as --door, the connection speaks telnet", &TelnetOption},
-    {"--no-telnet", "", "as --door, the connection never gets telnet commands", &NoTelnetOption},
-    {"--charset", "SET", "as --door, the caller's characters: cp437 or utf8 (else asked)",
-     &CharsetOption},
-    {"--ice", "", "as --door, the caller's terminal takes iCE colour", &IceOption},
-    {"--idle", "MINUTES", "as --door, end after MINUTES without a key (5; 0 never)", &IdleOption},
-    {"--log", "FILE", "as --door, append the sysop's log line to FILE", &LogOption},
-};
+using HostOptionTable = std::array<CommandOption, 9>;
+
+// The host options, each given into its member of values.
+HostOptionTable HostOptionsInto(HostOptions& values) {
+  return {{
+      {"--door", "", "run as a BBS door on standard input and output", &values.door},
+      {"--dropfile", "PATH", "as --door, the caller from the board's drop file PATH",
+       &values.dropFile},
+      {"--node", "N", "as --door, the caller on node N (without a drop file)", &values.node},
+      {"--telnet", "", "as --door, the connection speaks telnet", &values.telnet},
+      {"--no-telnet", "", "as --door, the connection never gets telnet commands", &values.noTelnet},
+      {"--charset", "SET", "as --door, the caller's characters: cp437 or utf8 (else asked)",
+       &values.charset},
+      {"--ice", "", "as --door, the caller's terminal takes iCE colour", &values.ice},
+      {"--idle", "MINUTES", "as --door, end after MINUTES without a key (5; 0 never)",
+       &values.idle},
+      {"--log", "FILE", "as --door, append the sysop's log line to FILE", &values.log},
+  }};
+}
 
 constexpr int Run = -1;
 constexpr int UsageError = 2;
@@ -49,12 +46,12 @@ void PrintHelpLine(std::string_view left, std::string_view help) {
               static_cast<int>(help.size()), help.data());
 }
 
-void PrintHelp(const CommandLine& line) {
+void PrintHelp(const CommandLine& line, std::span<const CommandOption> hostOptions) {
   std::string usage = "Usage: " + std::string(line.program) + " [OPTION]...";
   if (!line.operands.empty()) usage += " " + std::string(line.operands);
   std::printf("%s\n%.*s\n\nOptions:\n", usage.c_str(), static_cast<int>(line.summary.size()),
               line.summary.data());
-  for (auto options : {line.options, line.hostOptions ? HostOptions : decltype(HostOptions){}}) {
+  for (auto options : {line.options, hostOptions}) {
     for (const CommandOption& option : options) {
       std::string left(option.name);
       if (!option.valueName.empty()) left += " " + std::string(option.valueName);
@@ -65,24 +62,20 @@ void PrintHelp(const CommandLine& line) {
   PrintHelpLine("-V, --version", "show the version and exit");
 }
 
-const CommandOption* FindOption(const CommandLine& line, std::string_view name) {
-  for (const CommandOption& option : line.options)
+const CommandOption* FindOption(std::span<const CommandOption> options, std::string_view name) {
+  for (const CommandOption& option : options)
     if (option.name == name) return &option;
-  if (line.hostOptions) {
-    for (const CommandOption& option : HostOptions)
-      if (option.name == name) return &option;
-  }
   return nullptr;
 }
 
 }  // namespace
 
-const std::span<const CommandOption> HostOptions = HostOptionTable;
-
 std::string_view PackVersion() { return KUV_VERSION; }
 
-int ReadCommandLine(const CommandLine& line, std::span<char* const> arguments,
-                    std::vector<std::string>& operands) {
+namespace {
+
+int ReadOptions(const CommandLine& line, std::span<char* const> arguments,
+                std::vector<std::string>& operands, std::span<const CommandOption> hostOptions) {
   size_t i = 0;
   for (; i < arguments.size(); ++i) {
     std::string_view argument = arguments[i];
@@ -94,7 +87,8 @@ int ReadCommandLine(const CommandLine& line, std::span<char* const> arguments,
     if (argument.size() < 2 || argument[0] != '-') break;
     auto equals = argument.find('=');
     std::string_view name = argument.substr(0, equals);
-    const CommandOption* option = FindOption(line, name);
+    const CommandOption* option = FindOption(line.options, name);
+    if (option == nullptr) option = FindOption(hostOptions, name);
     bool help = name == "--help" || name == "-h";
     bool version = name == "--version" || name == "-V";
     bool builtIn = help || version;
@@ -104,7 +98,7 @@ int ReadCommandLine(const CommandLine& line, std::span<char* const> arguments,
     if (!takesValue && equals != std::string_view::npos)
       return Refuse(line, "option '" + std::string(name) + "' takes no value");
     if (help) {
-      PrintHelp(line);
+      PrintHelp(line, hostOptions);
       return 0;
     }
     if (version) {
@@ -129,15 +123,31 @@ int ReadCommandLine(const CommandLine& line, std::span<char* const> arguments,
       return Refuse(line, "unexpected argument '" + std::string(arguments[i]) + "'");
     operands.emplace_back(arguments[i]);
   }
+  return Run;
+}
+
+}  // namespace
+
+int ReadCommandLine(const CommandLine& line, std::span<char* const> arguments,
+                    std::vector<std::string>& operands, HostOptions& hostOptions) {
+  HostOptionTable table = HostOptionsInto(hostOptions);
+  int status = ReadOptions(
+      line, arguments, operands,
+      line.hostOptions ? std::span<const CommandOption>(table) : std::span<const CommandOption>());
   // The drop file and the log are named from the folder the program starts in, which the program
   // may leave for another (applygen's --apply-dir).
-  for (std::optional<std::string>* path : {&DropFileOption, &LogOption}) {
-    if (!*path || (*path)->empty()) continue;
+  for (std::optional<std::string>* path : {&hostOptions.dropFile, &hostOptions.log}) {
+    if (status >= 0 || !*path || (*path)->empty()) continue;
     std::error_code error;
     std::filesystem::path absolute = std::filesystem::absolute(**path, error);
     if (!error) *path = absolute.string();
   }
-  return Run;
+  return status;
+}
+
+int ReadCommandLine(const CommandLine& line, std::span<char* const> arguments,
+                    std::vector<std::string>& operands) {
+  return ReadOptions(line, arguments, operands, {});
 }
 
 }  // namespace pc

@@ -26,24 +26,29 @@ struct CommandLine {
   bool hostOptions = false;  // takes HostOptions too: the programs that run on a host
 };
 
-// The options that choose the host a program runs on, and where they are set.
-extern std::optional<std::string> DoorOption;      // --door
-extern std::optional<std::string> DropFileOption;  // --dropfile PATH
-extern std::optional<std::string> NodeOption;      // --node N
-extern std::optional<std::string> TelnetOption;    // --telnet
-extern std::optional<std::string> NoTelnetOption;  // --no-telnet
-extern std::optional<std::string> CharsetOption;   // --charset cp437|utf8
-extern std::optional<std::string> IceOption;       // --ice
-extern std::optional<std::string> IdleOption;      // --idle MINUTES
-extern std::optional<std::string> LogOption;       // --log FILE
-extern const std::span<const CommandOption> HostOptions;
+// The options that choose the host a program runs on and how it runs as a door, as main read
+// them.
+struct HostOptions {
+  std::optional<std::string> door;      // --door
+  std::optional<std::string> dropFile;  // --dropfile PATH
+  std::optional<std::string> node;      // --node N
+  std::optional<std::string> telnet;    // --telnet
+  std::optional<std::string> noTelnet;  // --no-telnet
+  std::optional<std::string> charset;   // --charset cp437|utf8
+  std::optional<std::string> ice;       // --ice
+  std::optional<std::string> idle;      // --idle MINUTES
+  std::optional<std::string> log;       // --log FILE
+};
 
 // The version of the release pack the programs come from.
 std::string_view PackVersion();
 
-// Reads the arguments after the program's name into the options and operands. Returns -1 when
-// the program is to run; otherwise the exit status, having printed the help or the version (0)
-// or a one-line error on stderr (2).
+// Reads the arguments after the program's name into the options, the host's options (for a line
+// that takes them) and operands. Returns -1 when the program is to run; otherwise the exit status,
+// having printed the help or the version (0) or a one-line error on stderr (2).
+int ReadCommandLine(const CommandLine& line, std::span<char* const> arguments,
+                    std::vector<std::string>& operands, HostOptions& hostOptions);
+// The same for a line that takes no host options.
 int ReadCommandLine(const CommandLine& line, std::span<char* const> arguments,
                     std::vector<std::string>& operands);
 

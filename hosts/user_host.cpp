@@ -13,13 +13,14 @@
 #include <string_view>
 
 #include "cli/command_options.h"
+#include "cli/printable.h"
 #include "hosts/door/door_host.h"
 #include "hosts/door/sysop_log.h"
-#include "pc/dos.h"
-#include "cli/printable.h"
-#include "hosts/terminal/terminal_host.h"
 #include "hosts/stream/tty_writer.h"
+#include "hosts/terminal/terminal_host.h"
 #include "hosts/window/window_module.h"
+#include "pc/dos.h"
+#include "pc/machine.h"
 
 namespace pc {
 
@@ -33,9 +34,10 @@ std::string_view Variable(const char* name) {
 bool TerminalThere() { return isatty(STDIN_FILENO) && isatty(STDOUT_FILENO); }
 
 // --door and the options of a door, or KUV_HOST=door, make the program a BBS door.
-bool DoorWanted() {
-  return DoorOption || DropFileOption || NodeOption || TelnetOption || NoTelnetOption ||
-         CharsetOption || IceOption || IdleOption || LogOption || Variable("KUV_HOST") == "door";
+bool DoorWanted(const HostOptions& options) {
+  return options.door || options.dropFile || options.node || options.telnet || options.noTelnet ||
+         options.charset || options.ice || options.idle || options.log ||
+         Variable("KUV_HOST") == "door";
 }
 
 // KUV_HOST names the host; without it, a window where there is no terminal but a display.
@@ -86,7 +88,7 @@ std::string NoDisplay() {
 
 }  // namespace
 
-bool RunsAsDoor() { return DoorWanted(); }
+bool RunsAsDoor(const HostOptions& options) { return DoorWanted(options); }
 
 // An open of the terminal of its own, so that the wait can be bounded without making the shell's
 // descriptor non-blocking. A file or a pipe is written as it is.
@@ -99,16 +101,23 @@ void SayAtEnd(int descriptor, std::string_view text) {
   if (own >= 0) close(own);
 }
 
-int RunOnUserHost(void (*program)(), const std::optional<StartProblem>& problem) {
+int RunOnUserHost(const HostOptions& options, const UserProgram& program,
+                  const std::optional<StartProblem>& problem) {
   // A file past the size limit (RLIMIT_FSIZE) then fails its write with EFBIG, a disk write error
   // that ends the program through its exit steps as a full disk does, instead of killing it
   // in the middle of a record.
   std::signal(SIGXFSZ, SIG_IGN);
-  if (DoorWanted()) return RunAsDoor(program, DropFileOption, problem);
+  Machine machine(Session{options, {}});
+  if (DoorWanted(options)) {
+    int code = RunAsDoor(machine, program.run, problem);
+    if (program.sysopLine != nullptr)
+      LogForSysop(machine.session, program.name, program.sysopLine());
+    return code;
+  }
   if (WindowWanted()) {
     std::string why;
     if (WindowEntry runInWindow = OpenWindowModule(why)) {
-      int code = runInWindow(program);
+      int code = runInWindow(machine, program.run);
       if (code != NoWindow) return code;
       why = NoDisplay();
     }
@@ -120,7 +129,7 @@ int RunOnUserHost(void (*program)(), const std::optional<StartProblem>& problem)
     std::fprintf(stderr, "%s: %s; using the terminal.\n", program_invocation_short_name,
                  why.c_str());
   }
-  return RunOnTerminal(program);
+  return RunOnTerminal(machine, program.run);
 }
 
 }  // namespace pc

@@ -27,12 +27,18 @@ constexpr CommandLine Usage = {
     {},
     true};
 
+std::string SysopLine() {
+  return SysopLogLine("newsview", std::time(nullptr),
+                      ": the news and the art " + Printable(ArtFilePath));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   OpenMissingStandardDescriptors();
   std::vector<std::string> operands;
-  int status = ReadCommandLine(Usage, {argv + 1, static_cast<size_t>(argc - 1)}, operands);
+  HostOptions options;
+  int status = ReadCommandLine(Usage, {argv + 1, static_cast<size_t>(argc - 1)}, operands, options);
   if (status >= 0) return status;
   std::optional<pc::StartProblem> problem;
   if (operands.empty()) {
@@ -51,14 +57,9 @@ int main(int argc, char** argv) {
           "its art file cannot be read", 2};
     }
   }
-  if (problem && !pc::RunsAsDoor()) {
+  if (problem && !pc::RunsAsDoor(options)) {
     std::fprintf(stderr, "newsview: %s\n", problem->forSysop.c_str());
     return problem->exitCode;
   }
-  status = pc::RunOnUserHost(NewsviewProgram, problem);
-  if (pc::RunsAsDoor()) {
-    pc::LogForSysop("newsview", SysopLogLine("newsview", std::time(nullptr),
-                                             ": the news and the art " + Printable(ArtFilePath)));
-  }
-  return status;
+  return pc::RunOnUserHost(options, {NewsviewProgram, "newsview", SysopLine}, problem);
 }

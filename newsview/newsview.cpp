@@ -32,14 +32,14 @@ void NewsviewProgram() {
 
   FadeOut(0);
   ShowFace(MainScreenSelector, 0);
-  FadeIn(StartPalette, 10);
+  FadeIn(StartPalette(), 10);
   SetForeground(7);
   SetBackground(0);
   PlayScript(NewsScript);
 
   FadeOut(10);
   ClearScreen();
-  FadeIn(StartPalette, 0);
+  FadeIn(StartPalette(), 0);
   ShowArtFile(ArtFilePath);
 
   SetBackground(0);
@@ -58,7 +58,7 @@ void NewsviewProgram() {
   ClearScreen();
   ShowFace(MainScreenSelector, 0);
   SetForeground(7);
-  FadeIn(StartPalette, 10);
+  FadeIn(StartPalette(), 10);
   PlayScript(ClosingScript);
 
   FadeOut(10);

@@ -2,55 +2,46 @@
 
 #include <algorithm>
 
+#include "pc/machine.h"
 #include "pc/machine_internal.h"
-#include "pc/program.h"
 #include "pc/screen_capture.h"
 
 namespace pc {
 
 namespace {
 
-InterruptHandler TimerVector = BiosTimerHandler;
-TickWork TimerWork = TickWork::Counts;
-uint32_t BiosTicks = 0;
-int64_t TicksHandled = 0;
-int64_t LastRetraceFrame = -1;
+Machine::ClockState& Clock() { return Running().clock; }
+Host& TheHost() { return *Running().host; }
 
 }  // namespace
 
-void internal::ResetClock() {
-  TimerVector = BiosTimerHandler;
-  TimerWork = TickWork::Counts;
-  BiosTicks = 0;
-  TicksHandled = TicksBy(TheHost->Now());
-  LastRetraceFrame = -1;
-}
-
 void internal::ServiceTimer() {
-  int64_t due = TicksBy(TheHost->Now());
-  while (TicksHandled < due) {
-    ++TicksHandled;
-    TimerVector();
+  Machine::ClockState& clock = Clock();
+  int64_t due = TicksBy(TheHost().Now());
+  while (clock.ticksHandled < due) {
+    ++clock.ticksHandled;
+    clock.timerVector();
   }
 }
 
-Nanoseconds internal::NextTimerInterrupt() { return TickTime(TicksHandled + 1); }
+Nanoseconds internal::NextTimerInterrupt() { return TickTime(Clock().ticksHandled + 1); }
 
 // A handler that only counts is caught up the next time the timer is serviced, which every wake
 // does before the program runs: a sleep wakes for each tick only for a handler that may draw.
 Nanoseconds internal::NextTimerWake() {
-  return TimerWork == TickWork::Counts ? Forever : NextTimerInterrupt();
+  return Clock().timerWork == TickWork::Counts ? Forever : NextTimerInterrupt();
 }
 
-Nanoseconds Now() { return internal::TheHost->Now(); }
+Nanoseconds Now() { return TheHost().Now(); }
 
 void internal::Sleep(Nanoseconds until, int descriptor) {
   ServiceTimer();
   if (BreakRequested()) return;
-  TheHost->Present(Screen());
+  Host& host = TheHost();
+  host.Present(Running().screen);
   Nanoseconds wake = std::min(until, NextTimerWake());
-  TakeHostInput(descriptor < 0 ? TheHost->WaitForInput(wake, KeyRoom())
-                                : TheHost->WaitForInputOr(descriptor, wake, KeyRoom()));
+  TakeHostInput(descriptor < 0 ? host.WaitForInput(wake, KeyRoom())
+                               : host.WaitForInputOr(descriptor, wake, KeyRoom()));
   ServiceTimer();
 }
 
@@ -58,27 +49,27 @@ void WaitUntil(Nanoseconds deadline) {
   for (;;) {
     internal::ServiceTimer();
     internal::EndOnBreak();
-    if (internal::TheHost->Now() >= deadline) return;
+    if (TheHost().Now() >= deadline) return;
     internal::Sleep(deadline);
   }
 }
 
 void WaitRetrace() {
   int64_t next = FrameAt(Now()) + 1;
-  if (next <= LastRetraceFrame) next = LastRetraceFrame + 1;
+  if (next <= Clock().lastRetraceFrame) next = Clock().lastRetraceFrame + 1;
   WaitUntil(FrameStart(next));
-  LastRetraceFrame = next;
-  internal::TheHost->Retrace();
+  Clock().lastRetraceFrame = next;
+  TheHost().Retrace();
 }
 
-InterruptHandler GetTimerVector() { return TimerVector; }
-TickWork GetTimerWork() { return TimerWork; }
+InterruptHandler GetTimerVector() { return Clock().timerVector; }
+TickWork GetTimerWork() { return Clock().timerWork; }
 void SetTimerVector(InterruptHandler handler, TickWork work) {
-  TimerVector = handler;
-  TimerWork = work;
+  Clock().timerVector = handler;
+  Clock().timerWork = work;
 }
-void BiosTimerHandler() { ++BiosTicks; }
-uint32_t BiosTickCount() { return BiosTicks; }
+void BiosTimerHandler() { ++Clock().biosTicks; }
+uint32_t BiosTickCount() { return Clock().biosTicks; }
 
 void WaitForTimerInterrupt() { WaitUntil(internal::NextTimerInterrupt()); }
 

@@ -32,14 +32,31 @@ constexpr char16_t HighGlyphs[128] = {
     u'\u2261', u'\u00B1', u'\u2265', u'\u2264', u'\u2320', u'\u2321', u'\u00F7', u'\u2248',
     u'\u00B0', u'\u2219', u'\u00B7', u'\u221A', u'\u207F', u'\u00B2', u'\u25A0', u'\u00A0'};
 
-}  // namespace
-
-char32_t Cp437Glyph(uint8_t code) {
+constexpr char32_t GlyphOf(uint8_t code) {
   if (code < 32) return LowGlyphs[code];
   if (code == 127) return u'\u2302';
   if (code < 128) return code;
   return HighGlyphs[code - 128];
 }
+
+// Every typed character is looked up, so the codes are sorted by glyph, as the program is built.
+// Code 0 and 32 share the blank; a typed blank is 32.
+struct GlyphCode {
+  char32_t glyph;
+  uint8_t code;
+};
+constexpr std::array<GlyphCode, 255> CodesByGlyph = [] {
+  std::array<GlyphCode, 255> codes{};
+  for (int code = 1; code < 256; ++code)
+    codes[code - 1] = {GlyphOf(static_cast<uint8_t>(code)), static_cast<uint8_t>(code)};
+  std::sort(codes.begin(), codes.end(),
+            [](const GlyphCode& a, const GlyphCode& b) { return a.glyph < b.glyph; });
+  return codes;
+}();
+
+}  // namespace
+
+char32_t Cp437Glyph(uint8_t code) { return GlyphOf(code); }
 
 void AppendCp437(std::string& out, uint8_t code) { AppendUtf8(out, Cp437Glyph(code)); }
 
@@ -57,25 +74,10 @@ void AppendUtf8(std::string& out, char32_t c) {
 }
 
 int Cp437CodeOf(char32_t character) {
-  // Every typed character is looked up, so the codes are sorted by glyph once. Code 0 and 32
-  // share the blank; a typed blank is 32.
-  struct GlyphCode {
-    char32_t glyph;
-    uint8_t code;
-  };
-  static const std::array<GlyphCode, 255> ByGlyph = [] {
-    std::array<GlyphCode, 255> codes;
-    for (int code = 1; code < 256; ++code) {
-      codes[code - 1] = {Cp437Glyph(static_cast<uint8_t>(code)), static_cast<uint8_t>(code)};
-    }
-    std::sort(codes.begin(), codes.end(),
-              [](const GlyphCode& a, const GlyphCode& b) { return a.glyph < b.glyph; });
-    return codes;
-  }();
   auto found =
-      std::lower_bound(ByGlyph.begin(), ByGlyph.end(), character,
+      std::lower_bound(CodesByGlyph.begin(), CodesByGlyph.end(), character,
                        [](const GlyphCode& entry, char32_t glyph) { return entry.glyph < glyph; });
-  return found != ByGlyph.end() && found->glyph == character ? found->code : -1;
+  return found != CodesByGlyph.end() && found->glyph == character ? found->code : -1;
 }
 
 }  // namespace pc

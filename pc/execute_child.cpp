@@ -54,13 +54,15 @@ void StopChild(pid_t pid, int exited) {
 
 // A descriptor that is readable from the moment the child has ended: its pidfd, or where Linux has
 // no pidfd_open (before 5.3) or a seccomp profile refuses it (ENOSYS, EPERM), a pipe that SIGCHLD
-// writes to. The handler is there before the child is started, so that no end is missed.
-int ChildEndPipe[2] = {-1, -1};
+// writes to. The handler is there before the child is started, so that no end is missed. The
+// pipe's write end is all the handler knows, and a handler has no way to be told but through
+// memory of its own.
+volatile sig_atomic_t ChildEndWriteEnd = -1;
 
 void NoteChildEnd(int) {
   int saved = errno;
   char byte = 0;
-  ssize_t written = write(ChildEndPipe[1], &byte, 1);
+  ssize_t written = write(ChildEndWriteEnd, &byte, 1);
   (void)written;
   errno = saved;
 }
@@ -73,7 +75,8 @@ class ChildEndWatch {
       close(probe);
       return;
     }
-    if (pipe2(ChildEndPipe, O_CLOEXEC | O_NONBLOCK) != 0) return;
+    if (pipe2(pipe_, O_CLOEXEC | O_NONBLOCK) != 0) return;
+    ChildEndWriteEnd = pipe_[1];
     struct sigaction action = {};
     sigemptyset(&action.sa_mask);
     action.sa_handler = NoteChildEnd;
@@ -82,10 +85,9 @@ class ChildEndWatch {
   }
   ~ChildEndWatch() {
     if (signalled_) sigaction(SIGCHLD, &previous_, nullptr);
-    for (int& end : ChildEndPipe) {
+    ChildEndWriteEnd = -1;
+    for (int end : pipe_)
       if (end >= 0) close(end);
-      end = -1;
-    }
   }
   ChildEndWatch(const ChildEndWatch&) = delete;
   ChildEndWatch& operator=(const ChildEndWatch&) = delete;
@@ -94,10 +96,11 @@ class ChildEndWatch {
   // there is none.
   int Watch(pid_t pid) const {
     if (!signalled_) return static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
-    return fcntl(ChildEndPipe[0], F_DUPFD_CLOEXEC, 0);
+    return fcntl(pipe_[0], F_DUPFD_CLOEXEC, 0);
   }
 
  private:
+  int pipe_[2] = {-1, -1};
   bool signalled_ = false;
   struct sigaction previous_ = {};
 };

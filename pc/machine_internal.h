@@ -8,11 +8,6 @@
 
 namespace pc::internal {
 
-// The host the program runs on, set at power-on.
-extern Host* TheHost;
-// What the host is shown of the screen, frame by frame.
-ScreenCapture& Screen();
-
 // Runs the timer interrupt for every tick that has fallen due.
 void ServiceTimer();
 // The moment of the next timer interrupt.
@@ -33,9 +28,8 @@ void TakeHostInput(HostInput input);
 // Ends the program with "^C" when a break is pending and the program is not already ending.
 void EndOnBreak();
 
-// Power-on states of the parts.
+// The power-on states of the DAC and of the keyboard.
 void ResetDac();
 void ResetKeyboard();
-void ResetClock();
 
 }  // namespace pc::internal

@@ -1,19 +1,12 @@
 #include "pc/program.h"
 
 #include "pc/dos.h"
+#include "pc/machine.h"
 #include "pc/machine_internal.h"
 #include "pc/screen_capture.h"
 #include "pc/video.h"
 
 namespace pc {
-
-ExitProcedure ExitStep = nullptr;
-Host* internal::TheHost = nullptr;
-
-ScreenCapture& internal::Screen() {
-  static ScreenCapture capture;
-  return capture;
-}
 
 namespace {
 
@@ -24,42 +17,44 @@ struct ProgramEnd {
   std::string file;
 };
 
-volatile bool BreakPending = false;
-bool BreakShown = true;
-bool Ending = false;
+Machine::ProgramState& Program() { return Running().program; }
 
 void RunExitSteps() {
-  while (ExitStep != nullptr) {
-    ExitProcedure step = ExitStep;
-    ExitStep = nullptr;
+  while (ExitStep() != nullptr) {
+    ExitProcedure step = ExitStep();
+    ExitStep() = nullptr;
     step();
   }
 }
 
 }  // namespace
 
+ExitProcedure& ExitStep() { return Program().exitStep; }
+
 void internal::PollHost() {
-  TakeHostInput(TheHost->Poll(KeyRoom()));
+  TakeHostInput(Running().host->Poll(KeyRoom()));
   ServiceTimer();
 }
 
 void internal::EndOnBreak() {
-  if (!BreakPending) return;
-  BreakPending = false;
+  Machine::ProgramState& program = Program();
+  if (!program.breakPending) return;
+  program.breakPending = false;
   // The program is already ending: its exit steps run to their end.
-  if (Ending) return;
-  if (BreakShown) TeletypeWrite("^C\r\n");
+  if (program.ending) return;
+  if (program.breakShown) TeletypeWrite("^C\r\n");
   throw ProgramEnd{255, true, {}, {}};
 }
 
 // What was typed before a break is not for the program any more: it ends at its next console read
 // or write, and its exit steps read no keys. The keyboard is emptied as at power-on.
 void RequestBreak(bool shown) {
-  if (!BreakPending) BreakShown = shown;
-  BreakPending = true;
+  Machine::ProgramState& program = Program();
+  if (!program.breakPending) program.breakShown = shown;
+  program.breakPending = true;
   internal::ResetKeyboard();
 }
-bool BreakRequested() { return BreakPending; }
+bool BreakRequested() { return Program().breakPending; }
 
 void ConsoleCheckpoint() {
   internal::PollHost();
@@ -74,41 +69,26 @@ void RunTimeError(int code, std::string_view file) {
   throw ProgramEnd{code, false, report, std::string(file)};
 }
 
-void Bell() { internal::TheHost->Bell(); }
+Host& CurrentHost() { return *Running().host; }
 
-Host& CurrentHost() { return *internal::TheHost; }
-
-void PowerOn(Host& host) {
-  internal::TheHost = &host;
-  internal::Screen().Reset();
-  SetVideoMode(3);
-  internal::ResetKeyboard();
-  internal::ResetClock();
-  BreakPending = false;
-  BreakShown = true;
-  Ending = false;
-  ExitStep = nullptr;
-  host.PoweredOn();
-}
-
-ProgramResult RunProgram(Host& host, void (*program)()) {
-  PowerOn(host);
+ProgramResult Machine::Run(Host& on, const std::function<void()>& run) {
+  PowerOn(on);
   ProgramResult result;
   try {
-    program();
+    run();
   } catch (const ProgramEnd& end) {
     result.exitCode = end.code;
     result.brokeOff = end.brokeOff;
     result.runTimeError = end.report;
     result.failedFile = end.file;
   } catch (...) {
-    Ending = true;
+    program.ending = true;
     RunExitSteps();
     throw;
   }
-  Ending = true;
+  program.ending = true;
   RunExitSteps();
-  host.Present(internal::Screen());
+  on.Present(screen);
   return result;
 }
 

@@ -19,7 +19,7 @@ void ConsoleCheckpoint();
 // The chain of exit steps: a step that registers itself keeps the previous value of ExitStep and
 // puts it back when it runs. The chain runs newest first, once, on every way a program ends.
 using ExitProcedure = void (*)();
-extern ExitProcedure ExitStep;
+ExitProcedure& ExitStep();
 
 [[noreturn]] void Exit(int code);
 // A failed DOS operation, on the file of that DOS name where it was on one: the report naming the
@@ -33,14 +33,7 @@ struct ProgramResult {
   bool brokeOff = false;     // ended by Ctrl-Break
 };
 
-// Powers the machine on, runs the program on the host, runs the exit steps and returns how it
-// ended.
-ProgramResult RunProgram(Host& host, void (*program)());
+// The host the running machine is shown on.
 Host& CurrentHost();
-// Nothing is running: the machine as a host finds it at power-on.
-void PowerOn(Host& host);
-
-// Sounds the bell.
-void Bell();
 
 }  // namespace pc

@@ -20,7 +20,7 @@ uint32_t DacColour(const uint8_t* dac, uint8_t entry) {
 // them in every frame.
 std::bitset<256> AttributesOnScreen(int cells) {
   std::bitset<256> used;
-  for (int i = 0; i < cells; ++i) used.set(VideoMemory[i * 2 + 1]);
+  for (int i = 0; i < cells; ++i) used.set(VideoMemory()[i * 2 + 1]);
   return used;
 }
 
@@ -86,8 +86,8 @@ ShownScreen CaptureScreen(int64_t frame) {
     }
   }
   for (int i = 0; i < cells; ++i) {
-    uint8_t attribute = VideoMemory[i * 2 + 1];
-    screen.cells[i] = {VideoMemory[i * 2], colours[attribute].foreground,
+    uint8_t attribute = VideoMemory()[i * 2 + 1];
+    screen.cells[i] = {VideoMemory()[i * 2], colours[attribute].foreground,
                        colours[attribute].background};
   }
   screen.cursorOn = CursorVisible();
@@ -129,10 +129,11 @@ void ScreenCapture::Update() {
   }
   int columns = screen_.columns;
   auto rowBytes = static_cast<size_t>(columns) * 2;
+  const uint8_t* memory = VideoMemory();
   bool changed = false;
-  if (std::memcmp(VideoMemory, memory_.data(), rowBytes * ScreenRows) != 0) {
+  if (std::memcmp(memory, memory_.data(), rowBytes * ScreenRows) != 0) {
     for (int row = 0; row < ScreenRows; ++row) {
-      const uint8_t* now = VideoMemory + row * rowBytes;
+      const uint8_t* now = memory + row * rowBytes;
       uint8_t* was = memory_.data() + row * rowBytes;
       if (std::memcmp(now, was, rowBytes) == 0) continue;
       auto same = [&](int column) {
@@ -176,7 +177,7 @@ void ScreenCapture::ReadWhole() {
   screen_.frame = frame;
   screen_.columns = ScreenColumns();
   int cells = screen_.columns * ScreenRows;
-  std::copy_n(VideoMemory, cells * 2, memory_.begin());
+  std::copy_n(VideoMemory(), cells * 2, memory_.begin());
   std::copy(Dac(), Dac() + DacBytes, screen_.dac.begin());
   attributeCells_.fill(0);
   blinkBitCells_.fill(0);

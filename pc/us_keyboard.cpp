@@ -4,29 +4,6 @@
 
 namespace pc {
 
-namespace {
-
-constexpr char32_t CharacterOf(uint16_t keyword) { return keyword & 0xFF; }
-
-}  // namespace
-
-// The key table's plain and Shift words carry the US layout's characters.
-std::optional<KeyPress> UsKeyTyping(char32_t character) {
-  if (character < 0x20 || character >= 0x7F) return std::nullopt;
-  for (const KeyWords& words : KeyTable) {
-    if (CharacterOf(words.plain) == character) return KeyPress{words.key, {}};
-    if (CharacterOf(words.shift) == character) return KeyPress{words.key, {.shift = true}};
-  }
-  return std::nullopt;
-}
-
-uint16_t UsKeyWord(char32_t character, Modifiers held) {
-  std::optional<KeyPress> typing = UsKeyTyping(character);
-  if (!typing) return 0;
-  held.shift = held.shift || typing->held.shift;
-  return KeyWord(typing->key, held);
-}
-
 uint16_t KeyWordOfText(char32_t character) {
   int code = Cp437CodeOf(character);
   // Code 0 and the control codes are keys of their own, never typed text.

@@ -2,17 +2,14 @@
 
 #include <cstring>
 
-#include "pc/clock.h"
+#include "pc/machine.h"
 #include "pc/machine_internal.h"
-#include "pc/video.h"
 
 namespace pc {
 
 namespace {
 
-uint8_t DacTable[DacBytes];
-int DacReadIndex = 0;  // in components: entry * 3 + component
-int DacWriteIndex = 0;
+Machine::DacState& DacOfMachine() { return Running().dac; }
 
 // Text colour 0-15 to DAC entry, as the attribute controller's palette registers map it.
 constexpr uint8_t TextPaletteRegisters[16] = {0,  1,  2,  3,  4,  5,  20, 7,
@@ -24,8 +21,9 @@ constexpr uint8_t TwoColourText[2] = {0, 15};
 }  // namespace
 
 void internal::ResetDac() {
-  DefaultDac(DacTable);
-  DacReadIndex = DacWriteIndex = 0;
+  Machine::DacState& dac = DacOfMachine();
+  DefaultDac(dac.table);
+  dac.readIndex = dac.writeIndex = 0;
 }
 
 void DefaultDac(uint8_t dac[DacBytes]) {
@@ -38,13 +36,14 @@ void DefaultDac(uint8_t dac[DacBytes]) {
   }
 }
 
-const uint8_t* Dac() { return DacTable; }
+const uint8_t* Dac() { return DacOfMachine().table; }
 
 uint8_t PortIn(uint16_t port) {
   switch (port) {
     case DacDataPort: {
-      uint8_t value = DacTable[DacReadIndex];
-      DacReadIndex = (DacReadIndex + 1) % DacBytes;
+      Machine::DacState& dac = DacOfMachine();
+      uint8_t value = dac.table[dac.readIndex];
+      dac.readIndex = (dac.readIndex + 1) % DacBytes;
       return value;
     }
     case InputStatusPort: {
@@ -60,17 +59,18 @@ uint8_t PortIn(uint16_t port) {
 }
 
 void PortOut(uint16_t port, uint8_t value) {
+  Machine::DacState& dac = DacOfMachine();
   switch (port) {
     case DacReadIndexPort:
-      DacReadIndex = value * 3;
+      dac.readIndex = value * 3;
       break;
     case DacWriteIndexPort:
-      DacWriteIndex = value * 3;
+      dac.writeIndex = value * 3;
       break;
     case DacDataPort:
-      DacTable[DacWriteIndex] = value & 63;
-      DacWriteIndex = (DacWriteIndex + 1) % DacBytes;
-      if (DacWriteIndex == 0) internal::TheHost->PaletteWritten();
+      dac.table[dac.writeIndex] = value & 63;
+      dac.writeIndex = (dac.writeIndex + 1) % DacBytes;
+      if (dac.writeIndex == 0) Running().host->PaletteWritten();
       break;
     default:
       break;

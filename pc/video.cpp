@@ -3,64 +3,62 @@
 #include <algorithm>
 #include <cstring>
 
+#include "pc/machine.h"
 #include "pc/machine_internal.h"
-#include "pc/program.h"
 
 namespace pc {
 
-uint8_t VideoMemory[VideoMemoryBytes];
-
 namespace {
 
-int Mode = 3;
-int Columns = 80;
-int CursorX = 0;
-int CursorY = 0;
-uint16_t Shape = UnderlineCursor;
-// The rows a scroll moves, on their way.
-uint8_t ScrollBuffer[VideoMemoryBytes];
+Machine::VideoState& Video() { return Running().video; }
 
 }  // namespace
 
-int VideoMode() { return Mode; }
-int ScreenColumns() { return Columns; }
-bool IsGraphicsMode() { return Mode >= 4 && Mode <= 6; }
+uint8_t* VideoMemory() { return Video().memory; }
+
+int VideoMode() { return Video().mode; }
+int ScreenColumns() { return Video().columns; }
+bool IsGraphicsMode() { return Video().mode >= 4 && Video().mode <= 6; }
 
 void SetVideoMode(int mode) {
   if (mode < 0 || (mode > 7)) mode = 3;
-  Mode = mode;
-  Columns = (mode == 0 || mode == 1 || mode == 4 || mode == 5) ? 40 : 80;
+  Machine::VideoState& v = Video();
+  v.mode = mode;
+  v.columns = (mode == 0 || mode == 1 || mode == 4 || mode == 5) ? 40 : 80;
   uint8_t blank = IsGraphicsMode() ? 0 : 7;
   for (int i = 0; i < VideoMemoryBytes; i += 2) {
-    VideoMemory[i] = ' ';
-    VideoMemory[i + 1] = blank;
+    v.memory[i] = ' ';
+    v.memory[i + 1] = blank;
   }
-  CursorX = CursorY = 0;
-  Shape = UnderlineCursor;
+  v.cursorX = v.cursorY = 0;
+  v.shape = UnderlineCursor;
   internal::ResetDac();
 }
 
 uint8_t* CellAt(int column, int row) {
-  if (column < 0 || column >= Columns || row < 0 || row >= ScreenRows) return nullptr;
-  return VideoMemory + (row * Columns + column) * 2;
+  Machine::VideoState& v = Video();
+  if (column < 0 || column >= v.columns || row < 0 || row >= ScreenRows) return nullptr;
+  return v.memory + (row * v.columns + column) * 2;
 }
 
-int CursorColumn() { return CursorX; }
-int CursorRow() { return CursorY; }
+int CursorColumn() { return Video().cursorX; }
+int CursorRow() { return Video().cursorY; }
 void SetCursorPosition(int column, int row) {
-  if (column < 0 || column >= Columns || row < 0 || row >= ScreenRows) return;
-  CursorX = column;
-  CursorY = row;
+  Machine::VideoState& v = Video();
+  if (column < 0 || column >= v.columns || row < 0 || row >= ScreenRows) return;
+  v.cursorX = column;
+  v.cursorY = row;
 }
-uint16_t CursorShape() { return Shape; }
-void SetCursorShape(uint16_t shape) { Shape = shape; }
-bool CursorVisible() { return (Shape & HiddenCursor) == 0 && !IsGraphicsMode(); }
+uint16_t CursorShape() { return Video().shape; }
+void SetCursorShape(uint16_t shape) { Video().shape = shape; }
+bool CursorVisible() { return (Video().shape & HiddenCursor) == 0 && !IsGraphicsMode(); }
 
 void ScrollUp(int lines, uint8_t blankAttribute, int top, int left, int bottom, int right) {
+  Machine::VideoState& v = Video();
   top = std::max(top, 0);
   left = std::max(left, 0);
   bottom = std::min(bottom, ScreenRows - 1);
-  right = std::min(right, Columns - 1);
+  right = std::min(right, v.columns - 1);
   if (top > bottom || left > right) return;
   int height = bottom - top + 1;
   if (lines <= 0 || lines > height) lines = height;
@@ -70,10 +68,10 @@ void ScrollUp(int lines, uint8_t blankAttribute, int top, int left, int bottom, 
   // the screen's whole width, and two rows of a narrower window never overlap. A run overlaps
   // itself where it moves by fewer rows than it has, so it goes through a buffer.
   int moved = height - lines;
-  if (moved > 0 && width == static_cast<size_t>(Columns) * 2) {
+  if (moved > 0 && width == static_cast<size_t>(v.columns) * 2) {
     size_t bytes = width * static_cast<size_t>(moved);
-    std::memcpy(ScrollBuffer, CellAt(left, top + lines), bytes);
-    std::memcpy(CellAt(left, top), ScrollBuffer, bytes);
+    std::memcpy(v.scrollBuffer, CellAt(left, top + lines), bytes);
+    std::memcpy(CellAt(left, top), v.scrollBuffer, bytes);
   } else {
     for (int row = top; row < top + moved; ++row)
       std::memcpy(CellAt(left, row), CellAt(left, row + lines), width);
@@ -89,34 +87,37 @@ void ScrollUp(int lines, uint8_t blankAttribute, int top, int left, int bottom, 
 }
 
 void TeletypeWrite(uint8_t character) {
+  Machine::VideoState& v = Video();
   switch (character) {
     case 7:
       Bell();
       return;
     case 8:
-      if (CursorX > 0) --CursorX;
+      if (v.cursorX > 0) --v.cursorX;
       return;
     case 13:
-      CursorX = 0;
+      v.cursorX = 0;
       return;
     case 10:
       break;
     default: {
-      uint8_t* cell = CellAt(CursorX, CursorY);
+      uint8_t* cell = CellAt(v.cursorX, v.cursorY);
       cell[0] = character;
-      if (++CursorX < Columns) return;
-      CursorX = 0;
+      if (++v.cursorX < v.columns) return;
+      v.cursorX = 0;
       break;
     }
   }
-  if (CursorY + 1 < ScreenRows) {
-    ++CursorY;
+  if (v.cursorY + 1 < ScreenRows) {
+    ++v.cursorY;
   } else {
     // As the BIOS does, the new row takes the attribute found at the cursor.
-    ScrollUp(1, IsGraphicsMode() ? 0 : CellAt(CursorX, CursorY)[1], 0, 0, ScreenRows - 1,
-             Columns - 1);
+    ScrollUp(1, IsGraphicsMode() ? 0 : CellAt(v.cursorX, v.cursorY)[1], 0, 0, ScreenRows - 1,
+             v.columns - 1);
   }
 }
+
+void Bell() { Running().host->Bell(); }
 
 void TeletypeWrite(const std::string& text) {
   for (char c : text) TeletypeWrite(static_cast<uint8_t>(c));

@@ -8,7 +8,7 @@ namespace pc {
 // The text page at segment B800: cells of character byte then attribute byte, row-major,
 // ScreenColumns() cells a row.
 inline constexpr int VideoMemoryBytes = 0x4000;
-extern uint8_t VideoMemory[VideoMemoryBytes];
+uint8_t* VideoMemory();
 
 int VideoMode();
 int ScreenColumns();
@@ -40,5 +40,7 @@ void ScrollUp(int lines, uint8_t blankAttribute, int top, int left, int bottom, 
 // keeping the cell's attribute; the screen scrolls up from the last row. Used for DOS's own output.
 void TeletypeWrite(uint8_t character);
 void TeletypeWrite(const std::string& text);
+// Sounds the bell, as code 7 does.
+void Bell();
 
 }  // namespace pc

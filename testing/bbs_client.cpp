@@ -10,16 +10,17 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <sstream>
 #include <utility>
 
-#include "toolkit/console.h"
 #include "hosts/stream/palette_sequences.h"
 #include "pc/cp437.h"
+#include "testing/headless_machine.h"
+#include "toolkit/console.h"
 
 namespace pc::test {
 
@@ -37,11 +38,6 @@ int64_t Milliseconds() {
   return std::chrono::duration_cast<std::chrono::milliseconds>(
              std::chrono::steady_clock::now().time_since_epoch())
       .count();
-}
-
-HeadlessHost& ClientHost() {
-  static HeadlessHost host;
-  return host;
 }
 
 }  // namespace
@@ -64,12 +60,15 @@ BbsScreen::BbsScreen() {
 }
 
 void BbsScreen::Feed(std::string_view bytes) {
-  PowerOn(ClientHost());
-  std::copy(memory_.begin(), memory_.end(), VideoMemory);
+  // The renderer draws on a machine of its own, which holds the screen while it draws.
+  HeadlessHost host;
+  Machine machine;
+  machine.PowerOn(host);
+  std::copy(memory_.begin(), memory_.end(), VideoMemory());
   SetCursorPosition(column_, row_);
   // SGR 0 gives the terminal's light grey on black.
-  NormalAttribute = 7;
-  CurrentAttribute = attribute_;
+  NormalAttribute() = 7;
+  CurrentAttribute() = attribute_;
   pending_ += bytes;
   size_t at = 0;
   while (at < pending_.size()) {
@@ -109,10 +108,10 @@ void BbsScreen::Feed(std::string_view bytes) {
     at = end;
   }
   pending_.erase(0, at);
-  std::copy(VideoMemory, VideoMemory + memory_.size(), memory_.begin());
+  std::copy(VideoMemory(), VideoMemory() + memory_.size(), memory_.begin());
   column_ = pc::CursorColumn();
   row_ = pc::CursorRow();
-  attribute_ = CurrentAttribute;
+  attribute_ = CurrentAttribute();
 }
 
 void BbsScreen::Sequence(std::string_view sequence) {
@@ -151,13 +150,13 @@ bool BbsScreen::AixtermColours(std::string_view sequence) {
   for (int code : codes) {
     // SGR numbers its colours red first, the PC blue first.
     auto pc = [](int ansi) { return (ansi & 2) | (ansi & 1) << 2 | (ansi & 4) >> 2; };
-    int attribute = CurrentAttribute;
+    int attribute = CurrentAttribute();
     if (code == 0) attribute = 7;
     if (code >= 30 && code <= 37) attribute = (attribute & 0xF0) | pc(code - 30);
     if (code >= 90 && code <= 97) attribute = (attribute & 0xF0) | (8 + pc(code - 90));
     if (code >= 40 && code <= 47) attribute = (attribute & 0x0F) | pc(code - 40) << 4;
     if (code >= 100 && code <= 107) attribute = (attribute & 0x0F) | (8 + pc(code - 100)) << 4;
-    CurrentAttribute = static_cast<uint8_t>(attribute);
+    CurrentAttribute() = static_cast<uint8_t>(attribute);
   }
   renderer_.boldOn = renderer_.blinkOn = false;
   return true;
@@ -168,7 +167,7 @@ void BbsScreen::Glyph(uint8_t code) {
   int row = pc::CursorRow();
   uint8_t* cell = CellAt(column, row);
   cell[0] = code;
-  cell[1] = CurrentAttribute;
+  cell[1] = CurrentAttribute();
   if (column < ScreenColumns() - 1) {
     SetCursorPosition(column + 1, row);
   } else if (autowrap && row < 24) {
@@ -200,7 +199,7 @@ void BbsScreen::Character(uint8_t byte) {
   if (!autowrap && !control && pc::CursorColumn() == ScreenColumns() - 1) {
     uint8_t* cell = CellAt(ScreenColumns() - 1, pc::CursorRow());
     cell[0] = byte;
-    cell[1] = CurrentAttribute;
+    cell[1] = CurrentAttribute();
     return;
   }
   renderer_.RenderText(MakeShortString(std::string_view(reinterpret_cast<const char*>(&byte), 1)));
@@ -258,7 +257,7 @@ std::string Differences(const BbsScreen& caller, const ShownScreen& emulated) {
 }
 
 ShownScreen ScreenWaitingForKey(void (*program)()) {
-  HeadlessHost host;
+  HeadlessMachine host;
   try {
     host.Run(program);
   } catch (const KeyStarvation&) {

@@ -8,7 +8,7 @@
 cmake_policy(VERSION 3.25)
 # Bottom up, each folder and what it may see, itself first.
 set(sees_cli cli)
-set(sees_pc pc)
+set(sees_pc pc cli)
 set(sees_toolkit toolkit pc cli)
 set(sees_hosts hosts pc cli)
 set(sees_testing testing hosts toolkit pc cli)

@@ -45,12 +45,12 @@ void ApplyAttribute(AnsiRenderer& renderer, int value) {
     SetBright();
   } else if (value == 5) {
     renderer.blinkOn = true;
-    CurrentAttribute |= 0x80;
+    CurrentAttribute() |= 0x80;
   } else if (value == 7) {
-    CurrentAttribute =
-        static_cast<uint8_t>(((CurrentAttribute >> 4) & 0x07) | ((CurrentAttribute & 0x07) << 4));
+    CurrentAttribute() = static_cast<uint8_t>(((CurrentAttribute() >> 4) & 0x07) |
+                                              ((CurrentAttribute() & 0x07) << 4));
   } else if (value == 8) {
-    CurrentAttribute = 0;
+    CurrentAttribute() = 0;
   } else if (value >= 30 && value <= 37) {
     int colour = AnsiToPcColour[value - 30];
     SetForeground(renderer.blinkOn ? colour + 16 : colour);

@@ -1,25 +1,33 @@
 #include "toolkit/caller.h"
 
-#include "cli/command_options.h"
 #include "cli/printable.h"
-#include "pc/door_caller.h"
+#include "cli/session.h"
+#include "pc/machine.h"
 
 namespace kuv {
 
-bool CallerIsRemote() { return pc::DoorRuns; }
+namespace {
 
-long CallerNode() { return pc::DoorNode; }
-bool CallerKnown() { return pc::DoorCallerKnown; }
-std::string_view CallerName() { return pc::DoorCallerName; }
-std::string_view CallerAlias() { return pc::DoorCallerAlias; }
+const pc::Session& Session() { return pc::Running().session; }
+const pc::Caller& Caller() { return Session().caller; }
 
-std::string_view CallerRunEnd() { return pc::DoorRunEnd; }
+}  // namespace
+
+bool CallerIsRemote() { return Caller().remote; }
+
+long CallerNode() { return Caller().node; }
+bool CallerKnown() { return Caller().known; }
+std::string_view CallerName() { return Caller().name; }
+std::string_view CallerAlias() { return Caller().alias; }
+
+std::string_view CallerRunEnd() { return Caller().runEnd; }
 
 namespace {
 
 std::string CallerInLog() {
   std::string node = CallerNode() > 0 ? "node " + std::to_string(CallerNode()) : "no node";
-  if (!CallerKnown()) return node + (pc::DropFileOption ? ", drop file refused" : ", no drop file");
+  if (!CallerKnown())
+    return node + (Session().options.dropFile ? ", drop file refused" : ", no drop file");
   return node + ", " + pc::Printable(CallerName()) + " (" + pc::Printable(CallerAlias()) + ")";
 }
 
@@ -35,7 +43,7 @@ std::string SysopLogLine(std::string_view program, std::time_t now, std::string_
   // The door's words may be sentences of their own.
   while (ended.ends_with('.')) ended.pop_back();
   std::string line = std::string(program) + " " + time + ": " + CallerInLog();
-  line += pc::DoorProgramRan ? std::string(what) : ": did not start";
+  line += Caller().programRan ? std::string(what) : ": did not start";
   return line + "; ended: " + ended + ".\n";
 }
 

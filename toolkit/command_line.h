@@ -9,6 +9,7 @@ namespace kuv {
 
 using pc::CommandLine;
 using pc::CommandOption;
+using pc::HostOptions;
 using pc::OpenMissingStandardDescriptors;
 // A folder name may hold anything; no control character of it reaches the terminal.
 using pc::Printable;

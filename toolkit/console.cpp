@@ -2,23 +2,23 @@
 
 #include "pc/dos.h"
 #include "pc/machine.h"
+#include "toolkit/library_memory.h"
 
 namespace kuv {
 
-uint8_t* const ScreenBuffer = pc::VideoMemory;
+uint8_t* ScreenBuffer() { return pc::VideoMemory(); }
 const uint16_t HiddenCursor = pc::HiddenCursor;
 
-uint8_t CurrentAttribute = 7;
-uint8_t NormalAttribute = 7;
+uint8_t& CurrentAttribute() { return Library().currentAttribute; }
+uint8_t& NormalAttribute() { return Library().normalAttribute; }
 
 namespace {
 
-// The scan code still owed by GetKey after it gave the 0 of an extended key.
-int PendingScanCode = -1;
+int& PendingScanCode() { return Library().pendingScanCode; }
 
 // The rows from row to the last move up by one, a blank row in CurrentAttribute coming in.
 void ScrollUpFrom(int row) {
-  pc::ScrollUp(1, CurrentAttribute, row, 0, pc::ScreenRows - 1, pc::ScreenColumns() - 1);
+  pc::ScrollUp(1, CurrentAttribute(), row, 0, pc::ScreenRows - 1, pc::ScreenColumns() - 1);
 }
 
 void LineFeed() {
@@ -49,7 +49,7 @@ void PutChar(uint8_t c) {
   }
   uint8_t* cell = pc::CellAt(column, pc::CursorRow());
   cell[0] = c;
-  cell[1] = CurrentAttribute;
+  cell[1] = CurrentAttribute();
   if (column + 1 < pc::ScreenColumns()) {
     pc::SetCursorPosition(column + 1, pc::CursorRow());
   } else {
@@ -62,9 +62,9 @@ void PutChar(uint8_t c) {
 
 void InitConsole() {
   const uint8_t* cell = pc::CellAt(pc::CursorColumn(), pc::CursorRow());
-  NormalAttribute = cell[1] & 0x7F;
-  CurrentAttribute = NormalAttribute;
-  PendingScanCode = -1;
+  NormalAttribute() = cell[1] & 0x7F;
+  CurrentAttribute() = NormalAttribute();
+  PendingScanCode() = -1;
 }
 
 void MoveTo(int column, int row) {
@@ -77,27 +77,27 @@ int CursorRow() { return pc::CursorRow() + 1; }
 
 void SetForeground(int colour) {
   uint8_t blink = colour >= 16 ? 0x80 : 0;
-  CurrentAttribute = static_cast<uint8_t>((CurrentAttribute & 0x70) | (colour & 15) | blink);
+  CurrentAttribute() = static_cast<uint8_t>((CurrentAttribute() & 0x70) | (colour & 15) | blink);
 }
 
 void SetBackground(int colour) {
-  CurrentAttribute = static_cast<uint8_t>((CurrentAttribute & 0x8F) | ((colour & 7) << 4));
+  CurrentAttribute() = static_cast<uint8_t>((CurrentAttribute() & 0x8F) | ((colour & 7) << 4));
 }
 
-void SetBright() { CurrentAttribute |= 0x08; }
-void ClearBright() { CurrentAttribute &= static_cast<uint8_t>(~0x08); }
-void RestoreNormalAttribute() { CurrentAttribute = NormalAttribute; }
+void SetBright() { CurrentAttribute() |= 0x08; }
+void ClearBright() { CurrentAttribute() &= static_cast<uint8_t>(~0x08); }
+void RestoreNormalAttribute() { CurrentAttribute() = NormalAttribute(); }
 
 void ClearScreen() {
   pc::ConsoleCheckpoint();
-  pc::ScrollUp(0, CurrentAttribute, 0, 0, pc::ScreenRows - 1, pc::ScreenColumns() - 1);
+  pc::ScrollUp(0, CurrentAttribute(), 0, 0, pc::ScreenRows - 1, pc::ScreenColumns() - 1);
   pc::SetCursorPosition(0, 0);
 }
 
 void ClearToLineEnd() {
   pc::ConsoleCheckpoint();
   int row = pc::CursorRow();
-  pc::ScrollUp(0, CurrentAttribute, row, pc::CursorColumn(), row, pc::ScreenColumns() - 1);
+  pc::ScrollUp(0, CurrentAttribute(), row, pc::CursorColumn(), row, pc::ScreenColumns() - 1);
 }
 
 void DeleteLine() {
@@ -124,19 +124,19 @@ void WriteLine(std::string_view text) {
 }
 
 uint8_t GetKey() {
-  if (PendingScanCode >= 0) {
+  if (PendingScanCode() >= 0) {
     pc::ConsoleCheckpoint();
-    auto scan = static_cast<uint8_t>(PendingScanCode);
-    PendingScanCode = -1;
+    auto scan = static_cast<uint8_t>(PendingScanCode());
+    PendingScanCode() = -1;
     return scan;
   }
   uint16_t keyword = pc::ReadKey();
   auto character = static_cast<uint8_t>(keyword & 0xFF);
-  if (character == 0) PendingScanCode = keyword >> 8;
+  if (character == 0) PendingScanCode() = keyword >> 8;
   return character;
 }
 
-bool KeyWaiting() { return PendingScanCode >= 0 || pc::KeyWaiting(); }
+bool KeyWaiting() { return PendingScanCode() >= 0 || pc::KeyWaiting(); }
 
 void WaitForKey() {
   while (!KeyWaiting()) pc::WaitForKeystroke();
@@ -152,7 +152,7 @@ void Pause(uint16_t ms) {
 void SetVideoMode(int mode) {
   if (mode < 0 || (mode > 3 && mode != 7)) mode = 3;
   pc::SetVideoMode(mode);
-  CurrentAttribute = NormalAttribute;
+  CurrentAttribute() = NormalAttribute();
 }
 
 void SetGraphicsMode(int mode) {

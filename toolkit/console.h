@@ -11,11 +11,12 @@ namespace kuv {
 // The visible text screen: cells of character byte then attribute byte, row-major. Written
 // directly, it changes neither the cursor nor CurrentAttribute.
 inline constexpr int ScreenCells = 80 * 25;
-extern uint8_t* const ScreenBuffer;
+uint8_t* ScreenBuffer();
 
-// Bits 0-3 foreground, 4-6 background, 7 blink.
-extern uint8_t CurrentAttribute;
-extern uint8_t NormalAttribute;
+// The attribute text is written in, and the one RestoreNormalAttribute brings back: bits 0-3
+// foreground, 4-6 background, 7 blink.
+uint8_t& CurrentAttribute();
+uint8_t& NormalAttribute();
 
 // Reads NormalAttribute from the cell under the cursor, blink cleared; CurrentAttribute follows.
 void InitConsole();

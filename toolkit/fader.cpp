@@ -2,12 +2,13 @@
 
 #include "pc/machine.h"
 #include "toolkit/console.h"
+#include "toolkit/library_memory.h"
 
 namespace kuv {
 
-Palette StartPalette;
+Palette& StartPalette() { return Library().startPalette; }
 
-void InitFader() { ReadPalette(StartPalette); }
+void InitFader() { ReadPalette(StartPalette()); }
 
 void WaitRetrace() { pc::WaitRetrace(); }
 

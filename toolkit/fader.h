@@ -9,7 +9,7 @@ namespace kuv {
 using Palette = std::array<uint8_t, 768>;
 
 // The DAC as it was when the program started; the target of every FadeIn.
-extern Palette StartPalette;
+Palette& StartPalette();
 
 // Reads the palette in force into StartPalette.
 void InitFader();

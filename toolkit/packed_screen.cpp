@@ -46,7 +46,7 @@ void UnpackScreen(std::span<const uint8_t> data, uint8_t* destination, uint16_t 
 }
 
 void UnpackScreen(const PackedScreen& image) {
-  UnpackScreen(image.bytes, ScreenBuffer, image.length);
+  UnpackScreen(image.bytes, ScreenBuffer(), image.length);
 }
 
 }  // namespace kuv

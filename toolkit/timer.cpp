@@ -4,51 +4,46 @@
 
 #include "pc/clock.h"
 #include "toolkit/exit_steps.h"
+#include "toolkit/library_memory.h"
 
 namespace kuv {
 
 namespace {
 
-// The vector in place before the first hook and what it does, and the hooks in the order they
-// came.
-pc::InterruptHandler MachineVector = nullptr;
-pc::TickWork MachineWork = pc::TickWork::Counts;
-struct Hook {
-  TimerHandler handler;
-  HookWork work;
-};
-std::vector<Hook> Hooks;
-
 void OnTimerInterrupt() {
-  MachineVector();
-  for (const Hook& hook : Hooks) hook.handler();
+  LibraryMemory& library = Library();
+  library.machineVector();
+  for (const LibraryMemory::TimerHook& hook : library.timerHooks) hook.handler();
 }
 
 // The chain only counts where everything in it does.
-void SetChain() {
-  bool counts = MachineWork == pc::TickWork::Counts;
-  for (const Hook& hook : Hooks) counts = counts && hook.work == HookWork::Counts;
+void SetChain(const LibraryMemory& library) {
+  bool counts = library.machineWork == pc::TickWork::Counts;
+  for (const LibraryMemory::TimerHook& hook : library.timerHooks)
+    counts = counts && hook.work == HookWork::Counts;
   pc::SetTimerVector(OnTimerInterrupt, counts ? pc::TickWork::Counts : pc::TickWork::MayDraw);
 }
 
 void Unhook() {
-  Hooks.pop_back();
-  if (Hooks.empty()) {
-    pc::SetTimerVector(MachineVector, MachineWork);
+  LibraryMemory& library = Library();
+  library.timerHooks.pop_back();
+  if (library.timerHooks.empty()) {
+    pc::SetTimerVector(library.machineVector, library.machineWork);
   } else {
-    SetChain();
+    SetChain(library);
   }
 }
 
 }  // namespace
 
 void HookTimer(TimerHandler handler, HookWork work) {
-  if (Hooks.empty()) {
-    MachineVector = pc::GetTimerVector();
-    MachineWork = pc::GetTimerWork();
+  LibraryMemory& library = Library();
+  if (library.timerHooks.empty()) {
+    library.machineVector = pc::GetTimerVector();
+    library.machineWork = pc::GetTimerWork();
   }
-  Hooks.push_back({handler, work});
-  SetChain();
+  library.timerHooks.push_back({handler, work});
+  SetChain(library);
   AddExitStep(Unhook);
 }
 

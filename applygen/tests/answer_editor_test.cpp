@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "pc/door_caller.h"
 #include "applygen/tests/question_screen.h"
+#include "pc/machine.h"
 
 using namespace kuv;
 
@@ -119,8 +119,8 @@ TEST_F(AnswerEditorTest, ControlCharactersAndExtendedKeysAreStoredAsTyped) {
 // the rest is neither stored nor echoed.
 TEST_F(AnswerEditorTest, InADoorControlCharactersAndExtendedKeysAreLeftOut) {
   struct DoorScope {
-    DoorScope() { pc::DoorRuns = true; }
-    ~DoorScope() { pc::DoorRuns = false; }
+    DoorScope() { pc::Running().session.caller.remote = true; }
+    ~DoorScope() { pc::Running().session.caller.remote = false; }
   } door;
   std::vector<uint16_t> keys = {'a',    0x011B, '[',    '3', '1', 'm',          0x0F09,  LeftKey,
                                 0x3000, 0x2207, 0x1205, 'b', 'c', BackspaceKey, EnterKey};

@@ -12,8 +12,8 @@
 #include "applygen/application_rename.h"
 #include "applygen/node_names.h"
 #include "applygen/questionnaire.h"
-#include "pc/door_caller.h"
 #include "applygen/tests/question_screen.h"
+#include "pc/machine.h"
 
 using namespace kuv;
 
@@ -259,8 +259,8 @@ TEST_F(ApplicantTest, ANumberedWorkingNameIsTheOneRenamed) {
 // another, and the notice names both.
 TEST_F(ApplicantTest, ARenameThatFailsHalfWayStopsTheSearchForANumberedName) {
   struct NodeScope {
-    explicit NodeScope(long node) { pc::DoorNode = node; }
-    ~NodeScope() { pc::DoorNode = 0; }
+    explicit NodeScope(long node) { pc::Running().session.caller.node = node; }
+    ~NodeScope() { pc::Running().session.caller.node = 0; }
   } node(12);
   std::string script = (recorderDir_ / "interpreter").string();
   std::ofstream(script) << "#!/bin/sh\nln \"$3\" \"$4\"\nexit 1\n";
@@ -357,8 +357,8 @@ TEST(NodeNames, NoFinalNameIsEverAWorkingName) {
 // free numbered one, also when another node takes that one between the look and the rename.
 TEST_F(ApplicantTest, ADoorsApplicationTakesAFreeNumberedNameAndOverwritesNothing) {
   struct NodeScope {
-    explicit NodeScope(long node) { pc::DoorNode = node; }
-    ~NodeScope() { pc::DoorNode = 0; }
+    explicit NodeScope(long node) { pc::Running().session.caller.node = node; }
+    ~NodeScope() { pc::Running().session.caller.node = 0; }
   } node(12);
   // The interpreter of a board where a caller on another node takes Abcdans2.kuv just before
   // this caller's rename to it.

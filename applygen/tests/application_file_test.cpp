@@ -18,8 +18,8 @@
 
 #include "applygen/application_notice.h"
 #include "applygen/questionnaire.h"
-#include "pc/door_caller.h"
 #include "applygen/tests/question_screen.h"
+#include "pc/machine.h"
 #include "testing/refused_system_call.h"
 
 using namespace kuv;
@@ -136,12 +136,12 @@ TEST_F(ApplicationFileTest, APlantedLinkAtTheWorkingNameIsMovedAsideNeverFollowe
     SCOPED_TRACE(c.planted);
     for (const std::string& name : Names())
       if (name != "outside") std::filesystem::remove(name);
-    pc::DoorNode = c.node;
+    pc::Running().session.caller.node = c.node;
     std::filesystem::create_symlink(std::filesystem::absolute(c.target), c.planted);
     host = pc::HeadlessHost();
     PlantedName = c.workingName;
     EXPECT_EQ(Run(CreateOverAPlantedName).exitCode, 0);
-    pc::DoorNode = 0;
+    pc::Running().session.caller.node = 0;
     std::string working(View(Application.workingName));
     EXPECT_EQ(Names(), (std::vector<std::string>{c.keptAs, working, "outside"}));
     EXPECT_TRUE(std::filesystem::is_symlink(c.keptAs));
@@ -182,11 +182,11 @@ TEST_F(ApplicationFileTest, AWorkingNameAnotherRunHoldsIsLeftForTheFirstFreeNumb
       ASSERT_EQ(flock(holders.back(), LOCK_EX), 0);
     }
     for (const char* name : c.taken) std::filesystem::create_symlink("/dev/null", name);
-    pc::DoorNode = c.node;
+    pc::Running().session.caller.node = c.node;
     host = pc::HeadlessHost();
     PlantedName = "ANSIAPP.KUV";
     EXPECT_EQ(Run(CreateOverAPlantedName).exitCode, 0);
-    pc::DoorNode = 0;
+    pc::Running().session.caller.node = 0;
     EXPECT_EQ(View(Application.workingName), c.workingName);
     EXPECT_EQ(FileContent(c.workingName), "Their Alias:       Caller\r\n\r\n");
     EXPECT_EQ(Application.earlierKeptAs.length, 0);
@@ -365,7 +365,7 @@ constexpr uid_t Nobody = 65534;
 
 // Root writes into any folder, so the run happens in a child that first becomes the user
 // nobody; the child reports back through a pipe.
-LockedRun RunInLockedFolder(pc::HeadlessHost& host) {
+LockedRun RunInLockedFolder(pc::HeadlessMachine& host) {
   int channel[2];
   if (pipe(channel) != 0) throw std::runtime_error("pipe");
   pid_t child = fork();

@@ -7,25 +7,22 @@
 #include <string>
 
 #include "applygen/application_notice.h"
-#include "pc/door_caller.h"
+#include "pc/machine.h"
 
 using namespace kuv;
 
 namespace {
 
+// A caller the board gave a drop file for, on a fresh machine of the test's own.
 struct CallerScope {
   CallerScope(long node, std::string name, std::string alias) {
-    pc::DoorNode = node;
-    pc::DoorCallerKnown = true;
-    pc::DoorCallerName = std::move(name);
-    pc::DoorCallerAlias = std::move(alias);
+    pc::Caller& caller = machine.session.caller;
+    caller.node = node;
+    caller.known = true;
+    caller.name = std::move(name);
+    caller.alias = std::move(alias);
   }
-  ~CallerScope() {
-    pc::DoorNode = 0;
-    pc::DoorCallerKnown = false;
-    pc::DoorCallerName.clear();
-    pc::DoorCallerAlias.clear();
-  }
+  pc::Machine machine;
 };
 
 ApplicationRecord Fate(const char* workingName, bool created, Renaming renaming,
@@ -105,26 +102,27 @@ TEST(ApplicationLog, EachRunLeavesOneLineForTheSysop) {
               c.line.substr(0, c.line.size() - 2) + "; ended: " + ended + ".\n");
   }
   Application = Fate("COURIAP3.KUV", true, Renaming::NotRun);
-  pc::DoorRunEnd = "hang-up";
+  pc::Running().session.caller.runEnd = "hang-up";
   EXPECT_EQ(ApplicationLogLine("/apps", 6, when),
             who + ", courier: ended early, the answers so far in COURIAP3.KUV in /apps; ended: "
                   "hang-up.\n");
   // The door's own words end in a full stop of their own.
   Application = {};
-  pc::DoorProgramRan = false;
-  pc::DoorRunEnd = "error: The drop file /x is not a good DOOR.SYS file: it has 3 lines.";
+  pc::Running().session.caller.programRan = false;
+  pc::Running().session.caller.runEnd =
+      "error: The drop file /x is not a good DOOR.SYS file: it has 3 lines.";
   EXPECT_EQ(ApplicationLogLine("/apps", 0, when),
             who + ": did not start; ended: error: The drop file /x is not a good DOOR.SYS file: it "
                   "has 3 lines.\n");
-  pc::DoorProgramRan = true;
-  pc::DoorRunEnd = "finished";
+  pc::Running().session.caller.programRan = true;
+  pc::Running().session.caller.runEnd = "finished";
   // Without a drop file, the node the board gave on the command line, or none.
   Application = Fate("COMPAPP.KUV", true, Renaming::Done, "Abcdcomp.kuv");
-  pc::DoorCallerKnown = false;
+  pc::Running().session.caller.known = false;
   EXPECT_EQ(ApplicationLogLine("/apps", 4, when),
             "applygen 2026-12-25 06:31:03: node 3, no drop file, composer: application "
             "Abcdcomp.kuv in /apps; ended: finished.\n");
-  pc::DoorNode = 0;
+  pc::Running().session.caller.node = 0;
   EXPECT_EQ(ApplicationLogLine("/apps", 4, when),
             "applygen 2026-12-25 06:31:03: no node, no drop file, composer: application "
             "Abcdcomp.kuv in /apps; ended: finished.\n");

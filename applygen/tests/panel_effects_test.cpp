@@ -109,7 +109,7 @@ TEST_F(PanelEffectsTest, GreetingRetypesTheGroupNameInItsColours) {
   EXPECT_EQ(Attr(31, 5), 0x04);
   EXPECT_EQ(Attr(32, 5), 0x07);
   EXPECT_EQ(Attr(33, 5), 0x04);
-  EXPECT_EQ(CurrentAttribute, 0x0F);
+  EXPECT_EQ(CurrentAttribute(), 0x0F);
   EXPECT_EQ(Milliseconds(host.Now()), 2300 + 200 + 300);
   // The cursor backs over "Ku" before the name is retyped.
   std::vector<std::pair<int, int>> expected = {{33, 5}, {32, 5}, {31, 5},

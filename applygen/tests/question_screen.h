@@ -15,10 +15,10 @@
 #include <vector>
 
 #include "applygen/application_file.h"
-#include "toolkit/console.h"
-#include "hosts/headless/headless_host.h"
-#include "testing/temporary_folder.h"
 #include "pc/key_words.h"
+#include "testing/headless_machine.h"
+#include "testing/temporary_folder.h"
+#include "toolkit/console.h"
 
 namespace question_screen {
 
@@ -81,10 +81,10 @@ class QuestionScreenTest : public ::testing::Test {
     return text;
   }
   static uint8_t Char(int column, int row) {
-    return kuv::ScreenBuffer[((row - 1) * 80 + column - 1) * 2];
+    return kuv::ScreenBuffer()[((row - 1) * 80 + column - 1) * 2];
   }
   static uint8_t Attr(int column, int row) {
-    return kuv::ScreenBuffer[((row - 1) * 80 + column - 1) * 2 + 1];
+    return kuv::ScreenBuffer()[((row - 1) * 80 + column - 1) * 2 + 1];
   }
   static std::string Screen() {
     std::string all;
@@ -106,7 +106,7 @@ class QuestionScreenTest : public ::testing::Test {
   }
 
   pc::TemporaryFolder folder_;
-  pc::HeadlessHost host;
+  pc::HeadlessMachine host;
 
  private:
   std::string savedComspec_;

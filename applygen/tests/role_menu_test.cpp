@@ -26,12 +26,12 @@ struct MenuRun {
 
 class RoleMenu : public screen_test::InTempDir {
  protected:
-  // Starts the menu on the given role on a host of its own and lets it read the keys.
+  // Starts the menu on the given role on a fresh host and lets it read the keys.
   MenuRun Choose(int16_t role, const std::vector<uint16_t>& keys) {
-    pc::HeadlessHost menuHost;
-    menuHost.TypeAhead(keys);
+    host = pc::HeadlessHost();
+    host.TypeAhead(keys);
     MenuRun run{role, 0, {}};
-    run.result = menuHost.RunSteps([&] {
+    run.result = host.RunSteps([&] {
       InitConsole();
       SetBackground(0);
       ClearScreen();
@@ -99,7 +99,7 @@ TEST_F(RoleMenu, EndsOnCharacter13Or27WhateverTheScanCode) {
     EXPECT_EQ(run.result.exitCode, 0);
     EXPECT_EQ(run.lastKey, key);
     EXPECT_EQ(run.role, 5);
-    EXPECT_EQ(CurrentAttribute, 0x04) << "black background, red foreground on return";
+    EXPECT_EQ(CurrentAttribute(), 0x04) << "black background, red foreground on return";
   }
 }
 

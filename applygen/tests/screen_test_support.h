@@ -7,9 +7,9 @@
 #include <cstdint>
 #include <string>
 
-#include "toolkit/console.h"
-#include "hosts/headless/headless_host.h"
+#include "testing/headless_machine.h"
 #include "testing/temporary_folder.h"
+#include "toolkit/console.h"
 #include "toolkit/packed_screen.h"
 
 namespace screen_test {
@@ -30,7 +30,7 @@ inline std::string TextAt(const Cells& cells, int row, int first, int last) {
 }
 inline Cells LiveScreen() {
   Cells cells;
-  std::copy(kuv::ScreenBuffer, kuv::ScreenBuffer + cells.size(), cells.begin());
+  std::copy(kuv::ScreenBuffer(), kuv::ScreenBuffer() + cells.size(), cells.begin());
   return cells;
 }
 // The value centred with blanks in a field of the given width, as the packer fills it.
@@ -43,7 +43,7 @@ inline std::string Centred(std::string_view value, size_t width) {
 class InTempDir : public ::testing::Test {
  protected:
   pc::TemporaryFolder folder_;
-  pc::HeadlessHost host;
+  pc::HeadlessMachine host;
 };
 
 }  // namespace screen_test

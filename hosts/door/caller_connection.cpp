@@ -2,13 +2,11 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <climits>
 
 namespace pc {
-
-int CallerInput = STDIN_FILENO;
-int CallerOutput = STDOUT_FILENO;
 
 bool IsConnection(long descriptor) {
   if (descriptor < 0 || descriptor > INT_MAX) return false;

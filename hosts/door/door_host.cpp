@@ -20,18 +20,16 @@
 
 #include "cli/command_options.h"
 #include "cli/printable.h"
-#include "pc/door_caller.h"
-#include "pc/dos.h"
-#include "pc/machine.h"
-#include "hosts/stream/stream_host.h"
-#include "hosts/stream/terminal_signals.h"
 #include "hosts/door/caller_connection.h"
 #include "hosts/door/caller_terminal.h"
+#include "hosts/door/drop_file.h"
 #include "hosts/door/wire_input.h"
+#include "hosts/stream/stream_host.h"
+#include "hosts/stream/terminal_signals.h"
+#include "pc/dos.h"
+#include "pc/machine.h"
 
 namespace pc {
-
-std::optional<DropFile> DoorDropFile;
 
 namespace {
 
@@ -61,12 +59,12 @@ constexpr Nanoseconds AreYouThereShown = Milliseconds(3'000);
 // The caller's connection speaks telnet where the sysop says so, where it is a TCP socket, and
 // where the board's drop file says it is telnet on a socket outside SSH: a pipe, a terminal or an
 // SSH channel never gets telnet's commands, which would show there as junk.
-bool TelnetConnection(const std::optional<DropFile>& file) {
-  if (NoTelnetOption) return false;
-  if (TelnetOption) return true;
+bool TelnetConnection(const Session& session, const std::optional<DropFile>& file) {
+  if (session.options.noTelnet) return false;
+  if (session.options.telnet) return true;
   int domain = 0;
   socklen_t length = sizeof domain;
-  if (getsockopt(CallerInput, SOL_SOCKET, SO_DOMAIN, &domain, &length) != 0) return false;
+  if (getsockopt(session.caller.input, SOL_SOCKET, SO_DOMAIN, &domain, &length) != 0) return false;
   if (domain == AF_INET || domain == AF_INET6) return true;
   return file && file->commType == TelnetCommType && std::getenv("SSH_CONNECTION") == nullptr;
 }
@@ -82,10 +80,12 @@ struct DoorSettings {
 
 class DoorHost : public StreamHost {
  public:
-  explicit DoorHost(const DoorSettings& settings)
+  // The caller's connection is on its descriptors; how the run ended is left with the caller.
+  DoorHost(const DoorSettings& settings, Caller& caller)
       : StreamHost(FrameForm{ColourDepth::Ansi16, true, true}, PaletteSender(PaletteControl::Osc4),
                    DoorReadAhead),
         settings_(settings),
+        caller_(caller),
         wire_(settings.telnet) {
     SetTimeAllowed(settings.timeAllowed);
   }
@@ -132,6 +132,7 @@ class DoorHost : public StreamHost {
   void Ended(const ProgramResult& result) override;
 
   DoorSettings settings_;
+  Caller& caller_;
   bool ice_ = true;
   int inputFlags_ = -1;
   int outputFlags_ = -1;
@@ -155,22 +156,22 @@ int MakeNonBlocking(int descriptor) {
 }
 
 void DoorHost::Open() {
-  Connect(CallerInput, CallerOutput);
+  Connect(caller_.input, caller_.output);
   // The caller's hangup as the board passes it on, a polite kill and Ctrl-C at the sysop's console
   // end the program; a signal that ends the process gives the caller's terminal its palette and
   // modes back first (CAN ends an escape sequence a frame cut short).
-  CatchSignals();
+  Signals().Catch();
   // On a terminal the keys come one by one and unechoed only in raw mode.
-  terminal_ = isatty(CallerInput) && tcgetattr(CallerInput, &savedModes_) == 0;
+  terminal_ = isatty(caller_.input) && tcgetattr(caller_.input, &savedModes_) == 0;
   if (terminal_) {
     termios raw = savedModes_;
     cfmakeraw(&raw);
-    tcsetattr(CallerInput, TCSANOW, &raw);
+    tcsetattr(caller_.input, TCSANOW, &raw);
   }
-  PrepareFatalRestore(CallerOutput, terminal_ ? &savedModes_ : nullptr,
-                      "\x18" + std::string(PaletteResetBytes()) + Goodbye(true));
-  inputFlags_ = MakeNonBlocking(CallerInput);
-  if (CallerOutput != CallerInput) outputFlags_ = MakeNonBlocking(CallerOutput);
+  Signals().PrepareFatalRestore(caller_.output, terminal_ ? &savedModes_ : nullptr,
+                                "\x18" + std::string(PaletteResetBytes()) + Goodbye(true));
+  inputFlags_ = MakeNonBlocking(caller_.input);
+  if (caller_.output != caller_.input) outputFlags_ = MakeNonBlocking(caller_.output);
   MeetCaller();
   int columns = 0;
   int rows = 0;
@@ -180,7 +181,7 @@ void DoorHost::Open() {
 // A pty that does not know its size (0 x 0) leaves the caller taken as a BBS terminal of 80x25.
 bool DoorHost::WindowSize(int& columns, int& rows) {
   winsize size{};
-  if (!terminal_ || ioctl(CallerInput, TIOCGWINSZ, &size) != 0) return false;
+  if (!terminal_ || ioctl(caller_.input, TIOCGWINSZ, &size) != 0) return false;
   columns = size.ws_col;
   rows = size.ws_row;
   return columns > 0 && rows > 0;
@@ -210,12 +211,12 @@ void DoorHost::MeetCaller() {
       probed = true;
     }
     if ((typeKnown && (!probed || answer)) || HungUp() || Now() >= until) break;
-    pollfd p{CallerInput, POLLIN, 0};
+    pollfd p{caller_.input, POLLIN, 0};
     timespec wait = Duration(until - Now());
     FlushOutput();
     if (ppoll(&p, 1, &wait, nullptr) <= 0) continue;
     char buffer[1024];
-    ssize_t n = read(CallerInput, buffer, sizeof buffer);
+    ssize_t n = read(caller_.input, buffer, sizeof buffer);
     if (n == 0 || (n < 0 && errno != EAGAIN && errno != EINTR)) LoseOutput();
     if (n <= 0) continue;
     replies.clear();
@@ -233,8 +234,8 @@ void DoorHost::MeetCaller() {
   BrightColours bright = BrightColoursFor(family, settings_.ice);
   ice_ = bright == BrightColours::Ice;
   SetFrameForm(FrameForm{ColourDepth::Ansi16, true, true, utf8, bright});
-  PrepareFatalRestore(CallerOutput, terminal_ ? &savedModes_ : nullptr,
-                      "\x18" + std::string(PaletteResetBytes()) + Goodbye(ice_));
+  Signals().PrepareFatalRestore(caller_.output, terminal_ ? &savedModes_ : nullptr,
+                                "\x18" + std::string(PaletteResetBytes()) + Goodbye(ice_));
   Send(Greeting(ice_));
   wire_.SetUtf8(utf8);
   std::string keys;
@@ -300,11 +301,11 @@ void DoorHost::Close() {
   if (idled_) goodbye += "No key for too long: the door has ended.\r\n";
   goodbye += lastWords_;
   SendLast(goodbye);
-  ForgetFatalRestore();
-  ReleaseSignals();
-  if (terminal_) tcsetattr(CallerInput, TCSANOW, &savedModes_);
-  if (inputFlags_ >= 0) fcntl(CallerInput, F_SETFL, inputFlags_);
-  if (outputFlags_ >= 0) fcntl(CallerOutput, F_SETFL, outputFlags_);
+  Signals().ForgetFatalRestore();
+  Signals().Release();
+  if (terminal_) tcsetattr(caller_.input, TCSANOW, &savedModes_);
+  if (inputFlags_ >= 0) fcntl(caller_.input, F_SETFL, inputFlags_);
+  if (outputFlags_ >= 0) fcntl(caller_.output, F_SETFL, outputFlags_);
   Disconnect();
 }
 
@@ -329,25 +330,26 @@ void DoorHost::Ended(const ProgramResult& result) {
       if (result.failedFile.front() != '/') line += " in " + Printable(CurrentFolder());
       line += ".";
     }
-    DoorRunEnd = "error: " + line;
+    caller_.runEnd = "error: " + line;
     lastWords_ = std::string("This door stopped on an error. ") + std::string(AskTheSysop) + "\r\n";
   } else if (TimedOut()) {
-    DoorRunEnd = "time up";
+    caller_.runEnd = "time up";
   } else if (idled_) {
     long minutes = static_cast<long>(settings_.idleAllowed / Minute);
-    DoorRunEnd = "idle, no key for " + std::to_string(minutes) + (minutes == 1 ? " minute" : " minutes");
+    caller_.runEnd =
+        "idle, no key for " + std::to_string(minutes) + (minutes == 1 ? " minute" : " minutes");
   } else if (signalled_ == SIGHUP) {
-    DoorRunEnd = "hang-up (SIGHUP)";
+    caller_.runEnd = "hang-up (SIGHUP)";
   } else if (HungUp()) {
     // Standard input at its end from the start (/dev/null, a board that passed no connection)
     // shows the same way: there is no one to run for.
-    DoorRunEnd = "hang-up, the caller's connection has ended";
+    caller_.runEnd = "hang-up, the caller's connection has ended";
   } else if (signalled_ != 0) {
-    DoorRunEnd = "stopped by " + SignalName(signalled_);
+    caller_.runEnd = "stopped by " + SignalName(signalled_);
   } else if (result.brokeOff) {
-    DoorRunEnd = "Ctrl-C";
+    caller_.runEnd = "Ctrl-C";
   } else {
-    DoorRunEnd = "finished";
+    caller_.runEnd = "finished";
   }
 }
 
@@ -358,9 +360,9 @@ Nanoseconds TimeAllowed(long minutes) {
 }
 
 // Said to the caller, in plain text, when the door cannot start for them.
-void TellCaller(std::string_view text) {
+void TellCaller(const Caller& caller, std::string_view text) {
   std::string line = std::string(text) + "\r\n";
-  ssize_t written = write(CallerOutput, line.data(), line.size());
+  ssize_t written = write(caller.output, line.data(), line.size());
   (void)written;
 }
 
@@ -379,23 +381,24 @@ bool ReadCount(std::string_view option, std::string_view text, long least, long 
 
 // The node a caller without a drop file is on, from --node: a number of 1 to MaxDoorNode; and the
 // sysop's other settings of the door.
-bool ReadDoorOptions(DoorSettings& settings, std::string& problem) {
-  if (NodeOption) {
+bool ReadDoorOptions(Session& session, DoorSettings& settings, std::string& problem) {
+  const HostOptions& options = session.options;
+  if (options.node) {
     long node = 0;
-    if (!ReadCount("--node", *NodeOption, 1, MaxDoorNode, node, problem)) return false;
-    if (DropFileOption) {
+    if (!ReadCount("--node", *options.node, 1, MaxDoorNode, node, problem)) return false;
+    if (options.dropFile) {
       problem = "--node and --dropfile both give the node: the drop file's is the board's.";
       return false;
     }
-    DoorNode = node;
+    session.caller.node = node;
   }
-  if (IdleOption) {
+  if (options.idle) {
     long minutes = 0;
-    if (!ReadCount("--idle", *IdleOption, 0, 24 * 60, minutes, problem)) return false;
+    if (!ReadCount("--idle", *options.idle, 0, 24 * 60, minutes, problem)) return false;
     settings.idleAllowed = minutes == 0 ? Forever : minutes * Minute;
   }
-  if (CharsetOption && !ReadCharsetOption(*CharsetOption, settings.utf8, problem)) return false;
-  settings.ice = IceOption.has_value();
+  if (options.charset && !ReadCharsetOption(*options.charset, settings.utf8, problem)) return false;
+  settings.ice = options.ice.has_value();
   return true;
 }
 
@@ -405,51 +408,53 @@ std::string CannotStart(std::string_view why) {
 }
 
 // The door does not start: the sysop's log says why, and the caller is told.
-int Refuse(std::string_view forSysop, std::string_view forCaller, int code) {
-  DoorProgramRan = false;
-  DoorRunEnd = "error: " + std::string(forSysop);
-  TellCaller(forCaller);
+int Refuse(Caller& caller, std::string_view forSysop, std::string_view forCaller, int code) {
+  caller.programRan = false;
+  caller.runEnd = "error: " + std::string(forSysop);
+  TellCaller(caller, forCaller);
   return code;
 }
 
 }  // namespace
 
-int RunAsDoor(void (*program)(), const std::optional<std::string>& dropFilePath,
-              const std::optional<StartProblem>& problem) {
-  DoorRuns = true;
+int RunAsDoor(Machine& machine, void (*program)(), const std::optional<StartProblem>& problem) {
+  Session& session = machine.session;
+  Caller& caller = session.caller;
+  caller.remote = true;
   DoorSettings settings;
-  if (std::string wrong; !ReadDoorOptions(settings, wrong)) {
-    return Refuse(wrong, CannotStart("the board runs it wrongly"), 2);
+  if (std::string wrong; !ReadDoorOptions(session, settings, wrong)) {
+    return Refuse(caller, wrong, CannotStart("the board runs it wrongly"), 2);
   }
-  if (dropFilePath) {
+  std::optional<DropFile> dropFile;
+  if (session.options.dropFile) {
     DropFile file;
     std::string wrong;
-    if (!LoadDropFile(*dropFilePath, file, wrong)) {
-      return Refuse(wrong, CannotStart("the board gave it a bad drop file"), 1);
+    if (!LoadDropFile(*session.options.dropFile, file, wrong)) {
+      return Refuse(caller, wrong, CannotStart("the board gave it a bad drop file"), 1);
     }
     settings.timeAllowed = TimeAllowed(file.minutesLeft);
-    DoorNode = file.node;
-    DoorCallerKnown = true;
-    DoorCallerName = file.realName;
-    DoorCallerAlias = file.alias;
+    caller.node = file.node;
+    caller.known = true;
+    caller.name = file.realName;
+    caller.alias = file.alias;
     // The board's own connection to the caller, where the drop file names one that is open.
     if (file.commType != 0 && IsConnection(file.commHandle))
-      CallerInput = CallerOutput = static_cast<int>(file.commHandle);
+      caller.input = caller.output = static_cast<int>(file.commHandle);
     bool ascii = file.emulation == AsciiEmulation;
-    DoorDropFile = std::move(file);
+    dropFile = std::move(file);
     if (ascii) {
-      return Refuse("the caller's terminal has no ANSI (the drop file says ASCII).",
+      return Refuse(caller, "the caller's terminal has no ANSI (the drop file says ASCII).",
                     "This door draws its screens in ANSI: turn ANSI on and come back.", 1);
     }
   }
   if (problem) {
-    return Refuse(problem->forSysop, CannotStart(problem->forCaller), problem->exitCode);
+    return Refuse(caller, problem->forSysop, CannotStart(problem->forCaller), problem->exitCode);
   }
-  settings.telnet = TelnetConnection(DoorDropFile);
-  DoorRunEnd = "error: the program stopped on an internal error";
-  DoorHost host(settings);
+  settings.telnet = TelnetConnection(session, dropFile);
+  caller.runEnd = "error: the program stopped on an internal error";
+  DoorHost host(settings, caller);
   host.Open();
-  return RunThenClose(host, program);
+  return RunThenClose(machine, host, program);
 }
 
 }  // namespace pc

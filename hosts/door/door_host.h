@@ -6,12 +6,9 @@
 #include <string>
 #include <string_view>
 
-#include "hosts/door/drop_file.h"
-
 namespace pc {
 
-// The drop file the door runs with, read before the program starts; empty without one.
-extern std::optional<DropFile> DoorDropFile;
+class Machine;
 
 // What the caller is asked whenever the door meets a fault only the sysop can mend.
 inline constexpr std::string_view AskTheSysop = "Please tell the sysop.";
@@ -25,11 +22,10 @@ struct StartProblem {
   int exitCode;
 };
 
-// Runs the program for the caller, with the caller's details from the drop file at dropFilePath
-// where there is one; returns the exit code. A bad drop file, a caller without ANSI or a start
-// problem ends it before the program starts, with a word to the caller saying why; how the run
-// ended is left in DoorRunEnd for the sysop's log.
-int RunAsDoor(void (*program)(), const std::optional<std::string>& dropFilePath,
-              const std::optional<StartProblem>& problem = {});
+// Runs the program on the machine for the caller, as the machine's session says, with the caller's
+// details from the drop file it names where there is one; returns the exit code. A bad drop file,
+// a caller without ANSI or a start problem ends it before the program starts, with a word to the
+// caller saying why; how the run ended is left in the session's caller for the sysop's log.
+int RunAsDoor(Machine& machine, void (*program)(), const std::optional<StartProblem>& problem = {});
 
 }  // namespace pc

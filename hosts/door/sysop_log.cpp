@@ -11,9 +11,7 @@
 #include <cstring>
 #include <string>
 
-#include "cli/command_options.h"
 #include "cli/printable.h"
-#include "hosts/door/caller_connection.h"
 
 namespace pc {
 
@@ -45,16 +43,19 @@ void Syslog(std::string_view program, std::string_view line) {
 
 }  // namespace
 
-bool StandardErrorIsCallers(int callerInput, int callerOutput) {
-  if (SameFile(STDERR_FILENO, callerInput) || SameFile(STDERR_FILENO, callerOutput)) return true;
+bool StandardErrorIsCallers(const Session& session) {
+  if (SameFile(STDERR_FILENO, session.caller.input) ||
+      SameFile(STDERR_FILENO, session.caller.output))
+    return true;
   // sshd gives a session without a pty its own channel for standard error, back to the caller; a
   // board started by SSH passes its drop file, and its own log.
-  return std::getenv("SSH_CONNECTION") != nullptr && !DropFileOption;
+  return std::getenv("SSH_CONNECTION") != nullptr && !session.options.dropFile;
 }
 
-void LogForSysop(std::string_view program, std::string_view line) {
-  if (LogOption) {
-    int log = open(LogOption->c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOCTTY | O_CLOEXEC, 0640);
+void LogForSysop(const Session& session, std::string_view program, std::string_view line) {
+  const std::optional<std::string>& logFile = session.options.log;
+  if (logFile) {
+    int log = open(logFile->c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOCTTY | O_CLOEXEC, 0640);
     if (log >= 0) {
       WriteAll(log, line);
       close(log);
@@ -62,15 +63,15 @@ void LogForSysop(std::string_view program, std::string_view line) {
     }
     // The line is not lost: it goes where it would without --log, with why the file did not take
     // it.
-    std::string why = "cannot append to the log " + Printable(*LogOption) + ": " +
-                      std::strerror(errno) + "\n";
-    if (StandardErrorIsCallers(CallerInput, CallerOutput)) {
+    std::string why =
+        "cannot append to the log " + Printable(*logFile) + ": " + std::strerror(errno) + "\n";
+    if (StandardErrorIsCallers(session)) {
       Syslog(program, why);
     } else {
       WriteAll(STDERR_FILENO, std::string(program) + ": " + why);
     }
   }
-  if (StandardErrorIsCallers(CallerInput, CallerOutput)) {
+  if (StandardErrorIsCallers(session)) {
     Syslog(program, line);
   } else {
     WriteAll(STDERR_FILENO, line);

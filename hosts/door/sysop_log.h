@@ -5,11 +5,13 @@
 #pragma once
 #include <string_view>
 
+#include "cli/session.h"
+
 namespace pc {
 
-// Standard error reaches the caller, whose connection is on the descriptors given.
-bool StandardErrorIsCallers(int callerInput, int callerOutput);
-// Writes the line (ending in a line feed) for the program named.
-void LogForSysop(std::string_view program, std::string_view line);
+// Standard error reaches the session's caller.
+bool StandardErrorIsCallers(const Session& session);
+// Writes the line (ending in a line feed) for the program named, where the session's options say.
+void LogForSysop(const Session& session, std::string_view program, std::string_view line);
 
 }  // namespace pc

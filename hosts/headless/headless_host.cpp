@@ -66,29 +66,15 @@ void HeadlessHost::PaletteWritten() {
 void HeadlessHost::Retrace() {
   RecordedFrame f;
   f.at = clock_;
-  std::memcpy(f.screen.data(), VideoMemory, f.screen.size());
+  std::memcpy(f.screen.data(), VideoMemory(), f.screen.size());
   std::memcpy(f.dac.data(), Dac(), DacBytes);
   retraceFrames.push_back(f);
 }
 
-ProgramResult HeadlessHost::Run(void (*program)()) {
+ProgramResult HeadlessHost::RunOn(Machine& machine, const std::function<void()>& program) {
   std::stable_sort(script_.begin() + static_cast<long>(next_), script_.end(),
                    [](const ScriptedInput& a, const ScriptedInput& b) { return a.at < b.at; });
-  return RunProgram(*this, program);
-}
-
-}  // namespace pc
-
-namespace pc {
-
-namespace {
-std::function<void()> TestSteps;
-void RunTestSteps() { TestSteps(); }
-}  // namespace
-
-ProgramResult HeadlessHost::RunSteps(std::function<void()> steps) {
-  TestSteps = std::move(steps);
-  return Run(RunTestSteps);
+  return machine.Run(*this, program);
 }
 
 }  // namespace pc

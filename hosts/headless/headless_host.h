@@ -56,10 +56,8 @@ class HeadlessHost : public Host {
   void Retrace() override;
   void Bell() override { ++bells; }
 
-  // Runs the program from power-on on this host.
-  ProgramResult Run(void (*program)());
-  // The same for a test's own steps.
-  ProgramResult RunSteps(std::function<void()> steps);
+  // Runs the program (or a test's own steps) on the machine from power-on, on this host.
+  ProgramResult RunOn(Machine& machine, const std::function<void()>& program);
 
   // Called each time virtual time is about to move on, with the time it moves to.
   std::function<void(Nanoseconds from, Nanoseconds to)> onAdvance;

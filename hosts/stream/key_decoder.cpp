@@ -54,25 +54,22 @@ constexpr TildeCode TildeCodes[] = {
 constexpr int ShiftModifier = 2;
 
 // The words of each byte below 128, alone and after an Esc (Alt held): looked up for every byte
-// typed, so worked out once from the key table.
+// typed, so worked out from the key table as the program is built.
 struct ByteWords {
   std::array<uint16_t, 128> plain{};
   std::array<uint16_t, 128> alt{};
 };
-const ByteWords& WordsOfBytes() {
-  static const ByteWords words = [] {
-    ByteWords w;
-    for (char32_t byte = 0; byte < 128; ++byte) {
-      w.plain[byte] = byte < 32 ? UsKeyWord(U'a' + byte - 1, CtrlHeld) : UsKeyWord(byte);
-      w.alt[byte] = UsKeyWord(byte, AltHeld);
-    }
-    for (auto [control, keyword] : ControlKeys) w.plain[control] = keyword;
-    return w;
-  }();
-  return words;
-}
+constexpr ByteWords WordsOfBytes = [] {
+  ByteWords w;
+  for (char32_t byte = 0; byte < 128; ++byte) {
+    w.plain[byte] = byte < 32 ? UsKeyWord(U'a' + byte - 1, CtrlHeld) : UsKeyWord(byte);
+    w.alt[byte] = UsKeyWord(byte, AltHeld);
+  }
+  for (auto [control, keyword] : ControlKeys) w.plain[control] = keyword;
+  return w;
+}();
 
-uint16_t AltWordOf(uint8_t byte) { return byte < 128 ? WordsOfBytes().alt[byte] : 0; }
+uint16_t AltWordOf(uint8_t byte) { return byte < 128 ? WordsOfBytes.alt[byte] : 0; }
 
 void EmitKey(std::vector<KeyEvent>& out, int keyword) {
   out.push_back({KeyEvent::Kind::Key, static_cast<uint16_t>(keyword)});
@@ -147,7 +144,7 @@ void KeyDecoder::AppendEventsOf(uint8_t byte, std::vector<KeyEvent>& out) {
     out.push_back({KeyEvent::Kind::Suspend, 0});
     return;
   }
-  EmitKey(out, WordsOfBytes().plain[byte]);
+  EmitKey(out, WordsOfBytes.plain[byte]);
 }
 
 void KeyDecoder::AppendEventsOfEscaped(uint8_t byte, std::vector<KeyEvent>& out) {

@@ -147,7 +147,7 @@ void StreamHost::ReadInput(bool ready) {
 }
 
 void StreamHost::HandleSignals() {
-  while (int noted = NextNotedSignal()) HandleSignal(noted);
+  while (int noted = signals_.NextNoted()) HandleSignal(noted);
 }
 
 Nanoseconds StreamHost::NextScreenChange() const {
@@ -292,7 +292,7 @@ void StreamHost::ShowFrame() {
   if (bellDue_) bytes += '\a';
   bellDue_ = false;
   framed_ = true;
-  NoteShownCursor(0, lowestShownRow_);
+  signals_.NoteShownCursor(0, lowestShownRow_);
   if (!bytes.empty()) writer_.Send(bytes);
 }
 
@@ -306,7 +306,7 @@ bool StreamHost::WaitOnce(Nanoseconds deadline, int extra) {
   short output = writer_.Pending() ? POLLOUT : 0;
   // One descriptor both ways (a terminal) is polled once.
   bool oneDescriptor = input_ == output_;
-  pollfd fds[4] = {{NotedSignals(), POLLIN, 0},
+  pollfd fds[4] = {{signals_.Noted(), POLLIN, 0},
                    {HungUp() ? -1 : input_, oneDescriptor ? short(input | output) : input, 0},
                    {HungUp() || oneDescriptor ? -1 : output_, output, 0},
                    {extra, POLLIN, 0}};
@@ -384,7 +384,7 @@ bool StreamHost::SetWindowSize(int columns, int rows) {
 
 void StreamHost::ShowSizeMessage() {
   framed_ = false;
-  NoteShownCursor(0, -1);
+  signals_.NoteShownCursor(0, -1);
   // In the terminal's own colours, whatever a fade left its palette at.
   std::string bytes;
   palette_.Reset(bytes);
@@ -408,9 +408,9 @@ void StreamHost::TakeWindowChange() {
   if (WindowSize(columns, rows) && SetWindowSize(columns, rows)) ShowFrame();
 }
 
-int RunThenClose(StreamHost& host, void (*program)()) {
+int RunThenClose(Machine& machine, StreamHost& host, void (*program)()) {
   try {
-    ProgramResult result = RunProgram(host, program);
+    ProgramResult result = machine.Run(host, program);
     host.Ended(result);
     host.Close();
     return result.exitCode;

@@ -17,8 +17,10 @@
 #include "hosts/stream/key_decoder.h"
 #include "hosts/stream/palette_sequences.h"
 #include "hosts/stream/screen_frame.h"
+#include "hosts/stream/terminal_signals.h"
 #include "hosts/stream/tty_writer.h"
 #include "pc/host.h"
+#include "pc/machine.h"
 #include "pc/program.h"
 #include "pc/screen_capture.h"
 
@@ -122,6 +124,8 @@ class StreamHost : public Host {
   bool TimedOut() const { return timedOut_; }
   // The other end's screen and palette are no longer known: the next frame is sent whole.
   void InvalidateShown();
+  // The signals this host notes and the terminal a fatal one gives back, caught while it is open.
+  TerminalSignals& Signals() { return signals_; }
 
   // Turns bytes read into keys.
   virtual void Decode(std::string_view bytes, Nanoseconds now, std::vector<KeyEvent>& events) {
@@ -177,6 +181,7 @@ class StreamHost : public Host {
   bool framed_ = false;           // the other end shows a frame of the machine's screen
   bool stopRequested_ = false;
   Nanoseconds start_;
+  TerminalSignals signals_;
   int input_ = -1;
   int output_ = -1;
   // The machine's screen, from its first Present on.
@@ -223,8 +228,8 @@ class StreamHost : public Host {
   Nanoseconds lastPoll_;
 };
 
-// Runs the program on the host, which is open, and closes it however the program ends; returns
-// the exit code.
-int RunThenClose(StreamHost& host, void (*program)());
+// Runs the program on the machine on the host, which is open, and closes the host however the
+// program ends; returns the exit code.
+int RunThenClose(Machine& machine, StreamHost& host, void (*program)());
 
 }  // namespace pc

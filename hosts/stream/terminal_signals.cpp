@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -20,55 +21,52 @@ constexpr int FatalSignals[] = {SIGQUIT,   SIGILL,  SIGTRAP, SIGABRT, SIGBUS,   
                                 SIGUSR1,   SIGSEGV, SIGUSR2, SIGALRM, SIGSTKFLT, SIGXCPU,
                                 SIGVTALRM, SIGPROF, SIGIO,   SIGPWR,  SIGSYS};
 
-int SignalPipe[2] = {-1, -1};
-struct sigaction OldActions[NSIG] = {};
-bool Caught[NSIG] = {};
+// The object whose handlers are in place: a handler is told nothing but the signal, and finds
+// the pipe and what a fatal signal writes through this alone.
+std::atomic<TerminalSignals*> Catching = nullptr;
+static_assert(std::atomic<TerminalSignals*>::is_always_lock_free);
 
-// Prepared before they are needed, so that a fatal signal can give the terminal back with write(2).
-int FatalTerminal = -1;
-termios FatalTermios;
-bool FatalModes = false;
-char FatalBytes[128];
-size_t FatalLength = 0;
-volatile sig_atomic_t FatalColumn = 0;
-volatile sig_atomic_t FatalRow = -1;
+}  // namespace
 
-void NoteSignal(int signal) {
+void TerminalSignals::NoteSignal(int signal) {
+  TerminalSignals* catching = Catching.load();
+  if (catching == nullptr) return;
   int saved = errno;
   auto byte = static_cast<unsigned char>(signal);
-  ssize_t written = write(SignalPipe[1], &byte, 1);
+  ssize_t written = write(catching->pipe_[1], &byte, 1);
   (void)written;
   errno = saved;
 }
 
-void RestoreAndRaise(int signal) {
-  if (FatalTerminal >= 0) {
+void TerminalSignals::RestoreAndRaise(int signal) {
+  TerminalSignals* catching = Catching.load();
+  if (catching != nullptr && catching->fatalTerminal_ >= 0) {
+    const TerminalSignals& s = *catching;
+    int terminal = s.fatalTerminal_;
     // Below the picture, and what is below it erased in the colours the bytes have reset.
     constexpr char EraseBelow[] = "\r\n\x1b[J";
     char end[CursorPositionSize + sizeof EraseBelow];
-    size_t length = FatalRow >= 0 ? FormatCursorPosition(end, FatalColumn, FatalRow) : 0;
+    size_t length = s.fatalRow_ >= 0 ? FormatCursorPosition(end, s.fatalColumn_, s.fatalRow_) : 0;
     for (size_t i = 0; i + 1 < sizeof EraseBelow; ++i) end[length++] = EraseBelow[i];
-    ssize_t written = write(FatalTerminal, FatalBytes, FatalLength);
-    written = write(FatalTerminal, end, length);
+    ssize_t written = write(terminal, s.fatalBytes_, s.fatalLength_);
+    written = write(terminal, end, length);
     (void)written;
-    if (FatalModes) tcsetattr(FatalTerminal, TCSANOW, &FatalTermios);
+    if (s.fatalModes_) tcsetattr(terminal, TCSANOW, &s.fatalTermios_);
   }
   // The handler was reset on entry and the signal is blocked until it returns: the process then
   // ends as the signal would have ended it.
   raise(signal);
 }
 
-void Catch(int signal, void (*handler)(int), int flags, bool keepIgnored) {
+void TerminalSignals::Catch(int signal, void (*handler)(int), int flags, bool keepIgnored) {
   struct sigaction action = {};
   sigemptyset(&action.sa_mask);
   action.sa_handler = handler;
   action.sa_flags = flags;
   struct sigaction old;
   if (sigaction(signal, nullptr, &old) != 0 || (keepIgnored && old.sa_handler == SIG_IGN)) return;
-  Caught[signal] = sigaction(signal, &action, &OldActions[signal]) == 0;
+  caught_[signal] = sigaction(signal, &action, &oldActions_[signal]) == 0;
 }
-
-}  // namespace
 
 size_t FormatCursorPosition(char* out, int column, int row) {
   size_t length = 0;
@@ -90,8 +88,9 @@ size_t FormatCursorPosition(char* out, int column, int row) {
   return length;
 }
 
-void CatchSignals() {
-  if (pipe2(SignalPipe, O_NONBLOCK | O_CLOEXEC) != 0) SignalPipe[0] = SignalPipe[1] = -1;
+void TerminalSignals::Catch() {
+  if (pipe2(pipe_, O_NONBLOCK | O_CLOEXEC) != 0) pipe_[0] = pipe_[1] = -1;
+  Catching = this;
   for (int s : BreakSignals) Catch(s, NoteSignal, SA_RESTART, true);
   for (int s : JobSignals) Catch(s, NoteSignal, SA_RESTART, false);
   for (int s : FatalSignals) Catch(s, RestoreAndRaise, SA_RESETHAND, true);
@@ -99,42 +98,36 @@ void CatchSignals() {
   Catch(SIGPIPE, SIG_IGN, 0, false);
 }
 
-void ReleaseSignals() {
+void TerminalSignals::Release() {
   for (int s = 1; s < NSIG; ++s) {
-    if (Caught[s]) sigaction(s, &OldActions[s], nullptr);
-    Caught[s] = false;
+    if (caught_[s]) sigaction(s, &oldActions_[s], nullptr);
+    caught_[s] = false;
   }
-  for (int& end : SignalPipe) {
+  TerminalSignals* self = this;
+  Catching.compare_exchange_strong(self, nullptr);
+  for (int& end : pipe_) {
     if (end >= 0) close(end);
     end = -1;
   }
 }
 
-int NotedSignals() { return SignalPipe[0]; }
-
-int NextNotedSignal() {
+int TerminalSignals::NextNoted() {
   unsigned char noted;
-  return SignalPipe[0] >= 0 && read(SignalPipe[0], &noted, 1) == 1 ? noted : 0;
+  return pipe_[0] >= 0 && read(pipe_[0], &noted, 1) == 1 ? noted : 0;
 }
 
 // The signals are held off while the bytes change, so that a handler never writes half of them.
-void PrepareFatalRestore(int terminal, const termios* modes, std::string_view bytes) {
+void TerminalSignals::PrepareFatalRestore(int terminal, const termios* modes,
+                                          std::string_view bytes) {
   sigset_t all, before;
   sigfillset(&all);
   sigprocmask(SIG_BLOCK, &all, &before);
-  FatalModes = modes != nullptr;
-  if (FatalModes) FatalTermios = *modes;
-  FatalLength = std::min(bytes.size(), sizeof FatalBytes);
-  std::memcpy(FatalBytes, bytes.data(), FatalLength);
-  FatalTerminal = terminal;
+  fatalModes_ = modes != nullptr;
+  if (fatalModes_) fatalTermios_ = *modes;
+  fatalLength_ = std::min(bytes.size(), sizeof fatalBytes_);
+  std::memcpy(fatalBytes_, bytes.data(), fatalLength_);
+  fatalTerminal_ = terminal;
   sigprocmask(SIG_SETMASK, &before, nullptr);
 }
-
-void NoteShownCursor(int column, int row) {
-  FatalColumn = column;
-  FatalRow = row;
-}
-
-void ForgetFatalRestore() { FatalTerminal = -1; }
 
 }  // namespace pc

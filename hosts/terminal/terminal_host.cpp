@@ -124,7 +124,7 @@ bool TerminalHost::Open(std::string& problem) {
   TerminfoFacts terminfo = ReadTerminfo();
   SetKeys(KeyDecoder(std::move(terminfo.keys)));
   UpdateFatalRestore();
-  CatchSignals();
+  Signals().Catch();
   EnterRawMode();
   StartupReplies replies = AskTerminal();
   TerminalTraits traits{.colorterm = EnvironmentText("COLORTERM"),
@@ -161,7 +161,7 @@ std::string TerminalHost::ModesBack() const {
 }
 
 void TerminalHost::UpdateFatalRestore() {
-  PrepareFatalRestore(tty_, &saved_, "\x18" + ModesBack());
+  Signals().PrepareFatalRestore(tty_, &saved_, "\x18" + ModesBack());
 }
 
 StartupReplies TerminalHost::AskTerminal() {
@@ -275,8 +275,8 @@ void TerminalHost::Close() {
   if (!Connected()) return;
   ShowLastFrame();
   GiveBack();
-  ForgetFatalRestore();
-  ReleaseSignals();
+  Signals().ForgetFatalRestore();
+  Signals().Release();
   close(tty_);
   tty_ = -1;
   Disconnect();
@@ -284,7 +284,7 @@ void TerminalHost::Close() {
 
 }  // namespace
 
-int RunOnTerminal(void (*program)()) {
+int RunOnTerminal(Machine& machine, void (*program)()) {
   TerminalHost host;
   std::string problem;
   if (!host.Open(problem)) {
@@ -297,7 +297,7 @@ int RunOnTerminal(void (*program)()) {
     if (!host.LeftTooSmallWindow()) std::fputs("^C\n", stderr);
     return 255;
   }
-  return RunThenClose(host, program);
+  return RunThenClose(machine, host, program);
 }
 
 }  // namespace pc

@@ -1,10 +1,11 @@
 // The host that shows the emulated PC in the terminal the program was started from.
 #pragma once
+#include "pc/machine.h"
 
 namespace pc {
 
-// Runs the program in the terminal and gives the terminal back as the program left it; returns
-// the exit code.
-int RunOnTerminal(void (*program)());
+// Runs the program on the machine in the terminal and gives the terminal back as the program left
+// it; returns the exit code.
+int RunOnTerminal(Machine& machine, void (*program)());
 
 }  // namespace pc

@@ -55,9 +55,6 @@ namespace {
 // Longer than this without a wait, and the page would feel stuck: its keys and its Ctrl-C wait
 // for the thread.
 constexpr double LongestRunMs = 20;
-// Pasted characters are taken this many at a time, each piece when the machine has room for all of
-// it; the rest stay on the page, where a break can drop them.
-constexpr int ChunkCharacters = 1024;
 // A wait this long lets any display of 60 Hz or more paint the picture before it ends: the
 // picture goes out before it, without waiting for an animation frame.
 constexpr Nanoseconds DisplayFrame = Milliseconds(17);
@@ -113,8 +110,6 @@ bool ReadWhole(const std::string& name, std::string& data) {
 
 }  // namespace
 
-WebHost* WebHost::Running = nullptr;
-
 WebHost::WebHost(OfferedFile (*offered)())
     : epoch_(emscripten_get_now()),
       lastYield_(epoch_),
@@ -145,16 +140,15 @@ HostInput WebHost::Poll(size_t room) {
   HostInput input;
   int modifiers = 0;
   char code[32];
-  // A piece may end with a line's CR LF or a joined character beyond its count.
-  static char text[(ChunkCharacters + 2) * 4 + 1];
+  char* text = pasted_.data();
   // A key press gives one key word at most, a piece of pasted text one a character (a few for a
   // look-alike such as the ellipsis): what does not fit waits on the page until there is room. A
   // break is read even when there is none.
   for (;;) {
     size_t left = room > input.keys.size() ? room - input.keys.size() : 0;
-    int kind = kuv_web_next_input(&modifiers, code, sizeof code, text, sizeof text,
-                                  static_cast<int>(std::min<size_t>(left, INT_MAX)),
-                                  ChunkCharacters);
+    int kind =
+        kuv_web_next_input(&modifiers, code, sizeof code, text, static_cast<int>(pasted_.size()),
+                           static_cast<int>(std::min<size_t>(left, INT_MAX)), ChunkCharacters);
     if (kind == 0) break;
     Read(kind, modifiers, code, text, input);
   }
@@ -336,11 +330,19 @@ void WebHost::Bell() {
                static_cast<double>(BeepLength64ths) / 64);
 }
 
+// The page shows the program's last screen for as long as it is open, after the run: the machine
+// and its host stay with it, the machine bound for the page's animation frames.
+struct PageRun {
+  explicit PageRun(OfferedFile (*offered)()) : host(offered) {}
+  Machine machine;
+  WebHost host;
+};
+
 void RunOnPage(void (*program)(), OfferedFile (*offered)()) {
   kuv_web_put_files();
-  static WebHost host(offered);
-  WebHost::Running = &host;
-  ProgramResult result = RunProgram(host, program);
+  PageRun* run = new PageRun(offered);
+  WebHost& host = run->host;
+  ProgramResult result = run->machine.Run(host, program);
   host.ShowPresented();
   OfferedFile file = offered();
   std::string data;
@@ -354,5 +356,5 @@ void RunOnPage(void (*program)(), OfferedFile (*offered)()) {
 
 // The browser is about to paint: the picture presented last goes into the canvas.
 extern "C" EMSCRIPTEN_KEEPALIVE void kuv_web_frame() {
-  if (pc::WebHost::Running != nullptr) pc::WebHost::Running->AnimationFrame();
+  static_cast<pc::WebHost&>(pc::CurrentHost()).AnimationFrame();
 }

@@ -10,8 +10,9 @@
 #include <vector>
 
 #include "hosts/picture/picture_host.h"
-#include "pc/screen_capture.h"
 #include "hosts/picture/vga_picture.h"
+#include "pc/machine.h"
+#include "pc/screen_capture.h"
 
 namespace pc {
 
@@ -35,9 +36,6 @@ class WebHost : public PictureHost {
 
   // The browser is about to paint.
   void AnimationFrame();
-
-  // The host the program runs on, for the page's animation frames.
-  static WebHost* Running;
 
  private:
   // Notes that the screen is to be shown: it is drawn once the browser is about to paint.
@@ -95,6 +93,11 @@ class WebHost : public PictureHost {
   CursorPlace toldCursor_;
   OfferedFile (*offered_)();
   long long keptBytes_ = -1;
+  // Pasted characters are taken this many at a time, each piece when the machine has room for all
+  // of it; the rest stay on the page, where a break can drop them. A piece may end with a line's
+  // CR LF or a joined character beyond its count.
+  static constexpr int ChunkCharacters = 1024;
+  std::array<char, (ChunkCharacters + 2) * 4 + 1> pasted_;
 };
 
 // The file the page offers to save when the program has ended.

@@ -5,37 +5,55 @@
 
 namespace pc {
 
+struct DisplayWatch::Noted {
+  bool lost = false;
+  Window ownWindow = 0;
+  XErrorHandler otherErrors = nullptr;
+};
+
 namespace {
 
-bool Lost = false;
-Window OwnWindow = 0;
-XErrorHandler OtherErrors = nullptr;
+// The watch whose handlers are in place: Xlib tells a handler nothing of whom it is for, and
+// keeps the handlers once the watch has gone.
+DisplayWatch::Noted* Watching = nullptr;
 
 int NoteLoss(Display*) {
-  Lost = true;
+  if (Watching != nullptr) Watching->lost = true;
   return 0;
 }
 
-void NoteLossAndGoOn(Display*, void*) { Lost = true; }
+void NoteLossAndGoOn(Display*, void*) {
+  if (Watching != nullptr) Watching->lost = true;
+}
 
 // An error about the window itself means that something has destroyed it; any other error is
 // left to the handler before.
 int NoteWindowLoss(Display* display, XErrorEvent* error) {
-  if (error->resourceid == OwnWindow) {
-    Lost = true;
+  if (Watching == nullptr) return 0;
+  if (error->resourceid == Watching->ownWindow) {
+    Watching->lost = true;
     return 0;
   }
-  return OtherErrors != nullptr ? OtherErrors(display, error) : 0;
+  return Watching->otherErrors != nullptr ? Watching->otherErrors(display, error) : 0;
 }
 
 }  // namespace
+
+DisplayWatch::DisplayWatch() : noted_(std::make_unique<Noted>()) {}
+
+DisplayWatch::~DisplayWatch() {
+  if (Watching == noted_.get()) Watching = nullptr;
+}
+
+bool DisplayWatch::Lost() const { return noted_->lost; }
 
 // Xlib's handlers of a broken connection, and of an error, end the process; these note the loss
 // of the display or of the window and return, and Xlib makes each later call on a broken
 // connection fail at once. Xlib is taken from the process, where SDL has loaded it, not linked:
 // a window on Wayland never needs it.
-void NoteDisplayLoss(SDL_Window* window) {
-  Lost = false;
+void DisplayWatch::Watch(SDL_Window* window) {
+  noted_->lost = false;
+  Watching = noted_.get();
   SDL_SysWMinfo info;
   SDL_VERSION(&info.version);
   if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return;
@@ -53,13 +71,11 @@ void NoteDisplayLoss(SDL_Window* window) {
     setExitHandler(info.info.x11.display, NoteLossAndGoOn, nullptr);
   }
   if (setErrorHandler != nullptr) {
-    OwnWindow = info.info.x11.window;
+    noted_->ownWindow = info.info.x11.window;
     XErrorHandler before = setErrorHandler(NoteWindowLoss);
-    if (before != NoteWindowLoss) OtherErrors = before;
+    if (before != NoteWindowLoss) noted_->otherErrors = before;
   }
   dlclose(xlib);
 }
-
-bool DisplayLost() { return Lost; }
 
 }  // namespace pc

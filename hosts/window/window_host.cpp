@@ -92,7 +92,7 @@ WindowHost::WindowHost() : epoch_(std::chrono::steady_clock::now()) {
   if (picture_ == nullptr) Fail("cannot make the picture texture");
   SDL_SetTextureScaleMode(picture_, SDL_ScaleModeNearest);
   SDL_StartTextInput();
-  NoteDisplayLoss(window_);
+  displayWatch_.Watch(window_);
 }
 
 // Without its display SDL would wait for ever for the display's answers: what it holds is left to
@@ -293,7 +293,7 @@ void WindowHost::ShowUntilDismissed() {
   }
 }
 
-int RunInWindow(void (*program)()) {
+int RunInWindow(Machine& machine, void (*program)()) {
   if (!OpenDisplay()) return NoWindow;
   std::optional<WindowHost> host;
   try {
@@ -305,7 +305,7 @@ int RunInWindow(void (*program)()) {
   }
   int code;
   try {
-    ProgramResult result = RunProgram(*host, program);
+    ProgramResult result = machine.Run(*host, program);
     // A program that ended by itself leaves its last screen to be read; a break leaves at once.
     if (!result.brokeOff) host->ShowUntilDismissed();
     code = result.exitCode;
@@ -313,11 +313,14 @@ int RunInWindow(void (*program)()) {
     std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, failure.what());
     code = 1;
   }
+  bool lost = host->DisplayLost();
   host.reset();
-  if (!DisplayLost()) SDL_Quit();
+  if (!lost) SDL_Quit();
   return code;
 }
 
 }  // namespace pc
 
-extern "C" int KuvRunInWindow(void (*program)()) { return pc::RunInWindow(program); }
+extern "C" int KuvRunInWindow(pc::Machine& machine, void (*program)()) {
+  return pc::RunInWindow(machine, program);
+}

@@ -8,15 +8,17 @@
 #include <vector>
 
 #include "hosts/picture/picture_host.h"
-#include "hosts/window/speaker.h"
 #include "hosts/picture/vga_picture.h"
+#include "hosts/window/display_loss.h"
+#include "hosts/window/speaker.h"
+#include "pc/machine.h"
 
 namespace pc {
 
 // Runs the program in a window; once it has ended by itself the window keeps its last screen
 // until the user presses a key or closes it. Returns the exit code, or NoWindow (window_module.h)
 // when no window opened on a display.
-int RunInWindow(void (*program)());
+int RunInWindow(Machine& machine, void (*program)());
 
 class WindowHost : public PictureHost {
  public:
@@ -42,6 +44,8 @@ class WindowHost : public PictureHost {
   // The frame whose picture the window shows.
   int64_t ShownFrame() const { return shownFrame_; }
   bool Closed() const { return closed_; }
+  // The connection to the window's display has broken, or the window has gone.
+  bool DisplayLost() const { return displayWatch_.Lost(); }
   const Speaker& PcSpeaker() const { return speaker_; }
 
  private:
@@ -59,6 +63,7 @@ class WindowHost : public PictureHost {
   int enlargedWidth_ = 0;
   int enlargedHeight_ = 0;
   Speaker speaker_;
+  DisplayWatch displayWatch_;
   Picture pixels_;
   // The cell of the cursor in the picture, to draw again where the cursor leaves it.
   int cursorColumn_ = 0;

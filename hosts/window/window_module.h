@@ -2,6 +2,8 @@
 // program in a terminal never loads the display's libraries.
 #pragma once
 
+#include "pc/machine.h"
+
 namespace pc {
 
 inline constexpr const char* WindowModuleFile = "kuv_window.so";
@@ -9,7 +11,7 @@ inline constexpr const char* WindowModuleFile = "kuv_window.so";
 // The module's entry, by this name: runs the program in a window and returns its exit code, or
 // NoWindow when no window could be opened (and nothing of the program has run).
 inline constexpr const char* WindowEntryName = "KuvRunInWindow";
-using WindowEntry = int (*)(void (*program)());
+using WindowEntry = int (*)(Machine& machine, void (*program)());
 inline constexpr int NoWindow = -1;
 
 }  // namespace pc

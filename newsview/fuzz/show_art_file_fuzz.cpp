@@ -13,10 +13,10 @@
 #include <filesystem>
 #include <string>
 
-#include "hosts/headless/headless_host.h"
-#include "toolkit/console.h"
 #include "newsview/art_file.h"
 #include "newsview/tick_timer.h"
+#include "testing/headless_machine.h"
+#include "toolkit/console.h"
 #include "toolkit/fuzz/screen_invariants.h"
 
 namespace {
@@ -90,7 +90,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   WriteArtFile(data, size);
-  pc::HeadlessHost host;
+  pc::HeadlessMachine host;
   size_t ticks = 0;
   bool invariantsHeld = true;
   // Time moves on only in the wait after each line.

@@ -6,11 +6,11 @@
 #include <fstream>
 #include <string>
 
-#include "hosts/headless/headless_host.h"
-#include "testing/temporary_folder.h"
 #include "newsview/art_file.h"
 #include "newsview/newsview.h"
 #include "pc/key_words.h"
+#include "testing/headless_machine.h"
+#include "testing/temporary_folder.h"
 
 namespace {
 
@@ -75,7 +75,7 @@ TEST(ArtLocation, TheProgramShowsTheChosenFile) {
   fs::create_directory("other");
   std::ofstream("other/chosen.ans") << "CHOSEN ART\r\n";
   ArtFilePath = "other/chosen.ans";
-  pc::HeadlessHost host;
+  pc::HeadlessMachine host;
   host.KeyAt(pc::Milliseconds(5'000), 0x1E61);
   std::string firstRow;
   host.onAdvance = [&firstRow](pc::Nanoseconds, pc::Nanoseconds) {

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstring>
 
+#include "testing/headless_machine.h"
 #include "toolkit/console.h"
 
 using namespace kuv;
@@ -16,10 +17,11 @@ constexpr uint8_t Unpainted = 0x01;  // a glyph and an attribute no image uses t
 constexpr uint8_t UnpaintedAttribute = 0x5A;
 
 Screen Paint(const PackedScreen& image, const Screen& under) {
-  std::memcpy(ScreenBuffer, under.data(), under.size());
+  pc::HeadlessMachine machine;
+  std::memcpy(ScreenBuffer(), under.data(), under.size());
   UnpackScreen(image);
   Screen s;
-  std::memcpy(s.data(), ScreenBuffer, s.size());
+  std::memcpy(s.data(), ScreenBuffer(), s.size());
   return s;
 }
 

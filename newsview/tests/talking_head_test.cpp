@@ -5,10 +5,10 @@
 #include <array>
 #include <cstring>
 
-#include "hosts/headless/headless_host.h"
-#include "toolkit/console.h"
 #include "newsview/images.h"
 #include "newsview/tick_timer.h"
+#include "testing/headless_machine.h"
+#include "toolkit/console.h"
 
 using namespace kuv;
 
@@ -18,7 +18,7 @@ using Screen = std::array<uint8_t, 4000>;
 
 Screen Snapshot() {
   Screen s;
-  std::memcpy(s.data(), ScreenBuffer, s.size());
+  std::memcpy(s.data(), ScreenBuffer(), s.size());
   return s;
 }
 
@@ -44,7 +44,7 @@ void StartOnMainScreen() {
 }
 
 TEST(TalkingHead, FaceHoldsAndLetterPace) {
-  pc::HeadlessHost host;
+  pc::HeadlessMachine host;
   host.RunSteps([] {
     StartOnMainScreen();
     struct Case {
@@ -71,7 +71,7 @@ TEST(TalkingHead, FaceHoldsAndLetterPace) {
 }
 
 TEST(TalkingHead, NothingHappensForOtherSelectorsOrAnEmptyChunk) {
-  pc::HeadlessHost host;
+  pc::HeadlessMachine host;
   host.RunSteps([] {
     StartOnMainScreen();
     Screen before = Snapshot();
@@ -86,7 +86,7 @@ TEST(TalkingHead, NothingHappensForOtherSelectorsOrAnEmptyChunk) {
 }
 
 TEST(TalkingHead, CarriageReturnChunkMovesToColumnOneAndWaits) {
-  pc::HeadlessHost host;
+  pc::HeadlessMachine host;
   host.RunSteps([] {
     StartOnMainScreen();
     MoveTo(50, 7);
@@ -99,7 +99,7 @@ TEST(TalkingHead, CarriageReturnChunkMovesToColumnOneAndWaits) {
 }
 
 TEST(TalkingHead, MainScreenStepEmptiesTheWindowAtOnceAndFramesLeaveIt) {
-  pc::HeadlessHost host;
+  pc::HeadlessMachine host;
   host.RunSteps([] {
     StartOnMainScreen();
     uint8_t border = pc::CellAt(77, 5)[0];
@@ -137,7 +137,7 @@ int64_t TicksAskedFor(SpeechScript script) {
 }
 
 TEST(TalkingHead, ScriptsLastWhatTheirTicksSay) {
-  pc::HeadlessHost host;
+  pc::HeadlessMachine host;
   int64_t news = TicksAskedFor(NewsScript);
   int64_t closing = TicksAskedFor(ClosingScript);
   host.RunSteps([&] {

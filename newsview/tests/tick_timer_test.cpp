@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "hosts/headless/headless_host.h"
+#include "testing/headless_machine.h"
 
 namespace {
 
@@ -13,7 +13,7 @@ int EarlierStepRuns = 0;
 void EarlierStep() { ++EarlierStepRuns; }
 
 TEST(TickTimer, WaitsEndAtTimerInterruptsCountedFromTheReset) {
-  pc::HeadlessHost host;
+  pc::HeadlessMachine host;
   host.RunSteps([] {
     InstallTickTimer();
     pc::WaitUntil(pc::Milliseconds(30));  // somewhere inside the first tick
@@ -41,10 +41,10 @@ TEST(TickTimer, WaitsEndAtTimerInterruptsCountedFromTheReset) {
 }
 
 TEST(TickTimer, ChainsTheBiosHandlerAndPutsEverythingBackAtExit) {
-  pc::HeadlessHost host;
+  pc::HeadlessMachine host;
   EarlierStepRuns = 0;
   pc::ProgramResult result = host.RunSteps([] {
-    pc::ExitStep = EarlierStep;
+    pc::ExitStep() = EarlierStep;
     InstallTickTimer();
     EXPECT_NE(pc::GetTimerVector(), pc::BiosTimerHandler);
     uint32_t bios = pc::BiosTickCount();
@@ -59,7 +59,7 @@ TEST(TickTimer, ChainsTheBiosHandlerAndPutsEverythingBackAtExit) {
 }
 
 TEST(TickTimer, CountWrapsAsASixteenBitWord) {
-  pc::HeadlessHost host;
+  pc::HeadlessMachine host;
   host.RunSteps([] {
     InstallTickTimer();
     TickCount.store(65535);

@@ -13,13 +13,13 @@
 #include <string>
 #include <vector>
 
-#include "testing/bbs_client.h"
 #include "applygen/flow.h"
-#include "hosts/headless/headless_host.h"
-#include "testing/temporary_folder.h"
-#include "pc/machine.h"
 #include "newsview/newsview.h"
+#include "pc/machine.h"
+#include "testing/bbs_client.h"
 #include "testing/file_contents.h"
+#include "testing/headless_machine.h"
+#include "testing/temporary_folder.h"
 
 namespace pc {
 namespace {
@@ -101,7 +101,7 @@ TEST_F(Door, AnEndingSignalGivesTheCallersTerminalBack) {
 // screen before it is the face.
 ShownScreen NewsviewsFace() {
   struct FaceSeen {};
-  HeadlessHost host;
+  HeadlessMachine host;
   ShownScreen face;
   host.onAdvance = [&](Nanoseconds, Nanoseconds) {
     ShownScreen now = CaptureScreen(SteadyFrame);

@@ -8,8 +8,8 @@
 #include <thread>
 
 #include "applygen/flow.h"
-#include "hosts/headless/headless_host.h"
 #include "testing/bbs_client.h"
+#include "testing/headless_machine.h"
 #include "testing/pty_run.h"
 #include "testing/temporary_folder.h"
 
@@ -21,7 +21,7 @@ using test::PtyRun;
 
 // The title screen once it waits for a key.
 ShownScreen TitleScreen() {
-  HeadlessHost host;
+  HeadlessMachine host;
   try {
     host.Run(ApplygenProgram);
   } catch (const KeyStarvation&) {

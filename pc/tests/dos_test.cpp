@@ -19,10 +19,10 @@
 #include <string>
 #include <thread>
 
-#include "hosts/headless/headless_host.h"
+#include "pc/machine.h"
+#include "testing/headless_machine.h"
 #include "testing/refused_system_call.h"
 #include "testing/temporary_folder.h"
-#include "pc/machine.h"
 
 namespace pc {
 namespace {
@@ -181,7 +181,7 @@ std::string ScreenRow(int row) {
 }
 
 TEST_F(DosFiles, ChildrenRunWithoutAShellAndPrintOntoTheScreen) {
-  HeadlessHost host;
+  HeadlessMachine host;
   host.RunSteps([] {
     SetCursorPosition(4, 2);
     EXPECT_EQ(Execute("/bin/echo", "hello   world;  touch  hacked"), DosOk);
@@ -212,7 +212,7 @@ TEST(DosEnvironment, ARelativeProgramIsNeverTakenFromTheCurrentFolder) {
     std::string upper = name;
     for (char& c : upper) c = static_cast<char>(toupper(c));
     EXPECT_EQ(ProgramPath(upper), (start / name).string());
-    HeadlessHost host;
+    HeadlessMachine host;
     host.RunSteps([&] {
       EXPECT_EQ(Execute(upper, ""), DosOk);
       EXPECT_EQ(ScreenRow(0), "from the start folder");
@@ -241,7 +241,7 @@ int WithoutPidfdOpen(int error, void (*steps)()) {
 // A child that prints after a while: the process's exit code says how it went (1: Execute failed,
 // 2: its output is not on the screen).
 void RunAChildThatTakesItsTime() {
-  HeadlessHost host;
+  HeadlessMachine host;
   int code = DosOk;
   host.RunSteps([&] { code = Execute("/bin/sh", "child.sh"); });
   if (code != DosOk) _exit(1);
@@ -285,7 +285,7 @@ TEST_F(DosFiles, AStrangersFolderLockIsTriedBrieflyAndABreakEndsTheWait) {
     int openBefore = OpenDescriptors();
     int stranger = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     ASSERT_EQ(flock(stranger, LOCK_EX), 0);
-    HeadlessHost host;
+    HeadlessMachine host;
     if (c.breakAt != Forever) host.BreakAt(c.breakAt);
     host.onAdvance = [&](Nanoseconds, Nanoseconds to) {
       if (to >= c.releasedAt && stranger >= 0) {
@@ -320,7 +320,7 @@ TEST_F(DosFiles, AStrangersFolderLockIsTriedBrieflyAndABreakEndsTheWait) {
 // Where the file system keeps no locks (ENOLCK, as some FUSE ones give), neither the folder nor the
 // file is locked, at once and without a fault: the run goes on without them.
 void LockWhereNoLocksAreKept() {
-  HeadlessHost host;
+  HeadlessMachine host;
   host.RunSteps([] {
     DosFile folder, file;
     LockFolderNames(folder);

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "hosts/headless/headless_host.h"
+#include "testing/headless_machine.h"
 
 namespace pc {
 namespace {
@@ -25,7 +25,7 @@ TEST(Video, TextColoursComeThroughThePaletteRegistersAndTheDefaultDac) {
                         {4, 42, 0, 0},    {5, 42, 0, 42},   {6, 42, 21, 0},   {7, 42, 42, 42},
                         {8, 21, 21, 21},  {9, 21, 21, 63},  {10, 21, 63, 21}, {11, 21, 63, 63},
                         {12, 63, 21, 21}, {13, 63, 21, 63}, {14, 63, 63, 21}, {15, 63, 63, 63}};
-  HeadlessHost host;
+  HeadlessMachine host;
   host.RunSteps([&] {
     for (const Case& c : cases) {
       uint8_t entry = ColoursOf(static_cast<uint8_t>(c.colour), true).foreground;
@@ -41,7 +41,7 @@ TEST(Video, TextColoursComeThroughThePaletteRegistersAndTheDefaultDac) {
 }
 
 TEST(Video, BlinkingCellsShowOnlyTheirBackgroundInTheOffPhase) {
-  HeadlessHost host;
+  HeadlessMachine host;
   host.RunSteps([] {
     EXPECT_EQ(ColoursOf(0x9E, true).foreground, 62);
     EXPECT_EQ(ColoursOf(0x9E, false).foreground, ColoursOf(0x9E, false).background);
@@ -50,7 +50,7 @@ TEST(Video, BlinkingCellsShowOnlyTheirBackgroundInTheOffPhase) {
 }
 
 TEST(Video, ModeSetClearsHomesAndPicksTheWidth) {
-  HeadlessHost host;
+  HeadlessMachine host;
   host.RunSteps([] {
     SetCursorPosition(10, 10);
     SetCursorShape(HiddenCursor);
@@ -68,7 +68,7 @@ TEST(Video, ModeSetClearsHomesAndPicksTheWidth) {
 }
 
 TEST(Video, DacPortsAutoIncrementAcrossEntries) {
-  HeadlessHost host;
+  HeadlessMachine host;
   host.RunSteps([] {
     PortOut(DacWriteIndexPort, 255);
     PortOut(DacDataPort, 1);
@@ -84,7 +84,7 @@ TEST(Video, DacPortsAutoIncrementAcrossEntries) {
 }
 
 TEST(Clock, RetraceReturnsAtEachFrameStartNeverTwiceInOneFrame) {
-  HeadlessHost host;
+  HeadlessMachine host;
   std::vector<Nanoseconds> seen;
   host.RunSteps([&] {
     WaitRetrace();
@@ -104,7 +104,7 @@ TEST(Clock, RetraceReturnsAtEachFrameStartNeverTwiceInOneFrame) {
 
 // A clock read that comes out 1 ns short of the frame start the machine has just seen, as two
 // readings of a host's clock may straddle it: the next retrace is still the next frame's.
-class ClockReadShortAfterRetrace : public HeadlessHost {
+class ClockReadShortAfterRetrace : public HeadlessMachine {
  public:
   Nanoseconds Now() override {
     Nanoseconds now = HeadlessHost::Now();
@@ -140,7 +140,7 @@ void CountingHandler() {
 }
 
 TEST(Clock, TimerInterruptsFallOnExactTickBoundariesAndChain) {
-  HeadlessHost host;
+  HeadlessMachine host;
   TickTimes.clear();
   host.RunSteps([] {
     Chained = GetTimerVector();
@@ -154,7 +154,7 @@ TEST(Clock, TimerInterruptsFallOnExactTickBoundariesAndChain) {
 }
 
 TEST(Clock, TicksOnlyTheBiosCountsAreCaughtUpInsteadOfWokenFor) {
-  HeadlessHost host;
+  HeadlessMachine host;
   host.KeyAt(Milliseconds(5000), 0x1E61);
   host.KeyAt(Milliseconds(6000), 0x1E61);
   std::vector<Nanoseconds> wakes;
@@ -180,7 +180,7 @@ TEST(Clock, TicksOnlyTheBiosCountsAreCaughtUpInsteadOfWokenFor) {
 }
 
 TEST(Keyboard, KeysComeInOrderAtTheirTimesAndNoneIsLost) {
-  HeadlessHost host;
+  HeadlessMachine host;
   std::vector<uint16_t> typed;
   for (int i = 0; i < 1000; ++i) typed.push_back(static_cast<uint16_t>(0x1E61 + i));
   host.TypeAhead(typed);
@@ -200,7 +200,7 @@ TEST(Keyboard, KeysComeInOrderAtTheirTimesAndNoneIsLost) {
 // A break drops what was typed before it: the exit steps, and a program that goes on after it,
 // find the keyboard empty.
 TEST(Keyboard, ABreakDropsTheKeysTypedBeforeIt) {
-  HeadlessHost host;
+  HeadlessMachine host;
   host.TypeAhead({0x1E61, 0x3062, 0x2E63});
   host.RunSteps([] {
     EXPECT_TRUE(KeyWaiting());
@@ -211,7 +211,7 @@ TEST(Keyboard, ABreakDropsTheKeysTypedBeforeIt) {
 }
 
 TEST(Keyboard, WaitingForAKeyThatNeverComesFailsInsteadOfHanging) {
-  HeadlessHost host;
+  HeadlessMachine host;
   EXPECT_THROW(host.RunSteps([] { ReadKey(); }), KeyStarvation);
 }
 
@@ -219,18 +219,18 @@ std::vector<std::string> StepsRun;
 ExitProcedure PreviousOfFirst;
 ExitProcedure PreviousOfSecond;
 void FirstStep() {
-  ExitStep = PreviousOfFirst;
+  ExitStep() = PreviousOfFirst;
   StepsRun.push_back("first");
 }
 void SecondStep() {
-  ExitStep = PreviousOfSecond;
+  ExitStep() = PreviousOfSecond;
   StepsRun.push_back("second");
 }
 void RegisterBothSteps() {
-  PreviousOfFirst = ExitStep;
-  ExitStep = FirstStep;
-  PreviousOfSecond = ExitStep;
-  ExitStep = SecondStep;
+  PreviousOfFirst = ExitStep();
+  ExitStep() = FirstStep;
+  PreviousOfSecond = ExitStep();
+  ExitStep() = SecondStep;
 }
 
 TEST(ProgramEnd, EveryWayOutRunsTheExitStepsNewestFirstOnce) {
@@ -261,7 +261,7 @@ TEST(ProgramEnd, EveryWayOutRunsTheExitStepsNewestFirstOnce) {
   };
   for (const Case& c : cases) {
     StepsRun.clear();
-    HeadlessHost host;
+    HeadlessMachine host;
     static void (*ending)();
     ending = c.ending;
     ProgramResult result = host.Run([] {
@@ -279,7 +279,7 @@ TEST(ProgramEnd, EveryWayOutRunsTheExitStepsNewestFirstOnce) {
 }
 
 TEST(ProgramEnd, BreakFromTheScriptIsSeenAtTheNextConsoleCheckpoint) {
-  HeadlessHost host;
+  HeadlessMachine host;
   host.BreakAt(Milliseconds(50));
   int checkpoints = 0;
   ProgramResult result = host.RunSteps([&] {
@@ -294,7 +294,7 @@ TEST(ProgramEnd, BreakFromTheScriptIsSeenAtTheNextConsoleCheckpoint) {
 }
 
 TEST(Teletype, ControlCodesActAndTheLastRowScrolls) {
-  HeadlessHost host;
+  HeadlessMachine host;
   host.RunSteps([] {
     SetCursorPosition(0, 24);
     CellAt(1, 24)[1] = 0x1E;
@@ -331,7 +331,7 @@ TEST(Video, ScrollUpMovesTheWindowAndBlanksTheRowsItFrees) {
   for (const Case& c : cases) {
     static const Case* current;
     current = &c;
-    HeadlessHost host;
+    HeadlessMachine host;
     host.RunSteps([] {
       for (int row = 0; row < ScreenRows; ++row)
         for (int column = 0; column < 80; ++column)
@@ -348,7 +348,7 @@ TEST(Video, ScrollUpMovesTheWindowAndBlanksTheRowsItFrees) {
       EXPECT_EQ(CellAt(9, 6)[1], k.bottom == 6 && k.left <= 9 ? 0x1F : 0x07);
     });
   }
-  HeadlessHost host;
+  HeadlessMachine host;
   host.RunSteps([] {
     ScrollUp(1, 0x1F, 5, 11, 40, 200);
     EXPECT_EQ(CellAt(79, 24)[1], 0x1F);

@@ -4,7 +4,7 @@
 
 #include <functional>
 
-#include "hosts/headless/headless_host.h"
+#include "testing/headless_machine.h"
 #include "testing/screen_edits.h"
 
 namespace pc {
@@ -37,7 +37,7 @@ TEST(ScreenCapture, BlinksOnlyWhereTheOtherPhaseShowsAnotherColour) {
        false},
   };
   for (const Case& c : cases) {
-    HeadlessHost host;
+    HeadlessMachine host;
     host.RunSteps([&] {
       SetCursorShape(HiddenCursor);
       c.steps();
@@ -53,7 +53,7 @@ TEST(ScreenCapture, BlinksOnlyWhereTheOtherPhaseShowsAnotherColour) {
 }
 
 TEST(ScreenCapture, CellsAndCursorAsTheFrameShowsThem) {
-  HeadlessHost host;
+  HeadlessMachine host;
   host.RunSteps([] {
     PutCell(5, 3, 'x', 0x9E);
     SetCursorPosition(5, 3);
@@ -92,7 +92,7 @@ TEST(ScreenCapture, CellsAndCursorAsTheFrameShowsThem) {
 TEST(ScreenCapture, AKeptCaptureShowsWhatAWholeOneDoesAndSaysWhereItChanged) {
   for (const test::ScreenEdit& edit : test::ScreenEdits()) {
     SCOPED_TRACE(edit.what);
-    HeadlessHost host;
+    HeadlessMachine host;
     host.RunSteps([&] {
       test::BusyScreen();
       ScreenCapture capture;

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "hosts/headless/headless_host.h"
+#include "testing/headless_machine.h"
 #include "toolkit/ansi_renderer.h"
 #include "toolkit/console.h"
 #include "toolkit/fuzz/screen_invariants.h"
@@ -15,7 +15,7 @@ using namespace kuv;
 
 namespace {
 
-pc::HeadlessHost Host;
+pc::HeadlessMachine Host;
 
 // Each input starts from the machine as power-on leaves it. Powering on anew for every input
 // would clear all of video memory each time; the renderer changes only the screen's cells, the
@@ -26,16 +26,11 @@ void RestorePowerOnState() {
     pc::SetVideoMode(3);
     return;
   }
-  std::memcpy(ScreenBuffer, TextBlanks.data(), ScreenCells * 2);
+  std::memcpy(ScreenBuffer(), TextBlanks.data(), ScreenCells * 2);
   pc::SetCursorPosition(0, 0);
 }
 
 }  // namespace
-
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  pc::PowerOn(Host);
-  return 0;
-}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   RestorePowerOnState();

@@ -30,5 +30,6 @@ inline bool ScreenInvariantsHold() {
   // One memcmp, not a loop: the loop's instrumented compares cost the fuzzer most of its time.
   const uint8_t* blank = (pc::IsGraphicsMode() ? GraphicsBlanks : TextBlanks).data();
   size_t screen = static_cast<size_t>(pc::ScreenColumns() * pc::ScreenRows * 2);
-  return std::memcmp(pc::VideoMemory + screen, blank + screen, pc::VideoMemoryBytes - screen) == 0;
+  return std::memcmp(pc::VideoMemory() + screen, blank + screen, pc::VideoMemoryBytes - screen) ==
+         0;
 }

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "hosts/headless/headless_host.h"
+#include "testing/headless_machine.h"
 #include "toolkit/console.h"
 
 using namespace kuv;
@@ -149,7 +149,7 @@ const Case Cases[] = {
 };
 
 TEST(AnsiRenderer, LinesLeaveCellsCursorAttributeAndFlags) {
-  pc::HeadlessHost host;
+  pc::HeadlessMachine host;
   host.RunSteps([] {
     InitConsole();
     for (const Case& c : Cases) {
@@ -163,7 +163,7 @@ TEST(AnsiRenderer, LinesLeaveCellsCursorAttributeAndFlags) {
       }
       EXPECT_EQ(CursorColumn(), c.column);
       EXPECT_EQ(CursorRow(), c.row);
-      EXPECT_EQ(CurrentAttribute, c.attribute);
+      EXPECT_EQ(CurrentAttribute(), c.attribute);
       EXPECT_EQ(Renderer.boldOn, c.bold);
       EXPECT_EQ(Renderer.blinkOn, c.blink);
       EXPECT_EQ(pc::VideoMode(), c.videoMode);
@@ -172,7 +172,7 @@ TEST(AnsiRenderer, LinesLeaveCellsCursorAttributeAndFlags) {
 }
 
 TEST(AnsiRenderer, BelRingsAndWritesNothing) {
-  pc::HeadlessHost host;
+  pc::HeadlessMachine host;
   host.RunSteps([] {
     InitConsole();
     StartCase(1, 1);
@@ -183,7 +183,7 @@ TEST(AnsiRenderer, BelRingsAndWritesNothing) {
 }
 
 TEST(AnsiRenderer, FlagsAndSavedCursorCarryFromLineToLine) {
-  pc::HeadlessHost host;
+  pc::HeadlessMachine host;
   host.RunSteps([] {
     InitConsole();
     StartCase(1, 1);
@@ -211,7 +211,7 @@ TEST(AnsiRenderer, FlagsAndSavedCursorCarryFromLineToLine) {
 }
 
 TEST(AnsiRenderer, LineEndsAfterAFullRowAndAtTheBottom) {
-  pc::HeadlessHost host;
+  pc::HeadlessMachine host;
   host.RunSteps([] {
     InitConsole();
     StartCase(1, 1);

@@ -4,14 +4,16 @@
 
 #include <string>
 
-#include "hosts/headless/headless_host.h"
+#include "testing/headless_machine.h"
 
 using namespace kuv;
 
 namespace {
 
-uint8_t CharAt(int column, int row) { return ScreenBuffer[((row - 1) * 80 + column - 1) * 2]; }
-uint8_t AttrAt(int column, int row) { return ScreenBuffer[((row - 1) * 80 + column - 1) * 2 + 1]; }
+uint8_t CharAt(int column, int row) { return ScreenBuffer()[((row - 1) * 80 + column - 1) * 2]; }
+uint8_t AttrAt(int column, int row) {
+  return ScreenBuffer()[((row - 1) * 80 + column - 1) * 2 + 1];
+}
 std::string Text(int column, int row, int count) {
   std::string s;
   for (int i = 0; i < count; ++i) s += static_cast<char>(CharAt(column + i, row));
@@ -19,7 +21,7 @@ std::string Text(int column, int row, int count) {
 }
 
 // Runs steps as a program that has brought its console up.
-pc::ProgramResult RunConsole(pc::HeadlessHost& host, std::function<void()> steps) {
+pc::ProgramResult RunConsole(pc::HeadlessMachine& host, std::function<void()> steps) {
   return host.RunSteps([&] {
     InitConsole();
     steps();
@@ -27,7 +29,7 @@ pc::ProgramResult RunConsole(pc::HeadlessHost& host, std::function<void()> steps
 }
 
 TEST(Console, ControlCodesInWriteChar) {
-  pc::HeadlessHost host;
+  pc::HeadlessMachine host;
   RunConsole(host, [] {
     MoveTo(5, 3);
     WriteText("ab");
@@ -57,7 +59,7 @@ TEST(Console, ControlCodesInWriteChar) {
 }
 
 TEST(Console, WritingColumnEightyWrapsAndRowTwentyFiveScrolls) {
-  pc::HeadlessHost host;
+  pc::HeadlessMachine host;
   RunConsole(host, [] {
     MoveTo(80, 1);
     WriteChar('A');
@@ -65,7 +67,7 @@ TEST(Console, WritingColumnEightyWrapsAndRowTwentyFiveScrolls) {
     EXPECT_EQ(CursorRow(), 2);
     MoveTo(1, 2);
     WriteText("second");
-    CurrentAttribute = 0x1E;
+    CurrentAttribute() = 0x1E;
     MoveTo(79, 25);
     WriteText("yz");  // the last cell scrolls at once
     EXPECT_EQ(CursorColumn(), 1);
@@ -80,7 +82,7 @@ TEST(Console, WritingColumnEightyWrapsAndRowTwentyFiveScrolls) {
 }
 
 TEST(Console, MoveToOffTheScreenIsIgnored) {
-  pc::HeadlessHost host;
+  pc::HeadlessMachine host;
   RunConsole(host, [] {
     MoveTo(7, 9);
     for (auto [c, r] : {std::pair{0, 5}, {81, 5}, {5, 0}, {5, 26}, {-1, -1}}) {
@@ -92,13 +94,13 @@ TEST(Console, MoveToOffTheScreenIsIgnored) {
 }
 
 TEST(Console, DeleteLineMovesRowsUpAndBlanksTheLastInCurrentAttribute) {
-  pc::HeadlessHost host;
+  pc::HeadlessMachine host;
   RunConsole(host, [] {
     for (int r = 1; r <= 25; ++r) {
       MoveTo(1, r);
       WriteChar(static_cast<uint8_t>('A' + r - 1));
     }
-    CurrentAttribute = 0x47;
+    CurrentAttribute() = 0x47;
     MoveTo(3, 10);
     DeleteLine();
     EXPECT_EQ(CharAt(1, 9), 'I');
@@ -127,33 +129,33 @@ TEST(Console, AttributeBitRules) {
       {0x9F, [] { ClearBright(); }, 0x97},
       {0x9F, [] { RestoreNormalAttribute(); }, 0x07},
   };
-  pc::HeadlessHost host;
+  pc::HeadlessMachine host;
   RunConsole(host, [&] {
     for (const Case& c : cases) {
-      CurrentAttribute = c.before;
+      CurrentAttribute() = c.before;
       c.op();
-      EXPECT_EQ(CurrentAttribute, c.after) << int(c.before);
+      EXPECT_EQ(CurrentAttribute(), c.after) << int(c.before);
     }
   });
 }
 
 TEST(Console, NormalAttributeIsTheCellUnderTheCursorWithoutBlink) {
-  pc::HeadlessHost host;
+  pc::HeadlessMachine host;
   host.RunSteps([] {
     pc::SetCursorPosition(3, 3);
     pc::CellAt(3, 3)[1] = 0x9E;
     InitConsole();
-    EXPECT_EQ(NormalAttribute, 0x1E);
-    EXPECT_EQ(CurrentAttribute, 0x1E);
+    EXPECT_EQ(NormalAttribute(), 0x1E);
+    EXPECT_EQ(CurrentAttribute(), 0x1E);
   });
 }
 
 TEST(Console, ClearScreenAndClearToLineEnd) {
-  pc::HeadlessHost host;
+  pc::HeadlessMachine host;
   RunConsole(host, [] {
     MoveTo(1, 4);
     WriteText("keep this part");
-    CurrentAttribute = 0x20;
+    CurrentAttribute() = 0x20;
     MoveTo(6, 4);
     ClearToLineEnd();
     EXPECT_EQ(Text(1, 4, 6), "keep  ");
@@ -169,7 +171,7 @@ TEST(Console, ClearScreenAndClearToLineEnd) {
 }
 
 TEST(Console, GetKeyGivesZeroThenTheScanCodeAndKeyWaitingConsumesNothing) {
-  pc::HeadlessHost host;
+  pc::HeadlessMachine host;
   host.TypeAhead({0x4B00, 0x1E61});
   host.KeyAt(pc::Milliseconds(300), 0x1C0D);
   RunConsole(host, [] {
@@ -186,7 +188,7 @@ TEST(Console, GetKeyGivesZeroThenTheScanCodeAndKeyWaitingConsumesNothing) {
 }
 
 TEST(Console, PauseWaitsExactlyOnTheVirtualClock) {
-  pc::HeadlessHost host;
+  pc::HeadlessMachine host;
   RunConsole(host, [] {
     Pause(0);
     EXPECT_EQ(pc::Now(), 0);
@@ -197,9 +199,9 @@ TEST(Console, PauseWaitsExactlyOnTheVirtualClock) {
 }
 
 TEST(Console, SetVideoModeResetsScreenCursorAttributeAndPalette) {
-  pc::HeadlessHost host;
+  pc::HeadlessMachine host;
   RunConsole(host, [] {
-    CurrentAttribute = 0x4E;
+    CurrentAttribute() = 0x4E;
     MoveTo(10, 10);
     WriteText("x");
     SetCursorShape(0x2000);
@@ -208,7 +210,7 @@ TEST(Console, SetVideoModeResetsScreenCursorAttributeAndPalette) {
     SetVideoMode(5);  // not a text mode: becomes 3
     EXPECT_EQ(pc::VideoMode(), 3);
     EXPECT_EQ(CharAt(10, 10), ' ');
-    EXPECT_EQ(CurrentAttribute, NormalAttribute);
+    EXPECT_EQ(CurrentAttribute(), NormalAttribute());
     EXPECT_EQ(GetCursorShape(), 0x0607);
     EXPECT_EQ(pc::Dac()[0], 0);
     EXPECT_EQ(CursorColumn(), 1);
@@ -232,15 +234,15 @@ TEST(Console, CtrlBreakAtAReadOrWriteEndsWithCaretCAndExitSteps) {
   };
   for (const Case& c : cases) {
     exitStepsRun = 0;
-    pc::HeadlessHost host;
+    pc::HeadlessMachine host;
     host.TypeAhead({0x1E61});
     host.BreakAt(0);
     static void (*console)();
     console = c.console;
     pc::ProgramResult result = RunConsole(host, [] {
-      previous = pc::ExitStep;
-      pc::ExitStep = [] {
-        pc::ExitStep = previous;
+      previous = pc::ExitStep();
+      pc::ExitStep() = [] {
+        pc::ExitStep() = previous;
         ++exitStepsRun;
       };
       MoveTo(1, 5);
@@ -256,7 +258,7 @@ TEST(Console, CtrlBreakAtAReadOrWriteEndsWithCaretCAndExitSteps) {
 }
 
 TEST(Console, RunCommandCutsPathAndTail) {
-  pc::HeadlessHost host;
+  pc::HeadlessMachine host;
   RunConsole(host, [] {
     std::string tail(200, 'x');
     EXPECT_EQ(RunCommand("/bin/echo", tail), 0);

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "hosts/headless/headless_host.h"
+#include "testing/headless_machine.h"
 
 namespace {
 
@@ -13,18 +13,18 @@ pc::ExitProcedure BeforeMachineStep = nullptr;
 
 // A step on the machine's chain itself, as a step from outside the toolkit is kept.
 void MachineStep() {
-  pc::ExitStep = BeforeMachineStep;
+  pc::ExitStep() = BeforeMachineStep;
   Order += 'm';
 }
 
 TEST(ExitSteps, RunNewestFirstOnceChainingTheStepsBeforeThem) {
   for (int run = 0; run < 2; ++run) {
     Order.clear();
-    pc::HeadlessHost host;
+    pc::HeadlessMachine host;
     pc::ProgramResult result = host.RunSteps([] {
       kuv::AddExitStep([] { Order += 'a'; });
-      BeforeMachineStep = pc::ExitStep;
-      pc::ExitStep = MachineStep;
+      BeforeMachineStep = pc::ExitStep();
+      pc::ExitStep() = MachineStep;
       kuv::AddExitStep([] { Order += 'b'; });
       kuv::AddExitStep([] { Order += 'c'; });
       pc::Exit(3);

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "hosts/headless/headless_host.h"
+#include "testing/headless_machine.h"
 #include "toolkit/console.h"
 
 using namespace kuv;
@@ -36,7 +36,7 @@ Palette AsPalette(const std::array<uint8_t, pc::DacBytes>& dac) {
 }
 
 TEST(Fader, FadeOutWritesTheColoursThenLowersThemOncePerFrame) {
-  pc::HeadlessHost host;
+  pc::HeadlessMachine host;
   host.RunSteps([] {
     InitFader();
     FadeOut(0);
@@ -51,11 +51,11 @@ TEST(Fader, FadeOutWritesTheColoursThenLowersThemOncePerFrame) {
 }
 
 TEST(Fader, FadeInRaisesBeforeItWritesAndEndsOnTheTarget) {
-  pc::HeadlessHost host;
+  pc::HeadlessMachine host;
   host.RunSteps([] {
     InitFader();
     FadeOut(0);
-    FadeIn(StartPalette, 10);
+    FadeIn(StartPalette(), 10);
   });
   const Palette start = DefaultPalette();
   ASSERT_EQ(host.paletteWrites.size(), 128u);
@@ -76,7 +76,7 @@ TEST(Fader, FadeLengthsOnTheVirtualClock) {
   // The last step's pause follows its frame's write.
   for (Case c :
        {Case{0, pc::FrameStart(64)}, Case{10, pc::FrameStart(64) + pc::Milliseconds(10)}}) {
-    pc::HeadlessHost host;
+    pc::HeadlessMachine host;
     host.RunSteps([&] { FadeOut(c.ms); });
     EXPECT_EQ(host.Now(), c.end) << c.ms;
     EXPECT_EQ(host.retraceFrames.size(), 64u);
@@ -84,17 +84,17 @@ TEST(Fader, FadeLengthsOnTheVirtualClock) {
 }
 
 TEST(Fader, FadeInFromShowingColoursJumpsToAtMostOne) {
-  pc::HeadlessHost host;
+  pc::HeadlessMachine host;
   host.RunSteps([] {
     InitFader();
-    FadeIn(StartPalette, 0);
+    FadeIn(StartPalette(), 0);
   });
   Palette first = AsPalette(host.paletteWrites.front().dac);
   EXPECT_EQ(*std::max_element(first.begin(), first.end()), 1);
 }
 
 TEST(Fader, TheStartPaletteOutlivesAModeSet) {
-  pc::HeadlessHost host;
+  pc::HeadlessMachine host;
   Palette custom = DefaultPalette();
   custom[3] = 17;
   host.RunSteps([&] {
@@ -103,13 +103,13 @@ TEST(Fader, TheStartPaletteOutlivesAModeSet) {
     SetVideoMode(3);
     EXPECT_EQ(pc::Dac()[3], 0);
     FadeOut(0);
-    FadeIn(StartPalette, 0);
+    FadeIn(StartPalette(), 0);
     EXPECT_EQ(pc::Dac()[3], 17);
   });
 }
 
 TEST(Fader, FadingABlackPaletteChangesNothing) {
-  pc::HeadlessHost host;
+  pc::HeadlessMachine host;
   host.RunSteps([] {
     WritePalette(Palette{});
     FadeOut(0);

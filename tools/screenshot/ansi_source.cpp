@@ -25,9 +25,10 @@ pc::ShownScreen ScreenOfAnsiFile(const std::string& path) {
   fs::path previous = fs::current_path();
   fs::copy_file(path, folder / ArtFileName);
   fs::current_path(folder);
+  pc::Machine machine;
   pc::HeadlessHost host;
   pc::ShownScreen screen;
-  pc::ProgramResult result = host.RunSteps([&] {
+  pc::ProgramResult result = host.RunOn(machine, [&] {
     InitConsole();
     InstallTickTimer();
     SetCursorShape(pc::HiddenCursor);

@@ -12,13 +12,14 @@ namespace screenshot {
 
 pc::ShownScreen ScreenOfArtSource(const std::string& source) {
   std::vector<uint8_t> packed = packer::EncodeScreen(packer::ParseArt(source));
+  pc::Machine machine;
   pc::HeadlessHost host;
   pc::ShownScreen screen;
-  host.RunSteps([&] {
+  host.RunOn(machine, [&] {
     SetCursorShape(pc::HiddenCursor);
     SetBackground(0);
     ClearScreen();
-    UnpackScreen(packed, ScreenBuffer, static_cast<uint16_t>(packed.size()));
+    UnpackScreen(packed, ScreenBuffer(), static_cast<uint16_t>(packed.size()));
     screen = pc::CaptureScreen(0);
   });
   return screen;
@@ -26,6 +27,7 @@ pc::ShownScreen ScreenOfArtSource(const std::string& source) {
 
 pc::ShownScreen ScreenOfRun(void (*program)(), pc::Nanoseconds at,
                             const std::vector<TimedKey>& keys) {
+  pc::Machine machine;
   pc::HeadlessHost host;
   for (const TimedKey& key : keys) host.KeyAt(key.at, key.keyword);
   std::optional<pc::ShownScreen> screen;
@@ -35,7 +37,7 @@ pc::ShownScreen ScreenOfRun(void (*program)(), pc::Nanoseconds at,
     if (!screen && from <= at && at < to) screen = pc::CaptureScreen(pc::FrameAt(at));
   };
   try {
-    host.Run(program);
+    host.RunOn(machine, program);
   } catch (const pc::KeyStarvation&) {
     // Waiting for a key the script does not give: the screen waits as it is.
   }

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "hosts/headless/headless_host.h"
-#include "testing/temporary_folder.h"
-#include "testing/pty_run.h"
 #include "applygen/flow.h"
+#include "testing/headless_machine.h"
+#include "testing/pty_run.h"
+#include "testing/temporary_folder.h"
 
 namespace {
 
@@ -21,7 +21,7 @@ using pc::test::PtyRun;
 
 // The title screen once it waits for a key, as a headless run shows it.
 pc::ShownScreen TitleScreen() {
-  pc::HeadlessHost host;
+  pc::HeadlessMachine host;
   try {
     host.Run(ApplygenProgram);
   } catch (const pc::KeyStarvation&) {

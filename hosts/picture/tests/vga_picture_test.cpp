@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "hosts/headless/headless_host.h"
 #include "hosts/picture/vga_font.h"
+#include "testing/headless_machine.h"
 
 namespace pc {
 namespace {
@@ -19,7 +19,7 @@ constexpr uint32_t Black = 0;
 
 // Runs steps on a fresh machine and renders its screen as frame shows it.
 Picture RenderAfter(const std::function<void()>& steps, int64_t frame = 0) {
-  HeadlessHost host;
+  HeadlessMachine host;
   Picture picture;
   host.RunSteps([&] {
     steps();
@@ -175,7 +175,7 @@ TEST(VgaPicture, FortyColumnModesDoubleEachDot) {
 }
 
 TEST(VgaPicture, ShownScreensDifferExactlyWhenThePictureWould) {
-  HeadlessHost host;
+  HeadlessMachine host;
   host.RunSteps([] {
     Put(0, 0, 'A', 0x07);
     SetCursorShape(HiddenCursor);

@@ -4,20 +4,20 @@
 
 #include <string>
 
-#include "hosts/headless/headless_host.h"
 #include "hosts/stream/frame_encoder.h"
 #include "hosts/stream/screen_frame.h"
 #include "pc/cp437.h"
 #include "pc/machine.h"
 #include "pc/screen_capture.h"
+#include "testing/headless_machine.h"
 
 namespace {
 
 // Colour runs of about six cells and every kind of glyph, as the art screens have.
 void PaintBusyScreen() {
   for (int i = 0; i < 80 * 25; ++i) {
-    pc::VideoMemory[i * 2] = static_cast<uint8_t>(0xB0 + (i * 7) % 48);
-    pc::VideoMemory[i * 2 + 1] = static_cast<uint8_t>(((i / 6) * 37) % 128);
+    pc::VideoMemory()[i * 2] = static_cast<uint8_t>(0xB0 + (i * 7) % 48);
+    pc::VideoMemory()[i * 2 + 1] = static_cast<uint8_t>(((i / 6) * 37) % 128);
   }
 }
 
@@ -50,8 +50,7 @@ std::string NaiveRepaint(const pc::TerminalFrame& frame) {
 // Every fade step of the busy screen, each sent by send; the bytes a frame are the counter.
 template <typename Send>
 void FadeFrames(benchmark::State& state, Send send) {
-  pc::HeadlessHost host;
-  pc::PowerOn(host);
+  pc::HeadlessMachine host;
   PaintBusyScreen();
   pc::TerminalFrame frame;
   pc::TerminalFrameOf(pc::CaptureScreen(pc::SteadyFrame), frame);
@@ -93,8 +92,7 @@ BENCHMARK(BM_NaiveFullRepaint);
 // the frame sent by send from the screen as it is; the bytes a letter are the counter.
 template <typename Send>
 void TypeLetters(benchmark::State& state, Send send) {
-  pc::HeadlessHost host;
-  pc::PowerOn(host);
+  pc::HeadlessMachine host;
   PaintBusyScreen();
   pc::SetCursorPosition(10, 12);
   send();
@@ -145,8 +143,7 @@ BENCHMARK(BM_TypedLetterFromChanges);
 
 // A frame in which nothing changed: the capture's compare is all it costs.
 void BM_UnchangedFrame(benchmark::State& state) {
-  pc::HeadlessHost host;
-  pc::PowerOn(host);
+  pc::HeadlessMachine host;
   PaintBusyScreen();
   pc::ScreenCapture capture;
   pc::ScreenChanges changes;

@@ -5,10 +5,10 @@
 #include <cstring>
 #include <string>
 
-#include "hosts/headless/headless_host.h"
-#include "pc/machine.h"
 #include "hosts/stream/frame_encoder.h"
 #include "hosts/stream/screen_frame.h"
+#include "pc/machine.h"
+#include "testing/headless_machine.h"
 
 namespace {
 
@@ -26,8 +26,7 @@ void PaintLine(int row, int n) {
 }
 
 void BM_ScrollOneRow(benchmark::State& state) {
-  pc::HeadlessHost host;
-  pc::PowerOn(host);
+  pc::HeadlessMachine host;
   for (int row = 0; row < pc::TerminalRows; ++row) PaintLine(row, row);
   pc::FrameEncoder encoder(pc::ColourDepth::TrueColour);
   pc::TerminalFrame frame;

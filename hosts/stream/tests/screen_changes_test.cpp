@@ -5,12 +5,12 @@
 
 #include <string>
 
-#include "hosts/headless/headless_host.h"
 #include "hosts/stream/frame_encoder.h"
 #include "hosts/stream/palette_sequences.h"
 #include "hosts/stream/screen_frame.h"
 #include "pc/cp437.h"
 #include "pc/screen_capture.h"
+#include "testing/headless_machine.h"
 #include "testing/screen_edits.h"
 #include "testing/virtual_terminal.h"
 
@@ -92,7 +92,7 @@ TEST(ScreenChanges, EachEditShowsOnTheTerminalAsAWholeRepaintDoes) {
                    << "depth " << static_cast<int>(terminal.depth) << ", palette "
                    << static_cast<int>(terminal.palette)
                    << (terminal.keepsDrawnColours ? ", xterm" : "") << ", " << edit.what);
-      HeadlessHost host;
+      HeadlessMachine host;
       host.RunSteps([&] {
         test::BusyScreen();
         ScreenCapture capture;

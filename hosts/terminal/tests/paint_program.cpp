@@ -100,5 +100,5 @@ int main(int argc, char** argv) {
                                                          {"command", Mode::Command}};
   for (const auto& [name, value] : Modes)
     if (mode == name) Chosen = value;
-  return pc::RunOnUserHost(Program);
+  return pc::RunOnUserHost({}, {Program});
 }

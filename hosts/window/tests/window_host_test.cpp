@@ -33,10 +33,11 @@ class WindowHostTest : public ::testing::Test {
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER) != 0) GTEST_SKIP() << SDL_GetError();
   }
   void TearDown() override { SDL_Quit(); }
+
+  Machine machine;
 };
 
 std::function<void()> Steps;
-void RunSteps() { Steps(); }
 WindowHost& Window() { return static_cast<WindowHost&>(CurrentHost()); }
 
 void Put(int column, int row, uint8_t character, uint8_t attribute) {
@@ -76,7 +77,7 @@ TEST_F(WindowHostTest, ShowsTheScreenshotToolsPictureOfTheHeadlessScreen) {
     enlarged = Window().ReadEnlargedPicture(enlargedWidth, enlargedHeight);
     window = Window().ReadWindow(windowWidth, windowHeight);
   };
-  ASSERT_EQ(RunProgram(host, RunSteps).exitCode, 0);
+  ASSERT_EQ(machine.Run(host, Steps).exitCode, 0);
 
   // The same screen made on the headless host and written by the screenshot tool, at the frame
   // the window showed, so that blink and cursor are in the same phase.
@@ -163,7 +164,7 @@ TEST_F(WindowHostTest, KeysReachTheProgramAsBiosKeyWords) {
     while (read.size() < expected.size()) read.push_back(ReadKey());
     EXPECT_FALSE(KeyWaiting()) << "no key given twice";
   };
-  ASSERT_EQ(RunProgram(host, RunSteps).exitCode, 0);
+  ASSERT_EQ(machine.Run(host, Steps).exitCode, 0);
   EXPECT_EQ(read, expected);
 }
 
@@ -171,7 +172,7 @@ bool ExitStepRan = false;
 ExitProcedure PreviousExitStep = nullptr;
 void NoteExit() {
   ExitStepRan = true;
-  ExitStep = PreviousExitStep;
+  ExitStep() = PreviousExitStep;
 }
 
 Uint32 PushCloseLater(Uint32, void* way) {
@@ -192,19 +193,19 @@ TEST_F(WindowHostTest, ClosingTheWindowOrCtrlCEndsTheProgramLikeCtrlBreak) {
     ExitStepRan = false;
     WindowHost host;
     Steps = [&] {
-      PreviousExitStep = ExitStep;
-      ExitStep = NoteExit;
+      PreviousExitStep = ExitStep();
+      ExitStep() = NoteExit;
       // The break arrives while the program sleeps waiting for a key.
       SDL_AddTimer(150, PushCloseLater, ctrlC ? &host : nullptr);
       ReadKey();
       ADD_FAILURE() << "the program went on after the break";
     };
-    ProgramResult result = RunProgram(host, RunSteps);
+    ProgramResult result = machine.Run(host, Steps);
     EXPECT_EQ(result.exitCode, 255);
     EXPECT_TRUE(result.brokeOff);
     EXPECT_TRUE(ExitStepRan);
-    EXPECT_EQ(VideoMemory[0], '^');
-    EXPECT_EQ(VideoMemory[2], 'C');
+    EXPECT_EQ(VideoMemory()[0], '^');
+    EXPECT_EQ(VideoMemory()[2], 'C');
     EXPECT_EQ(host.Closed(), !ctrlC);
   }
 }
@@ -237,7 +238,7 @@ TEST_F(WindowHostTest, KeysBeyondTheKeyboardBufferWaitInsteadOfBeingLost) {
       lastKey = Now();
     }
   };
-  ASSERT_EQ(RunProgram(host, RunSteps).exitCode, 0);
+  ASSERT_EQ(machine.Run(host, Steps).exitCode, 0);
   EXPECT_EQ(read, expected);
 }
 
@@ -246,7 +247,7 @@ TEST_F(WindowHostTest, BellSoundsThroughSdlsAudio) {
   setenv("SDL_AUDIODRIVER", "dummy", 1);
   WindowHost host;
   Steps = [] { Bell(); };
-  ASSERT_EQ(RunProgram(host, RunSteps).exitCode, 0);
+  ASSERT_EQ(machine.Run(host, Steps).exitCode, 0);
   EXPECT_TRUE(host.PcSpeaker().Open());
   unsetenv("SDL_AUDIODRIVER");
 }
@@ -254,7 +255,7 @@ TEST_F(WindowHostTest, BellSoundsThroughSdlsAudio) {
 TEST_F(WindowHostTest, LastScreenSaysInTheTitleThatAKeyClosesIt) {
   WindowHost host;
   Steps = [] {};
-  ASSERT_EQ(RunProgram(host, RunSteps).exitCode, 0);
+  ASSERT_EQ(machine.Run(host, Steps).exitCode, 0);
   EXPECT_EQ(std::string(SDL_GetWindowTitle(host.Window())), "KuV");
   PushPress(SDLK_x, 0, "x");
   host.ShowUntilDismissed();
@@ -273,7 +274,7 @@ void EndWithAKeyToDismiss() {
 
 TEST_F(WindowHostTest, RunInWindowKeepsTheLastScreenUntilAKeyAndGivesTheExitCode) {
   LingerExitCode = 3;
-  EXPECT_EQ(RunInWindow(EndWithAKeyToDismiss), 3);
+  EXPECT_EQ(RunInWindow(machine, EndWithAKeyToDismiss), 3);
   EXPECT_EQ(CellAt(2, 1)[0], 0xC9) << "the screen was painted";
 }
 

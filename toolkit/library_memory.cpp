@@ -1,0 +1,7 @@
+#include "toolkit/library_memory.h"
+
+namespace kuv {
+
+LibraryMemory& Library() { return pc::Running().ProgramMemoryOf<LibraryMemory>(); }
+
+}  // namespace kuv
