@@ -12,7 +12,7 @@ void CountTick() { TickCount.fetch_add(1); }
 
 void InstallTickTimer() {
   TickCount.store(0);
-  kuv::HookTimer(CountTick);
+  kuv::HookTimer(CountTick, kuv::HookWork::Counts);
 }
 
 void ResetTicks() { TickCount.store(0); }

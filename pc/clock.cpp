@@ -4,6 +4,7 @@
 
 #include "pc/machine.h"
 #include "pc/machine_internal.h"
+#include "pc/screen_capture.h"
 
 namespace pc {
 
@@ -25,10 +26,10 @@ void internal::ServiceTimer() {
 
 Nanoseconds internal::NextTimerInterrupt() { return TickTime(Clock().ticksHandled + 1); }
 
-// The BIOS handler only counts, and the count is caught up the next time the timer is serviced: a
-// sleep wakes for each tick only when the program has a handler of its own that may act on it.
+// A handler that only counts is caught up the next time the timer is serviced, which every wake
+// does before the program runs: a sleep wakes for each tick only for a handler that may draw.
 Nanoseconds internal::NextTimerWake() {
-  return Clock().timerVector == BiosTimerHandler ? Forever : NextTimerInterrupt();
+  return Clock().timerWork == TickWork::Counts ? Forever : NextTimerInterrupt();
 }
 
 Nanoseconds Now() { return TheHost().Now(); }
@@ -37,7 +38,7 @@ void internal::Sleep(Nanoseconds until, int descriptor) {
   ServiceTimer();
   if (BreakRequested()) return;
   Host& host = TheHost();
-  host.Present();
+  host.Present(Running().screen);
   Nanoseconds wake = std::min(until, NextTimerWake());
   TakeHostInput(descriptor < 0 ? host.WaitForInput(wake, KeyRoom())
                                : host.WaitForInputOr(descriptor, wake, KeyRoom()));
@@ -62,7 +63,11 @@ void WaitRetrace() {
 }
 
 InterruptHandler GetTimerVector() { return Clock().timerVector; }
-void SetTimerVector(InterruptHandler handler) { Clock().timerVector = handler; }
+TickWork GetTimerWork() { return Clock().timerWork; }
+void SetTimerVector(InterruptHandler handler, TickWork work) {
+  Clock().timerVector = handler;
+  Clock().timerWork = work;
+}
 void BiosTimerHandler() { ++Clock().biosTicks; }
 uint32_t BiosTickCount() { return Clock().biosTicks; }
 

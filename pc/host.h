@@ -13,6 +13,8 @@
 
 namespace pc {
 
+class ScreenCapture;
+
 // What a host read from its user: the key words typed since the last break, in order, and whether
 // a break came (Ctrl-C, a signal, a hangup, the window closed), which drops what was typed before.
 // A break the user typed is answered on the screen with "^C"; one that is not the user's (a BBS
@@ -59,8 +61,11 @@ class Host {
   }
   // Returns whatever input has already arrived, without waiting.
   virtual HostInput Poll(size_t room) = 0;
-  // Shows the screen and the palette as they are now.
-  virtual void Present() = 0;
+  // Shows the screen and the palette as they are now: screen.Take gives them as they show in a
+  // frame, with what changed since the host last took them. While the machine waits the screen
+  // stays as it is but for its blinking, so a host may take it again from the same capture until
+  // the next Present, for a blink or a frame it could not send at once.
+  virtual void Present(ScreenCapture& screen) = 0;
   // The whole DAC has just been written (the write index wrapped past entry 255).
   virtual void PaletteWritten() {}
   // A vertical retrace has just begun and the program has seen it.

@@ -25,6 +25,7 @@ void Machine::PowerOn(Host& on) {
   clock = {.ticksHandled = TicksBy(on.Now())};
   program = {};
   programMemory_.reset();
+  screen.Reset();
   // The mode set clears video memory, homes the cursor and loads the DAC.
   SetVideoMode(3);
   on.PoweredOn();

@@ -13,6 +13,7 @@
 #include "pc/host.h"
 #include "pc/keyboard.h"
 #include "pc/program.h"
+#include "pc/screen_capture.h"
 #include "pc/vga_colour.h"
 #include "pc/video.h"
 
@@ -77,6 +78,7 @@ class Machine {
   } keyboard;
   struct ClockState {
     InterruptHandler timerVector = BiosTimerHandler;
+    TickWork timerWork = TickWork::Counts;
     uint32_t biosTicks = 0;
     int64_t ticksHandled = 0;
     int64_t lastRetraceFrame = -1;
@@ -87,6 +89,8 @@ class Machine {
     bool breakShown = true;
     bool ending = false;
   } program;
+  // What the host is shown of the screen, kept from frame to frame; handed to it at each frame.
+  ScreenCapture screen;
 
  private:
   Machine* outer_;

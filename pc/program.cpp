@@ -3,6 +3,7 @@
 #include "pc/dos.h"
 #include "pc/machine.h"
 #include "pc/machine_internal.h"
+#include "pc/screen_capture.h"
 #include "pc/video.h"
 
 namespace pc {
@@ -87,7 +88,7 @@ ProgramResult Machine::Run(Host& on, const std::function<void()>& run) {
   }
   program.ending = true;
   RunExitSteps();
-  on.Present();
+  on.Present(screen);
   return result;
 }
 

@@ -2,10 +2,13 @@
 // the attribute controller to DAC entries, the DAC, the cursor, and what changes by itself. Every
 // host draws from this one capture.
 #pragma once
+#include <algorithm>
 #include <array>
+#include <bitset>
 #include <cstdint>
 
-#include "pc/machine.h"
+#include "pc/vga_colour.h"
+#include "pc/video.h"
 
 namespace pc {
 
@@ -66,9 +69,77 @@ struct ShownScreen {
   bool operator==(const ShownScreen& other) const;
 };
 
-// The machine's screen as it shows in the given frame.
+// The machine's screen as it shows in the given frame, read whole.
 ShownScreen CaptureScreen(int64_t frame);
-// CaptureScreen(frame).NextChange() without the capture, for a host that asks at every wait.
-int64_t NextScreenChange(int64_t frame);
+
+// The columns first to last of a row; none where last < first.
+struct ColumnSpan {
+  int first = 80;
+  int last = -1;
+  bool Empty() const { return last < first; }
+  void Add(int from, int to) {
+    first = std::min(first, from);
+    last = std::max(last, to);
+  }
+  void Add(const ColumnSpan& other) {
+    if (!other.Empty()) Add(other.first, other.last);
+  }
+};
+using RowSpans = std::array<ColumnSpan, ScreenRows>;
+
+// What may show otherwise in a capture than in the one taken before it: a superset of the cells
+// that differ, the DAC entries set to another colour, and the cursor.
+struct ScreenChanges {
+  // Anything may differ: the first capture, or a mode set.
+  bool all = false;
+  // The cells of each row whose character or colour entries may have changed.
+  RowSpans rows{};
+  std::bitset<256> entries;
+  // The cursor's place, shape, colour, or whether it is on or shown.
+  bool cursor = false;
+
+  bool Any() const;
+  void Add(const ScreenChanges& more);
+  // Every cell of the row.
+  void AddRow(int row) { rows[row].Add(0, 79); }
+};
+
+// The machine's screen as the display shows it, kept from frame to frame: each capture compares
+// video memory and the DAC with what the last one found, row by row, and works out the colours of
+// the cells and entries that changed only. A capture in which nothing changed costs the compare.
+class ScreenCapture {
+ public:
+  // The screen as it shows in the frame. What may differ from the screen the last call returned
+  // is added to changes; everything after Reset.
+  const ShownScreen& Take(int64_t frame, ScreenChanges& changes);
+  // The frame after this one in which the screen may show otherwise by itself (through the
+  // characters' blink, or the cursor's where the host draws it), as Take(frame).NextChange(cursor)
+  // gives it, without taking the changes: they wait for the next Take.
+  int64_t NextChange(int64_t frame, CursorBlinker cursor = CursorBlinker::Host);
+  // Nothing is known of the screen: the next capture reads it whole, as at power-on.
+  void Reset() { known_ = false; }
+
+ private:
+  // Brings the screen up to date with the machine's memory, noting what changed.
+  void Update();
+  void ReadWhole();
+  // The cell at index i as its bytes show it in the blink phase of the screen.
+  void ShowCell(int i, uint8_t character, uint8_t attribute);
+  void ReadCursor();
+  void FindBlink();
+  // The cells of blinking attributes in the other blink phase.
+  void FlipBlinkPhase();
+
+  bool known_ = false;
+  int mode_ = -1;
+  bool blinkVisible_ = true;
+  ShownScreen screen_;
+  // Video memory as the last capture read it, and how many cells of each attribute it holds.
+  std::array<uint8_t, 80 * ScreenRows * 2> memory_{};
+  std::array<uint16_t, 256> attributeCells_{};
+  // How many cells of each row have an attribute with the blink bit.
+  std::array<int, ScreenRows> blinkBitCells_{};
+  ScreenChanges pending_;
+};
 
 }  // namespace pc

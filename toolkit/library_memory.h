@@ -27,9 +27,15 @@ struct LibraryMemory : pc::ProgramMemory {
     pc::ExitProcedure previous;
   };
   std::vector<ExitLink> exitLinks;
-  // The timer vector in place before the first hook, and the hooks in the order they came.
+  // The timer vector in place before the first hook and what it does, and the hooks in the order
+  // they came.
   pc::InterruptHandler machineVector = nullptr;
-  std::vector<TimerHandler> timerHooks;
+  pc::TickWork machineWork = pc::TickWork::Counts;
+  struct TimerHook {
+    TimerHandler handler;
+    HookWork work;
+  };
+  std::vector<TimerHook> timerHooks;
 };
 
 // The running program's.

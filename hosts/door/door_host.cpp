@@ -87,8 +87,7 @@ class DoorHost : public StreamHost {
         settings_(settings),
         caller_(caller),
         wire_(settings.telnet) {
-    Connect(caller.input, caller.output);
-    timeUp_ = settings.timeAllowed;
+    SetTimeAllowed(settings.timeAllowed);
   }
   ~DoorHost() override { Close(); }
 
@@ -107,7 +106,7 @@ class DoorHost : public StreamHost {
   void HandleSignal(int noted) override {
     if (noted == SIGWINCH) NoteWindowChanged();
     if (noted != SIGINT && noted != SIGTERM && noted != SIGHUP) return;
-    if (!stopRequested_) signalled_ = noted;
+    if (!StopRequested()) signalled_ = noted;
     BreakOff(false);
   }
   bool WindowSize(int& columns, int& rows) override;
@@ -123,7 +122,7 @@ class DoorHost : public StreamHost {
   // A hangup, however it showed, and a caller gone idle end the program as on Ctrl-Break, without
   // its "^C".
   void Waited() override {
-    if (writer_.Lost() && !stopRequested_) BreakOff(false);
+    if (HungUp() && !StopRequested()) BreakOff(false);
     WatchIdle();
   }
   Nanoseconds NextOwnMoment() const override;
@@ -157,7 +156,7 @@ int MakeNonBlocking(int descriptor) {
 }
 
 void DoorHost::Open() {
-  open_ = true;
+  Connect(caller_.input, caller_.output);
   // The caller's hangup as the board passes it on, a polite kill and Ctrl-C at the sysop's console
   // end the program; a signal that ends the process gives the caller's terminal its palette and
   // modes back first (CAN ends an escape sequence a frame cut short).
@@ -170,7 +169,7 @@ void DoorHost::Open() {
     tcsetattr(caller_.input, TCSANOW, &raw);
   }
   Signals().PrepareFatalRestore(caller_.output, terminal_ ? &savedModes_ : nullptr,
-                                "\x18" + std::string(palette_.ResetBytes()) + Goodbye(true));
+                                "\x18" + std::string(PaletteResetBytes()) + Goodbye(true));
   inputFlags_ = MakeNonBlocking(caller_.input);
   if (caller_.output != caller_.input) outputFlags_ = MakeNonBlocking(caller_.output);
   MeetCaller();
@@ -189,7 +188,7 @@ bool DoorHost::WindowSize(int& columns, int& rows) {
 }
 
 void DoorHost::MeetCaller() {
-  writer_.Send(wire_.Opening());
+  Send(wire_.Opening());
   // The caller's answers are read as they come: first the terminal type a telnet client gives,
   // then, where the sysop has not said and the type does not tell, the probe's answer. Keys typed
   // meanwhile are kept for the program, as they came, until the character set is known.
@@ -208,21 +207,21 @@ void DoorHost::MeetCaller() {
     }
     if (typeKnown && !probed && !settings_.utf8 &&
         !Utf8ByFamily(FamilyOfTerminal(wire_.TypeOfTerminal()))) {
-      writer_.Send(Utf8Probe);
+      Send(Utf8Probe);
       probed = true;
     }
     if ((typeKnown && (!probed || answer)) || HungUp() || Now() >= until) break;
     pollfd p{caller_.input, POLLIN, 0};
     timespec wait = Duration(until - Now());
-    writer_.Flush();
+    FlushOutput();
     if (ppoll(&p, 1, &wait, nullptr) <= 0) continue;
     char buffer[1024];
     ssize_t n = read(caller_.input, buffer, sizeof buffer);
-    if (n == 0 || (n < 0 && errno != EAGAIN && errno != EINTR)) writer_.Lose();
+    if (n == 0 || (n < 0 && errno != EAGAIN && errno != EINTR)) LoseOutput();
     if (n <= 0) continue;
     replies.clear();
     wire_.Filter(std::string_view(buffer, static_cast<size_t>(n)), typed, replies);
-    writer_.Send(replies);
+    Send(replies);
     bool utf8 = false;
     if (probed && !answer && TakeProbeAnswer(typed, utf8)) answer = utf8;
   }
@@ -234,17 +233,17 @@ void DoorHost::MeetCaller() {
   bool utf8 = settings_.utf8.value_or(Utf8ByFamily(family).value_or(answer.value_or(false)));
   BrightColours bright = BrightColoursFor(family, settings_.ice);
   ice_ = bright == BrightColours::Ice;
-  encoder_.SetForm(FrameForm{ColourDepth::Ansi16, true, true, utf8, bright});
+  SetFrameForm(FrameForm{ColourDepth::Ansi16, true, true, utf8, bright});
   Signals().PrepareFatalRestore(caller_.output, terminal_ ? &savedModes_ : nullptr,
-                                "\x18" + std::string(palette_.ResetBytes()) + Goodbye(ice_));
-  writer_.Send(Greeting(ice_));
+                                "\x18" + std::string(PaletteResetBytes()) + Goodbye(ice_));
+  Send(Greeting(ice_));
   wire_.SetUtf8(utf8);
   std::string keys;
   for (char c : typed) AppendCallerByte(keys, static_cast<uint8_t>(c), utf8);
   // What the negotiation brought (a window size, a question) is taken as it would be later.
   std::vector<KeyEvent> events;
   Decode({}, Now(), events);
-  decoder_.Feed(keys, Now(), events);
+  DecodeKeys(keys, Now(), events);
   Dispatch(events);
   lastKey_ = Now();
 }
@@ -253,7 +252,7 @@ void DoorHost::Decode(std::string_view bytes, Nanoseconds now, std::vector<KeyEv
   std::string keys;
   std::string replies;
   wire_.Filter(bytes, keys, replies);
-  writer_.Send(replies);
+  Send(replies);
   // Telnet's "are you there?" is answered where the caller sees it, and the screen stays whole.
   if (wire_.AskedAreYouThere()) ShowStatus("[Yes] The door is here.", now + AreYouThereShown);
   if (!keys.empty()) {
@@ -264,13 +263,13 @@ void DoorHost::Decode(std::string_view bytes, Nanoseconds now, std::vector<KeyEv
   int rows = 0;
   if (wire_.NewWindowSize(columns, rows) && columns > 0 && rows > 0 &&
       SetWindowSize(columns, rows)) {
-    Present();
+    ShowFrame();
   }
-  decoder_.Feed(keys, now, events);
+  DecodeKeys(keys, now, events);
 }
 
 Nanoseconds DoorHost::NextOwnMoment() const {
-  if (settings_.idleAllowed == Forever || stopRequested_) return Forever;
+  if (settings_.idleAllowed == Forever || StopRequested()) return Forever;
   Nanoseconds end = lastKey_ + settings_.idleAllowed;
   return idleWarned_ ? end : std::max<Nanoseconds>(lastKey_, end - IdleWarningAhead);
 }
@@ -278,7 +277,7 @@ Nanoseconds DoorHost::NextOwnMoment() const {
 // A caller who types nothing for the time allowed is warned a minute before it ends, and then
 // the door ends as on a hangup: the node is free for the next caller.
 void DoorHost::WatchIdle() {
-  if (settings_.idleAllowed == Forever || stopRequested_) return;
+  if (settings_.idleAllowed == Forever || StopRequested()) return;
   Nanoseconds now = Now();
   Nanoseconds end = lastKey_ + settings_.idleAllowed;
   if (now >= end) {
@@ -291,11 +290,11 @@ void DoorHost::WatchIdle() {
 }
 
 void DoorHost::Close() {
-  if (!open_) return;
+  if (!Connected()) return;
   ShowLastFrame();
   // The board's next screen starts on a new line below the program's picture.
   std::string goodbye;
-  palette_.Reset(goodbye);
+  ResetPalette(goodbye);
   goodbye += Goodbye(ice_);
   AppendEndPosition(goodbye);
   if (TimedOut()) goodbye += "Your time is up.\r\n";
@@ -307,7 +306,7 @@ void DoorHost::Close() {
   if (terminal_) tcsetattr(caller_.input, TCSANOW, &savedModes_);
   if (inputFlags_ >= 0) fcntl(caller_.input, F_SETFL, inputFlags_);
   if (outputFlags_ >= 0) fcntl(caller_.output, F_SETFL, outputFlags_);
-  open_ = false;
+  Disconnect();
 }
 
 std::string SignalName(int signal) {

@@ -56,8 +56,6 @@ HostInput HeadlessHost::WaitForInputOr(int descriptor, Nanoseconds, size_t room)
 
 HostInput HeadlessHost::Poll(size_t room) { return Deliver(room); }
 
-void HeadlessHost::Present() { ++presents; }
-
 void HeadlessHost::PaletteWritten() {
   PaletteWrite w;
   w.at = clock_;

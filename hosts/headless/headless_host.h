@@ -50,7 +50,8 @@ class HeadlessHost : public Host {
   // The virtual clock stands still while a child program runs.
   HostInput WaitForInputOr(int descriptor, Nanoseconds until, size_t room) override;
   HostInput Poll(size_t room) override;
-  void Present() override;
+  // Counts the frames; the tests read the machine's screen themselves.
+  void Present(ScreenCapture&) override { ++presents; }
   void PaletteWritten() override;
   void Retrace() override;
   void Bell() override { ++bells; }

@@ -19,22 +19,33 @@ class PictureHost : public Host {
       if (now >= until) return input;
       Nanoseconds animation = NextAnimationMoment(now);
       if (animation <= now) {
-        Present();
+        Show();
         continue;
       }
       WaitForEvent(std::min(until, animation));
-      if (Now() >= animation) Present();
+      if (Now() >= animation) Show();
     }
+  }
+  void Present(ScreenCapture& screen) override {
+    screen_ = &screen;
+    Show();
   }
 
  protected:
   // The next moment the screen shows otherwise by itself; Forever while nothing changes.
-  static Nanoseconds NextAnimationMoment(Nanoseconds now) {
-    int64_t next = NextScreenChange(FrameAt(now));
+  Nanoseconds NextAnimationMoment(Nanoseconds now) const {
+    int64_t next = screen_ == nullptr ? NoFrame : screen_->NextChange(FrameAt(now));
     return next == NoFrame ? Forever : FrameStart(next);
   }
+  // The machine's screen, from the first Present on; nullptr before it.
+  ScreenCapture* Capture() const { return screen_; }
+  // Shows the screen as the capture last presented gives it now.
+  virtual void Show() = 0;
   // Sleeps until an event arrives or the moment, leaving the event for Poll to read.
   virtual void WaitForEvent(Nanoseconds until) = 0;
+
+ private:
+  ScreenCapture* screen_ = nullptr;
 };
 
 }  // namespace pc

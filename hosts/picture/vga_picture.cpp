@@ -1,5 +1,6 @@
 #include "hosts/picture/vga_picture.h"
 
+#include <algorithm>
 #include <bitset>
 #include <type_traits>
 
@@ -61,10 +62,11 @@ bool GlyphHasDots(uint8_t character) {
   return inked[character];
 }
 
-void RenderScreen(const ShownScreen& screen, Picture& picture) {
+void RenderCells(const ShownScreen& screen, const RowSpans& cells, Picture& picture) {
   int cellWidth = PictureWidth / screen.columns;
   for (int row = 0; row < ScreenRows; ++row) {
-    for (int column = 0; column < screen.columns; ++column) {
+    int last = std::min(cells[row].last, screen.columns - 1);
+    for (int column = cells[row].first; column <= last; ++column) {
       const ShownCell& cell = screen.cells[row * screen.columns + column];
       DotColours colours{screen.Colour(cell.background), screen.Colour(cell.foreground),
                          screen.Colour(screen.cursorColour)};
@@ -73,6 +75,12 @@ void RenderScreen(const ShownScreen& screen, Picture& picture) {
                  PictureWidth);
     }
   }
+}
+
+void RenderScreen(const ShownScreen& screen, Picture& picture) {
+  RowSpans all;
+  for (ColumnSpan& span : all) span.Add(0, screen.columns - 1);
+  RenderCells(screen, all, picture);
 }
 
 }  // namespace pc

@@ -21,6 +21,8 @@ inline constexpr int CellDots = 9;
 
 // Draws the whole picture; the cursor shows where the capture has it shown.
 void RenderScreen(const ShownScreen& screen, Picture& picture);
+// Draws the cells of the spans only, for a picture that shows the rest already.
+void RenderCells(const ShownScreen& screen, const RowSpans& cells, Picture& picture);
 // The colours of a cell's dots, in the form of the dots drawn into.
 struct DotColours {
   uint32_t background;

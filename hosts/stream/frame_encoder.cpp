@@ -27,17 +27,20 @@ void AppendForward(std::string& out, int count) {
 
 }  // namespace
 
-uint32_t FrameEncoder::ColourOf(Rgb colour) const {
-  return colourNumbers_ ? colour : TerminalColour(form_.depth, colour);
+uint32_t FrameEncoder::ColourOf(Rgb colour) {
+  if (colourNumbers_ || form_.depth == ColourDepth::TrueColour) return colour;
+  Nearest& slot = nearest_[(colour * 2654435761u) >> 26];
+  if (!slot.known || slot.colour != colour)
+    slot = {true, colour, TerminalColour(form_.depth, colour)};
+  return slot.terminal;
 }
 
-FrameEncoder::SentCell FrameEncoder::ToSent(const TerminalCell& cell) const {
+FrameEncoder::SentCell FrameEncoder::ToSent(const TerminalCell& cell) {
   SentCell sent{cell.character, ColourOf(cell.foreground), ColourOf(cell.background)};
   if (IsBlank(cell.character)) sent.foreground = NoColour;
   if (cell.character == FullBlock) sent.background = NoColour;
   return sent;
 }
-
 
 void FrameEncoder::MoveTo(int column, int row, std::string& out) {
   if (column == column_ && row == row_) return;
@@ -93,7 +96,7 @@ void FrameEncoder::SetPen(const SentCell& cell, std::string& out) {
   dialect_->setPen(pen_, cell, form_, out);
 }
 
-FrameEncoder::SentCell FrameEncoder::BlankFor(int firstRow, int rows) const {
+FrameEncoder::SentCell FrameEncoder::BlankFor(int firstRow, int rows) {
   if (!form_.backgroundErase) return UnknownCell;
   // The background most of the rows' cells want; a handful of colours is all a screen has.
   struct Count {
@@ -173,12 +176,62 @@ void FrameEncoder::SendScroll(const Scroll& scroll, std::string& out) {
 void FrameEncoder::ForgetEntries(uint16_t entries) {
   if (!colourNumbers_ || entries == 0) return;
   auto shows = [entries](uint32_t colour) { return colour < 16 && (entries >> colour & 1); };
-  for (SentCell& cell : sent_) {
-    if (shows(cell.foreground) || shows(cell.background)) cell = UnknownCell;
+  for (int row = 0; row < TerminalRows; ++row) {
+    for (int column = 0; column < TerminalColumns; ++column) {
+      SentCell& cell = sent_[row * TerminalColumns + column];
+      if (!shows(cell.foreground) && !shows(cell.background)) continue;
+      cell = UnknownCell;
+      forgotten_[row].Add(column, column);
+    }
   }
 }
 
+// Moving rows pays only where one row takes another's place and another comes in: two rows
+// changed at least, one of them to what another row shows now.
+bool FrameEncoder::RowMoved(const std::bitset<TerminalRows>& changedRows) const {
+  if (changedRows.count() < 2) return false;
+  for (int row = 0; row < rows_; ++row) {
+    if (!changedRows[static_cast<size_t>(row)]) continue;
+    const SentCell* wanted = wanted_.data() + row * TerminalColumns;
+    for (int other = 0; other < rows_; ++other) {
+      const SentCell* shown = sent_.data() + other * TerminalColumns;
+      if (other != row && std::equal(wanted, wanted + TerminalColumns, shown)) return true;
+    }
+  }
+  return false;
+}
+
+RowSpans FrameEncoder::TakeFrame(const TerminalFrame& frame, int firstRow,
+                                 const RowSpans& changed) {
+  // Where the view has moved, the terminal's rows hold other rows of the screen.
+  bool all = !cellsKnown_ || firstRow != firstRow_;
+  cellsKnown_ = true;
+  firstRow_ = firstRow;
+  RowSpans differ = forgotten_;
+  forgotten_ = {};
+  const TerminalCell* cells = frame.cells.data() + firstRow * TerminalColumns;
+  for (int row = 0; row < rows_; ++row) {
+    ColumnSpan span = all ? ColumnSpan{0, TerminalColumns - 1} : changed[firstRow + row];
+    int last = std::min(span.last, TerminalColumns - 1);
+    for (int column = span.first; column <= last; ++column) {
+      int i = row * TerminalColumns + column;
+      if (all || !(cells[i] == lastCells_[i])) {
+        wanted_[i] = ToSent(cells[i]);
+        lastCells_[i] = cells[i];
+      }
+    }
+    differ[row].Add(span);
+  }
+  return differ;
+}
+
 void FrameEncoder::Encode(const TerminalFrame& frame, std::string& out) {
+  RowSpans all;
+  for (ColumnSpan& span : all) span.Add(0, TerminalColumns - 1);
+  Encode(frame, all, out);
+}
+
+void FrameEncoder::Encode(const TerminalFrame& frame, const RowSpans& changed, std::string& out) {
   size_t start = out.size();
   if (dialect_->modernControls) out += BeginUpdate;
   size_t empty = out.size();
@@ -190,21 +243,25 @@ void FrameEncoder::Encode(const TerminalFrame& frame, std::string& out) {
     Invalidate();
     rows_ = rows;
   }
-  int changed = 0;
   if (frame.colourNumbers != colourNumbers_) {
     colourNumbers_ = frame.colourNumbers;
     cellsKnown_ = false;
   }
-  const TerminalCell* cells = frame.cells.data() + firstRow * TerminalColumns;
-  size_t shownCells = static_cast<size_t>(rows_ * TerminalColumns);
-  for (size_t i = 0; i < shownCells; ++i) {
-    if (!cellsKnown_ || !(cells[i] == lastCells_[i])) {
-      wanted_[i] = ToSent(cells[i]);
-      lastCells_[i] = cells[i];
+  // Outside these spans the terminal shows what is wanted already.
+  RowSpans differ = TakeFrame(frame, firstRow, changed);
+  int changedCells = 0;
+  std::bitset<TerminalRows> changedRows;
+  for (int row = 0; row < rows_; ++row) {
+    int before = changedCells;
+    for (int column = differ[row].first; column <= differ[row].last; ++column) {
+      int index = row * TerminalColumns + column;
+      changedCells += wanted_[index] != sent_[index];
     }
-    changed += wanted_[i] != sent_[i];
+    changedRows[static_cast<size_t>(row)] = changedCells > before;
   }
-  cellsKnown_ = true;
+  auto everyRow = [&](int top, int bottom) {
+    for (int row = top; row <= bottom; ++row) differ[row].Add(0, TerminalColumns - 1);
+  };
   if (!valid_) {
     out += "\x1b[0m";
     pen_ = {};
@@ -215,19 +272,24 @@ void FrameEncoder::Encode(const TerminalFrame& frame, std::string& out) {
     out += "\x1b[H\x1b[2J";
     column_ = row_ = 0;
     sent_.fill(blank);
+    everyRow(0, rows_ - 1);
     valid_ = true;
   } else if (std::optional<Scroll> scroll =
-                 FindScroll(wanted_, sent_, dialect_->modernControls, terminalRows_, rows_)) {
+                 RowMoved(changedRows)
+                     ? FindScroll(wanted_, sent_, dialect_->modernControls, terminalRows_, rows_)
+                     : std::nullopt) {
     SendScroll(*scroll, out);
-  } else if (changed > ClearCost) {
+    everyRow(scroll->top, scroll->bottom);
+  } else if (changedCells > ClearCost) {
     if (SentCell blank = BlankFor(0, rows_); blank != UnknownCell && ClearPays(blank)) {
       SetPen(blank, out);
       out += "\x1b[2J";
       sent_.fill(blank);
+      everyRow(0, rows_ - 1);
     }
   }
   for (int row = 0; row < rows_; ++row) {
-    for (int column = 0; column < TerminalColumns; ++column) {
+    for (int column = differ[row].first; column <= differ[row].last; ++column) {
       int index = row * TerminalColumns + column;
       const SentCell& cell = wanted_[index];
       if (cell == sent_[index]) continue;

@@ -1,12 +1,14 @@
 // Turns the screen the terminal shows into the next one with as few bytes as it can.
 #pragma once
 #include <array>
+#include <bitset>
 #include <cstdint>
 #include <string>
 
 #include "hosts/stream/colour.h"
 #include "hosts/stream/frame_dialects.h"
 #include "hosts/stream/scroll_finder.h"
+#include "pc/screen_capture.h"
 
 namespace pc {
 
@@ -45,6 +47,7 @@ class FrameEncoder {
   void SetForm(const FrameForm& form) {
     form_ = form;
     dialect_ = form.ansiBbs ? &AnsiBbsDialect : &XtermDialect;
+    nearest_.fill({});
   }
 
   // Appends what turns the frame last sent into this one: nothing at all when nothing changed,
@@ -53,6 +56,10 @@ class FrameEncoder {
   // terminal scrolls it and only the rows that come in and the other changes are sent. A cursor
   // on a row out of the view is hidden.
   void Encode(const TerminalFrame& frame, std::string& out);
+  // The same for a frame that differs from the one encoded last at most in the cells of changed
+  // (the screen's rows): the work is in proportion to them, and a frame where nothing changed
+  // costs nothing more.
+  void Encode(const TerminalFrame& frame, const RowSpans& changed, std::string& out);
   // The terminal's screen and cursor are no longer known: the next frame clears the screen and
   // is sent whole.
   void Invalidate() {
@@ -76,16 +83,28 @@ class FrameEncoder {
   static constexpr SentCell UnknownCell{0xFF, NoColour - 1, NoColour - 1};
   using SentCells = EncodedScreen;
 
-  uint32_t ColourOf(Rgb colour) const;
-  SentCell ToSent(const TerminalCell& cell) const;
+  uint32_t ColourOf(Rgb colour);
+  SentCell ToSent(const TerminalCell& cell);
   void MoveTo(int column, int row, std::string& out);
   void SetPen(const SentCell& cell, std::string& out);
-  SentCell BlankFor(int firstRow, int rows) const;
+  SentCell BlankFor(int firstRow, int rows);
   bool ClearPays(const SentCell& blank) const;
   void SendScroll(const Scroll& scroll, std::string& out);
+  bool RowMoved(const std::bitset<TerminalRows>& changedRows) const;
+  // Turns the changed cells of the frame into wanted_, and returns the terminal's rows where
+  // wanted_ may differ from sent_.
+  RowSpans TakeFrame(const TerminalFrame& frame, int firstRow, const RowSpans& changed);
 
   FrameForm form_;
   const FrameDialect* dialect_;
+  // The terminal's nearest colours to the RGB colours asked about lately: a screen has a handful,
+  // and a blink or a fade asks about the same ones again and again.
+  struct Nearest {
+    bool known = false;
+    Rgb colour = 0;
+    uint32_t terminal = 0;
+  };
+  std::array<Nearest, 64> nearest_{};
   bool valid_ = false;
   SentCells sent_{};
   SentCells wanted_{};  // the frame being encoded, as it is to be sent
@@ -93,6 +112,10 @@ class FrameEncoder {
   // which in 256 colours means no nearest colour looked for.
   std::array<TerminalCell, TerminalColumns * TerminalRows> lastCells_{};
   bool cellsKnown_ = false;
+  int firstRow_ = 0;  // the screen's row that lastCells_ starts at
+  // The cells where the terminal's screen may differ from wanted_ before the next frame: those
+  // whose colours it forgot.
+  RowSpans forgotten_{};
   bool colourNumbers_ = false;  // the frame being encoded holds palette indices
   Pen pen_;
   int column_ = Unknown;

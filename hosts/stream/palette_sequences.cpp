@@ -1,5 +1,6 @@
 #include "hosts/stream/palette_sequences.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace pc {
@@ -48,17 +49,49 @@ int PaletteIndexOf(int textColour) {
   return (textColour & 0b1010) | (textColour & 1) << 2 | (textColour >> 2 & 1);
 }
 
+namespace {
+
+// The palette indices a cell shows: a blank's foreground and a full block's background do not.
+void MarkShown(const TerminalCell& cell, std::array<bool, 16>& shown) {
+  uint8_t c = cell.character;
+  if (c != 0 && c != ' ' && c != 255) shown[cell.foreground & 15] = true;
+  if (c != 0xDB) shown[cell.background & 15] = true;
+}
+
+}  // namespace
+
 uint16_t PaletteSender::Update(const ShownScreen& screen, const TerminalFrame& frame,
                                std::string& out) {
+  RowSpans all;
+  for (ColumnSpan& span : all) span.Add(0, TerminalColumns - 1);
+  return Update(screen, frame, all, std::bitset<256>().set(), out);
+}
+
+uint16_t PaletteSender::Update(const ShownScreen& screen, const TerminalFrame& frame,
+                               const RowSpans& changed, const std::bitset<256>& entries,
+                               std::string& out) {
   if (control_ == PaletteControl::None) return 0;
-  // A blank's foreground and a full block's background do not show.
+  // An index can need sending only where a cell that shows it changed or its entry did; an entry
+  // no changed cell shows is looked for in the whole frame.
   std::array<bool, 16> shown{};
-  for (const TerminalCell& cell : frame.cells) {
-    uint8_t c = cell.character;
-    if (c != 0 && c != ' ' && c != 255) shown[cell.foreground & 15] = true;
-    if (c != 0xDB) shown[cell.background & 15] = true;
+  for (int row = 0; row < TerminalRows; ++row) {
+    int last = std::min(changed[row].last, TerminalColumns - 1);
+    for (int column = changed[row].first; column <= last; ++column)
+      MarkShown(frame.cells[row * TerminalColumns + column], shown);
   }
-  uint16_t entries = 0;
+  std::array<bool, 16> recoloured{};
+  bool lookFurther = false;
+  for (int index = 0; index < 16; ++index) {
+    recoloured[index] = entries[EntryOfTextColour(PaletteIndexOf(index))];
+    lookFurther = lookFurther || (recoloured[index] && !shown[index]);
+  }
+  if (lookFurther) {
+    std::array<bool, 16> anywhere{};
+    for (const TerminalCell& cell : frame.cells) MarkShown(cell, anywhere);
+    for (int index = 0; index < 16; ++index)
+      shown[index] = anywhere[index] && (shown[index] || recoloured[index]);
+  }
+  uint16_t sent = 0;
   for (int index = 0; index < 16; ++index) {
     if (!shown[index]) continue;
     Rgb colour = screen.Colour(EntryOfTextColour(PaletteIndexOf(index)));
@@ -66,9 +99,9 @@ uint16_t PaletteSender::Update(const ShownScreen& screen, const TerminalFrame& f
     AppendEntry(control_, index, colour, out);
     sent_[index] = colour;
     known_[index] = changed_ = true;
-    entries = static_cast<uint16_t>(entries | 1u << index);
+    sent = static_cast<uint16_t>(sent | 1u << index);
   }
-  return entries;
+  return sent;
 }
 
 void PaletteSender::Reset(std::string& out) {

@@ -2,13 +2,14 @@
 // shows as a fade on a terminal of 16 colours, where the nearest of its own colours would not.
 #pragma once
 #include <array>
+#include <bitset>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
-#include "pc/screen_capture.h"
 #include "hosts/stream/colour.h"
 #include "hosts/stream/frame_encoder.h"
+#include "pc/screen_capture.h"
 
 namespace pc {
 
@@ -42,6 +43,11 @@ class PaletteSender {
   // colour on the screen differs from what the terminal was last told of them; returns them, bit
   // n for entry n.
   uint16_t Update(const ShownScreen& screen, const TerminalFrame& frame, std::string& out);
+  // The same for a frame whose cells differ from the last one's at most in changed and a screen
+  // whose DAC differs in entries at most: only the indices those cells and entries show are
+  // looked at, the whole frame only for an entry no changed cell shows.
+  uint16_t Update(const ShownScreen& screen, const TerminalFrame& frame, const RowSpans& changed,
+                  const std::bitset<256>& entries, std::string& out);
   // The terminal's palette is no longer known: the next update sends every entry it needs.
   void Invalidate() { known_.fill(false); }
   // Appends what gives the terminal its own palette back, where it was changed.

@@ -62,6 +62,7 @@ StreamHost::StreamHost(const FrameForm& form, PaletteSender palette, size_t read
     : readAhead_(readAhead),
       encoder_(form),
       palette_(palette),
+      framer_(palette.Control() != PaletteControl::None),
       start_(MonotonicNow()),
       lastPoll_(-PollInterval) {}
 
@@ -75,6 +76,15 @@ void StreamHost::Connect(int input, int output) {
   input_ = input;
   output_ = output;
   writer_ = TtyWriter(output);
+  connected_ = true;
+}
+
+// In 16 colours the frame holds palette indices where the other end's palette shows the screen's
+// colours.
+void StreamHost::SetPalette(PaletteSender palette) {
+  palette_ = palette;
+  framer_.SetColourNumbers(palette.Control() != PaletteControl::None);
+  wholeFrame_ = true;
 }
 
 // The keys read ahead are dropped with the keyboard's, and none are taken after.
@@ -150,39 +160,24 @@ Nanoseconds StreamHost::NextScreenChange() const {
 void StreamHost::ShowStatus(std::string_view text, Nanoseconds until) {
   status_ = text;
   statusUntil_ = until;
-  sourceKnown_ = false;
-  Present();
+  // Another text in the same place changes the frame too.
+  statusChanged_ = true;
+  ShowFrame();
 }
 
 void StreamHost::InvalidateShown() {
   encoder_.Invalidate();
   palette_.Invalidate();
-  sourceKnown_ = false;
+  wholeFrame_ = true;
 }
 
-bool StreamHost::ShowsAsLastFrame(int64_t frame) {
-  ScreenSource source;
-  std::copy_n(VideoMemory(), source.cells.size(), source.cells.begin());
-  std::copy_n(Dac(), DacBytes, source.dac.begin());
-  source.mode = VideoMode();
-  source.cursorColumn = CursorColumn();
-  source.cursorRow = CursorRow();
-  source.cursorShape = CursorShape();
-  source.cursorOn = CursorVisible();
-  source.blinkVisible = BlinkPhaseVisible(frame);
-  source.status = !status_.empty() && !finishing_ && Now() < statusUntil_;
-  source.note = NoteShows();
-  bool same = sourceKnown_ && source == lastSource_;
-  lastSource_ = source;
-  sourceKnown_ = true;
-  return same;
-}
+bool StreamHost::StatusShows() { return !status_.empty() && !finishing_ && Now() < statusUntil_; }
 
 bool StreamHost::NoteShows() {
   return viewRows_ < TerminalRows && !finishing_ && Now() < noteUntil_;
 }
 
-void StreamHost::ChooseView() {
+void StreamHost::ChooseView(const RowSpans& changed) {
   frame_.rows = viewRows_;
   if (viewRows_ < TerminalRows) {
     RowFacts facts;
@@ -205,12 +200,20 @@ void StreamHost::ChooseView() {
     viewTop_ = 0;
   }
   frame_.firstRow = viewTop_;
-  lastCells_ = frame_.cells;
+  for (int row = 0; row < TerminalRows; ++row) {
+    const TerminalCell* cells = frame_.cells.data() + row * TerminalColumns;
+    int last = std::min(changed[row].last, TerminalColumns - 1);
+    for (int column = changed[row].first; column <= last; ++column)
+      lastCells_[row * TerminalColumns + column] = cells[column];
+  }
 }
 
-void StreamHost::OverlayStatus() {
+void StreamHost::OverlayStatus(RowSpans& changed) {
   if (!status_.empty() && (finishing_ || Now() >= statusUntil_)) status_.clear();
   if (Now() >= noteUntil_) noteUntil_ = 0;
+  statusShown_ = !status_.empty();
+  noteShown_ = NoteShows();
+  overlaid_.reset();
   // Black on light grey, in the frame's own form of colour.
   bool numbers = palette_.Control() != PaletteControl::None;
   Rgb ink = 0;
@@ -221,9 +224,11 @@ void StreamHost::OverlayStatus() {
       size_t at = static_cast<size_t>(column);
       cells[column] = {static_cast<uint8_t>(at < text.size() ? text[at] : ' '), ink, paper};
     }
+    changed[row].Add(0, TerminalColumns - 1);
+    overlaid_.set(static_cast<size_t>(row));
   };
   int lastRow = frame_.firstRow + frame_.rows - 1;
-  if (NoteShows()) {
+  if (noteShown_) {
     // At the edge where the row is out of view.
     bool topHidden = frame_.firstRow > 0;
     std::string note = "This window shows " + std::to_string(viewRows_) + " of the screen's " +
@@ -246,8 +251,13 @@ void StreamHost::WatchTime() {
   }
 }
 
-void StreamHost::Present() {
-  if (!open_ || Hidden() || HungUp()) return;
+void StreamHost::Present(ScreenCapture& screen) {
+  screen_ = &screen;
+  ShowFrame();
+}
+
+void StreamHost::ShowFrame() {
+  if (!connected_ || Hidden() || HungUp() || screen_ == nullptr) return;
   writer_.Flush();
   if (writer_.Pending()) {
     // The other end has not taken the last frame yet: this one is dropped, and a later one shows
@@ -256,31 +266,32 @@ void StreamHost::Present() {
     return;
   }
   frameDropped_ = false;
-  int64_t frame = FrameAt(Now());
   // The screen left behind at the end shows its blinking characters.
-  int64_t shownFrame = finishing_ ? SteadyFrame : frame;
-  // The machine asks for a frame at every wait: most find the screen as it was, and cost no more
-  // than telling so.
-  if (ShowsAsLastFrame(shownFrame) && !bellDue_) {
-    lastScreen_.frame = shownFrame;
-    nextChange_ = lastScreen_.NextChange(CursorBlinker::Display);
-    return;
-  }
-  ShownScreen screen = CaptureScreen(shownFrame);
+  ScreenChanges changes;
+  const ShownScreen& screen = screen_->Take(finishing_ ? SteadyFrame : FrameAt(Now()), changes);
   // The terminal blinks its own cursor.
   nextChange_ = screen.NextChange(CursorBlinker::Display);
-  TerminalFrameOf(screen, frame_, palette_.Control() != PaletteControl::None);
-  ChooseView();
-  OverlayStatus();
+  // The machine asks for a frame at every wait: most find the screen as it was, and cost no more
+  // than telling so.
+  bool overlayChanged = std::exchange(statusChanged_, false) || StatusShows() != statusShown_ ||
+                        NoteShows() != noteShown_;
+  if (!changes.Any() && !overlayChanged && !bellDue_ && !wholeFrame_) return;
+  changes.all = changes.all || std::exchange(wholeFrame_, false);
+  // The rows the status or the note covered show the screen's own cells again.
+  for (int row = 0; row < TerminalRows; ++row) {
+    if (overlaid_[static_cast<size_t>(row)]) changes.AddRow(row);
+  }
+  RowSpans changed = framer_.Update(screen, changes, frame_);
+  ChooseView(changed);
+  OverlayStatus(changed);
   lowestShownRow_ = LowestShownRow(frame_);
   std::string bytes;
-  uint16_t changedEntries = palette_.Update(screen, frame_, bytes);
+  uint16_t changedEntries = palette_.Update(screen, frame_, changed, changes.entries, bytes);
   if (palette_.DrawnCellsKeepColour()) encoder_.ForgetEntries(changedEntries);
-  encoder_.Encode(frame_, bytes);
+  encoder_.Encode(frame_, changed, bytes);
   if (bellDue_) bytes += '\a';
   bellDue_ = false;
   framed_ = true;
-  lastScreen_ = screen;
   signals_.NoteShownCursor(0, lowestShownRow_);
   if (!bytes.empty()) writer_.Send(bytes);
 }
@@ -311,8 +322,8 @@ bool StreamHost::WaitOnce(Nanoseconds deadline, int extra) {
   Waited();
   TakeWindowChange();
   WatchTime();
-  if (frameDropped_ && !writer_.Pending()) Present();
-  if (Now() >= NextScreenChange()) Present();
+  if (frameDropped_ && !writer_.Pending()) ShowFrame();
+  if (Now() >= NextScreenChange()) ShowFrame();
   return ready > 0 && (fds[3].revents & (POLLIN | POLLHUP | POLLERR));
 }
 
@@ -337,7 +348,7 @@ void StreamHost::ShowLastFrame() {
   finishing_ = true;
   if (Hidden()) return;
   writer_.FlushWithin(FinalFlushTimeout);
-  Present();
+  ShowFrame();
 }
 
 void StreamHost::SendLast(std::string_view bytes) {
@@ -394,7 +405,7 @@ void StreamHost::TakeWindowChange() {
   resizeFrame_ = frame;
   int columns = 0;
   int rows = 0;
-  if (WindowSize(columns, rows) && SetWindowSize(columns, rows)) Present();
+  if (WindowSize(columns, rows) && SetWindowSize(columns, rows)) ShowFrame();
 }
 
 int RunThenClose(Machine& machine, StreamHost& host, void (*program)()) {

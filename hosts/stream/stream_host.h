@@ -5,10 +5,12 @@
 #include <time.h>
 
 #include <array>
+#include <bitset>
 #include <csignal>
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "hosts/stream/frame_encoder.h"
@@ -34,7 +36,7 @@ class StreamHost : public Host {
   }
   HostInput WaitForInputOr(int descriptor, Nanoseconds until, size_t room) override;
   HostInput Poll(size_t room) override;
-  void Present() override;
+  void Present(ScreenCapture& screen) override;
   // The bell rings with the next frame, once however often it was asked for since the last.
   void Bell() override { bellDue_ = true; }
   // A child inherits ignored signals: let it have SIGPIPE as usual.
@@ -56,18 +58,45 @@ class StreamHost : public Host {
   StreamHost(const FrameForm& form, PaletteSender palette, size_t readAhead);
 
   static timespec Duration(Nanoseconds ns);
-  // Reads from input and writes to output from now on; they may be one descriptor.
+  // Reads from input and writes to output from now on (they may be one descriptor), until
+  // Disconnect: meanwhile frames are shown.
   void Connect(int input, int output);
+  bool Connected() const { return connected_; }
+  void Disconnect() { connected_ = false; }
+  // The frames' form, and the palette sequences the other end takes, once it is known.
+  void SetFrameForm(const FrameForm& form) { encoder_.SetForm(form); }
+  void SetPalette(PaletteSender palette);
+  // The bytes that give the other end its own palette back, changed or not; and those bytes
+  // appended where the palette was changed.
+  std::string_view PaletteResetBytes() const { return palette_.ResetBytes(); }
+  void ResetPalette(std::string& bytes) { palette_.Reset(bytes); }
+  // The terminal's own keys, as its description gives them.
+  void SetKeys(KeyDecoder decoder) { decoder_ = std::move(decoder); }
+  // Turns bytes of keys into key events, as the decoder reads them.
+  void DecodeKeys(std::string_view bytes, Nanoseconds now, std::vector<KeyEvent>& events) {
+    decoder_.Feed(bytes, now, events);
+  }
+  // Sends the bytes as soon as the other end takes them, and sends what waits as far as it does.
+  void Send(std::string_view bytes) { writer_.Send(bytes); }
+  void FlushOutput() { writer_.Flush(); }
+  // The other end has gone: nothing more is read or written.
+  void LoseOutput() { writer_.Lose(); }
+  bool HungUp() const { return writer_.Lost(); }
+  // The run ends at this moment, warned of a minute before.
+  void SetTimeAllowed(Nanoseconds until) { timeUp_ = until; }
+  // A break has been asked for: the program is ending, and takes no more keys.
+  bool StopRequested() const { return stopRequested_; }
   // Waits for input, a signal, room for output or the extra descriptor to be readable until the
   // deadline, and handles what came: the one wait of the host. True when the extra descriptor is
   // readable.
   bool WaitOnce(Nanoseconds deadline, int extra = -1);
-  // The other end has gone: nothing more is read or written.
-  bool HungUp() const { return writer_.Lost(); }
   void Dispatch(const std::vector<KeyEvent>& events);
   // Ctrl-C, a signal, a hangup or the end of the time allowed: the program ends as on Ctrl-Break,
   // with its "^C" where shown (the user's own break).
   void BreakOff(bool shown);
+  // Shows the screen as the machine last presented it, where it has changed since the last frame
+  // sent: a frame of the host's own (a status, a window that grew).
+  void ShowFrame();
   // Ends the program's last frame with its blinking characters shown, where there is a screen.
   void ShowLastFrame();
   // Sends the bytes that give the other end back once what waits has gone, however slow it is.
@@ -100,7 +129,7 @@ class StreamHost : public Host {
 
   // Turns bytes read into keys.
   virtual void Decode(std::string_view bytes, Nanoseconds now, std::vector<KeyEvent>& events) {
-    decoder_.Feed(bytes, now, events);
+    DecodeKeys(bytes, now, events);
   }
   virtual void HandleSignal(int noted) = 0;
   virtual void Suspend() = 0;
@@ -118,16 +147,6 @@ class StreamHost : public Host {
   // what still waits needless; a telnet connection's carries answers too.
   virtual bool OutputOnlyDraws() const { return true; }
 
-  const size_t readAhead_;
-  bool open_ = false;
-  FrameEncoder encoder_;
-  PaletteSender palette_;
-  KeyDecoder decoder_;
-  TtyWriter writer_;
-  Nanoseconds timeUp_ = Forever;  // the end of the time allowed, warned of a minute before
-  bool framed_ = false;           // the other end shows a frame of the machine's screen
-  bool stopRequested_ = false;
-
  private:
   // There is room for more keys in what the machine takes now, or the keys go elsewhere.
   bool TakesInput() const;
@@ -140,23 +159,36 @@ class StreamHost : public Host {
   // Warns once as the end of the time allowed nears, and stops the run at that end.
   void WatchTime();
   // Which rows of the screen a window of fewer rows shows, and the note that one is out of view
-  // the first time one that shows something is.
-  void ChooseView();
+  // the first time one that shows something is. changed is the frame's cells that may differ
+  // from the last frame's.
+  void ChooseView(const RowSpans& changed);
   // The status text over the bottom row of the frame's view while it lasts, and the note at the
-  // edge where a row is hidden.
-  void OverlayStatus();
+  // edge where a row is hidden; the rows they cover are added to changed.
+  void OverlayStatus(RowSpans& changed);
+  bool StatusShows();
   bool NoteShows();
   void ShowSizeMessage();
   void TakeWindowChange();
-  // Nothing the screen is made from has changed since the last frame sent: the frame would be
-  // that one again. Notes what it is made from now.
-  bool ShowsAsLastFrame(int64_t frame);
 
+  const size_t readAhead_;
+  bool connected_ = false;
+  FrameEncoder encoder_;
+  PaletteSender palette_;
+  TerminalFramer framer_;
+  KeyDecoder decoder_;
+  TtyWriter writer_;
+  Nanoseconds timeUp_ = Forever;  // the end of the time allowed, warned of a minute before
+  bool framed_ = false;           // the other end shows a frame of the machine's screen
+  bool stopRequested_ = false;
   Nanoseconds start_;
   TerminalSignals signals_;
   int input_ = -1;
   int output_ = -1;
+  // The machine's screen, from its first Present on.
+  ScreenCapture* screen_ = nullptr;
   TerminalFrame frame_;
+  // The next frame is made whole: what the other end shows is not known.
+  bool wholeFrame_ = true;
   bool frameDropped_ = false;
   // The frame after the one shown in which the screen may show otherwise by itself.
   int64_t nextChange_ = NoFrame;
@@ -168,6 +200,12 @@ class StreamHost : public Host {
   int lowestShownRow_ = -1;
   std::string status_;
   Nanoseconds statusUntil_ = 0;
+  // Whether the status and the note showed in the last frame, and the rows they covered, which
+  // the next frame takes from the screen again.
+  bool statusShown_ = false;
+  bool noteShown_ = false;
+  bool statusChanged_ = false;
+  std::bitset<TerminalRows> overlaid_;
   // The window: its size, whether it is too small, how many of the screen's rows it shows and
   // from which; a size change waiting to be read, and the frame the last one was read in.
   int windowColumns_ = 0;
@@ -183,19 +221,6 @@ class StreamHost : public Host {
   // The note that a row is out of view shows once, until then; 0 once it has gone.
   bool noted_ = false;
   Nanoseconds noteUntil_ = 0;
-  // What the last frame was made from: video memory, the DAC, the mode and cursor, the blink
-  // phase and whether a status or the note showed.
-  struct ScreenSource {
-    std::array<uint8_t, 80 * ScreenRows * 2> cells;
-    std::array<uint8_t, DacBytes> dac;
-    int mode, cursorColumn, cursorRow;
-    uint16_t cursorShape;
-    bool cursorOn, blinkVisible, status, note;
-    bool operator==(const ScreenSource&) const = default;
-  };
-  ScreenSource lastSource_{};
-  bool sourceKnown_ = false;
-  ShownScreen lastScreen_;
   // What was read and not yet handed to the machine, which takes it at its next wait or poll:
   // what came before power-on waits for it, since power-on empties the keyboard.
   HostInput read_;

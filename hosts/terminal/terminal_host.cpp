@@ -68,13 +68,16 @@ class TerminalHost : public StreamHost {
   void Close() override;
 
   // Nothing is drawn while the terminal is given back (suspended, or at the end).
-  void Present() override {
-    if (raw_) StreamHost::Present();
-  }
+  bool Hidden() const override { return !raw_ || StreamHost::Hidden(); }
 
  private:
   void EnterRawMode();
-  // The bytes a fatal signal leaves the terminal with: RestoreBytes' without the cursor.
+  // What gives the terminal its modes, cursor and colours back, whatever a frame cut short left
+  // it in: the end of a synchronized update, the plain pen, its cursor style, a shown cursor and
+  // its own palette.
+  std::string ModesBack() const;
+  // The bytes a fatal signal leaves the terminal with: ModesBack after a CAN, which ends any
+  // escape sequence a frame cut short has left open.
   void UpdateFatalRestore();
   // Asks the terminal its cursor style, name and colours, and hands the keys typed meanwhile on.
   StartupReplies AskTerminal();
@@ -117,10 +120,9 @@ bool TerminalHost::Open(std::string& problem) {
     tty_ = -1;
     return false;
   }
-  open_ = true;
   Connect(tty_, tty_);
   TerminfoFacts terminfo = ReadTerminfo();
-  decoder_ = KeyDecoder(std::move(terminfo.keys));
+  SetKeys(KeyDecoder(std::move(terminfo.keys)));
   UpdateFatalRestore();
   Signals().Catch();
   EnterRawMode();
@@ -137,11 +139,11 @@ bool TerminalHost::Open(std::string& problem) {
   ColourDepth depth = ChooseColourDepth(traits);
   // In 16 colours the terminal's palette shows the screen's colours, where it takes that.
   if (depth == ColourDepth::Ansi16) {
-    palette_ = PaletteSender(PaletteControlFor(traits.term), IsXtermProper(traits));
+    SetPalette(PaletteSender(PaletteControlFor(traits.term), IsXtermProper(traits)));
   }
-  encoder_.SetForm(FrameForm{depth, terminfo.bce});
+  SetFrameForm(FrameForm{depth, terminfo.bce});
   UpdateFatalRestore();
-  writer_.Send("\x1b[?25l");
+  Send("\x1b[?25l");
   return true;
 }
 
@@ -154,15 +156,16 @@ void TerminalHost::EnterRawMode() {
   raw_ = true;
 }
 
+std::string TerminalHost::ModesBack() const {
+  return "\x1b[?2026l\x1b[0m" + savedCursorStyle_ + "\x1b[?25h" + std::string(PaletteResetBytes());
+}
+
 void TerminalHost::UpdateFatalRestore() {
-  // CAN first: it ends any escape sequence a frame cut short has left open.
-  Signals().PrepareFatalRestore(tty_, &saved_,
-                                "\x18\x1b[?2026l\x1b[0m" + savedCursorStyle_ + "\x1b[?25h" +
-                                    std::string(palette_.ResetBytes()));
+  Signals().PrepareFatalRestore(tty_, &saved_, "\x18" + ModesBack());
 }
 
 StartupReplies TerminalHost::AskTerminal() {
-  writer_.Send(StartupQuestions());
+  Send(StartupQuestions());
   std::string answers;
   Nanoseconds until = Now() + StartupReplyTimeout;
   StartupReplies replies;
@@ -170,7 +173,7 @@ StartupReplies TerminalHost::AskTerminal() {
     pollfd p{tty_, POLLIN, 0};
     timespec wait = Duration(until - Now());
     if (ppoll(&p, 1, &wait, nullptr) <= 0 || (p.revents & POLLIN) == 0) {
-      if (p.revents & (POLLHUP | POLLERR)) writer_.Lose();
+      if (p.revents & (POLLHUP | POLLERR)) LoseOutput();
       continue;
     }
     char buffer[256];
@@ -182,14 +185,13 @@ StartupReplies TerminalHost::AskTerminal() {
   replies = ReadStartupReplies(answers);
   if (!replies.cursorStyle.empty()) savedCursorStyle_ = replies.cursorStyle;
   std::vector<KeyEvent> events;
-  decoder_.Feed(replies.otherInput, Now(), events);
+  DecodeKeys(replies.otherInput, Now(), events);
   Dispatch(events);
   return replies;
 }
 
 std::string TerminalHost::RestoreBytes() const {
-  std::string bytes =
-      "\x1b[?2026l\x1b[0m" + savedCursorStyle_ + "\x1b[?25h" + std::string(palette_.ResetBytes());
+  std::string bytes = ModesBack();
   AppendEndPosition(bytes);
   return bytes;
 }
@@ -223,11 +225,11 @@ bool TerminalHost::WaitForSize() {
   if (WindowSize(columns, rows) && SetWindowSize(columns, rows) && rows == TerminalRows - 1) {
     // A terminal that takes window operations (xterm where they are allowed, VTE, iTerm2) grows
     // by the row its view hides, keeping its width; the rest ignore the request.
-    writer_.Send("\x1b[8;" + std::to_string(TerminalRows) + ";" + std::to_string(columns) + "t");
+    Send("\x1b[8;" + std::to_string(TerminalRows) + ";" + std::to_string(columns) + "t");
   }
   while (WindowTooSmall()) {
     WaitOnce(Forever);
-    if (stopRequested_ || HungUp()) return false;
+    if (StopRequested() || HungUp()) return false;
   }
   return true;
 }
@@ -263,21 +265,21 @@ void TerminalHost::Suspend() {
 }
 
 void TerminalHost::Resume() {
-  if (raw_ || !open_) return;
+  if (raw_ || !Connected()) return;
   EnterRawMode();
-  writer_.Send("\x1b[?25l");
-  if (CheckSize()) Present();
+  Send("\x1b[?25l");
+  if (CheckSize()) ShowFrame();
 }
 
 void TerminalHost::Close() {
-  if (!open_) return;
+  if (!Connected()) return;
   ShowLastFrame();
   GiveBack();
   Signals().ForgetFatalRestore();
   Signals().Release();
   close(tty_);
   tty_ = -1;
-  open_ = false;
+  Disconnect();
 }
 
 }  // namespace

@@ -157,7 +157,7 @@ HostInput WebHost::Poll(size_t room) {
 
 void WebHost::YieldWhenLong() {
   if (emscripten_get_now() - lastYield_ < LongestRunMs) return;
-  Present();
+  Show();
   kuv_web_wait(0);
   lastYield_ = emscripten_get_now();
 }
@@ -186,7 +186,7 @@ void WebHost::WaitForEvent(Nanoseconds until) {
 // drawn once the browser is about to paint, or the machine waits long enough for it to be painted,
 // from the screen as the last Present found it (the machine has not run since, or it would have
 // presented again), so that no frame is drawn that would never be seen.
-void WebHost::Present() {
+void WebHost::Show() {
   Nanoseconds now = Now();
   if (framePending_ && now - pendingSince_ >= FrameOverdue) ShowPresented();
   presentedAt_ = now;
@@ -206,20 +206,25 @@ void WebHost::AnimationFrame() {
 void WebHost::ShowPresented() {
   if (!framePending_) return;
   framePending_ = false;
-  Show(CaptureScreen(FrameAt(presentedAt_)), presentedAt_);
+  Draw(FrameAt(presentedAt_), presentedAt_);
 }
 
 void WebHost::ShowLastScreen() {
   framePending_ = false;
-  Show(CaptureScreen(SteadyFrame), Now());
+  Draw(SteadyFrame, Now());
 }
 
-void WebHost::Show(const ShownScreen& screen, Nanoseconds at) {
+void WebHost::Draw(int64_t frame, Nanoseconds at) {
+  if (Capture() == nullptr) return;
+  ScreenChanges changes;
+  const ShownScreen& screen = Capture()->Take(frame, changes);
   TellCursor(screen);
-  if (everShown_ && screen == shown_) return;
-  bool all = !everShown_ || screen.columns != shown_.columns;
+  if (everShown_ && !changes.Any()) return;
+  bool all = !everShown_ || changes.all || screen.columns != shown_.columns;
+  // Only the entries set since the last picture can show another colour.
   std::bitset<256> recoloured;
   for (int entry = 0; entry < 256; ++entry) {
+    if (!all && !changes.entries[static_cast<size_t>(entry)]) continue;
     uint32_t colour = CanvasColour(screen, static_cast<uint8_t>(entry));
     if (all || colour != palette_[entry]) recoloured.set(static_cast<size_t>(entry));
     palette_[entry] = colour;

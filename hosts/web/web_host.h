@@ -26,7 +26,6 @@ class WebHost : public PictureHost {
 
   Nanoseconds Now() override;
   HostInput Poll(size_t room) override;
-  void Present() override;
   void Bell() override;
 
   // Shows the program's last screen as a still picture: blinking characters and the cursor in the
@@ -39,6 +38,8 @@ class WebHost : public PictureHost {
   void AnimationFrame();
 
  private:
+  // Notes that the screen is to be shown: it is drawn once the browser is about to paint.
+  void Show() override;
   void Read(int kind, int modifiers, const char* code, const char* text, HostInput& input);
   // Returns to the browser until an event or the moment.
   void WaitForEvent(Nanoseconds until) override;
@@ -47,7 +48,8 @@ class WebHost : public PictureHost {
   void YieldWhenLong();
   // Tells the page the size of the file the program would offer, -1 for none, when it changes.
   void TellWhatIsKept();
-  void Show(const ShownScreen& screen, Nanoseconds at);
+  // Draws the screen as it shows in the frame, where it changed since the last picture.
+  void Draw(int64_t frame, Nanoseconds at);
   // The columns first to last of a row; none when first < 0.
   struct CellSpan {
     int row;

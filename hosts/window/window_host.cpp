@@ -205,14 +205,25 @@ void WindowHost::WaitForEvent(Nanoseconds until) {
   SDL_WaitEventTimeout(nullptr, timeout);
 }
 
-void WindowHost::Present() {
-  if (DisplayLost()) return;
+void WindowHost::Show() {
+  if (DisplayLost() || Capture() == nullptr) return;
   int64_t frame = FrameAt(Now());
-  ShownScreen screen = CaptureScreen(frame);
+  ScreenChanges changes;
+  const ShownScreen& screen = Capture()->Take(frame, changes);
   shownFrame_ = frame;
-  if (everShown_ && screen == shown_ && !exposed_) return;
-  shown_ = screen;
-  RenderScreen(shown_, pixels_);
+  if (everShown_ && !changes.Any() && !exposed_) return;
+  if (!everShown_ || changes.all || changes.entries.any()) {
+    RenderScreen(screen, pixels_);
+  } else {
+    // The cells that changed, and the cursor's cells where it moved or blinked.
+    if (changes.cursor) {
+      changes.rows[cursorRow_].Add(cursorColumn_, cursorColumn_);
+      changes.rows[screen.cursorRow].Add(screen.cursorColumn, screen.cursorColumn);
+    }
+    RenderCells(screen, changes.rows, pixels_);
+  }
+  cursorColumn_ = screen.cursorColumn;
+  cursorRow_ = screen.cursorRow;
   SDL_UpdateTexture(picture_, nullptr, pixels_.pixels.data(), PictureWidth * 4);
   everShown_ = true;
   Draw(true);
@@ -250,7 +261,7 @@ void WindowHost::Draw(bool show) {
 }
 
 std::vector<uint32_t> WindowHost::ReadEnlargedPicture(int& width, int& height) {
-  if (!everShown_) Present();
+  if (!everShown_) Show();
   width = enlargedWidth_;
   height = enlargedHeight_;
   std::vector<uint32_t> pixels(static_cast<size_t>(width) * height);
@@ -261,7 +272,7 @@ std::vector<uint32_t> WindowHost::ReadEnlargedPicture(int& width, int& height) {
 }
 
 std::vector<uint32_t> WindowHost::ReadWindow(int& width, int& height) {
-  if (!everShown_) Present();
+  if (!everShown_) Show();
   // What was presented is gone from the back buffer: draw it again, read it, then show it.
   Draw(false);
   SDL_GetRendererOutputSize(renderer_, &width, &height);
@@ -276,7 +287,7 @@ void WindowHost::ShowUntilDismissed() {
   SDL_SetWindowTitle(window_, "KuV (ended: press a key to close)");
   keyPressed_ = false;
   while (!closed_ && !keyPressed_) {
-    Present();
+    Show();
     WaitForEvent(NextAnimationMoment(Now()));
     Poll(0);  // a key only dismisses the screen now
   }

@@ -30,7 +30,6 @@ class WindowHost : public PictureHost {
 
   Nanoseconds Now() override;
   HostInput Poll(size_t room) override;
-  void Present() override;
   void Bell() override;
 
   // Keeps showing the screen, blinking as it does, until a key is pressed or the window closed;
@@ -52,6 +51,7 @@ class WindowHost : public PictureHost {
  private:
   void Read(const SDL_Event& event, HostInput& input);
   bool ReadKeyThatFits(HostInput& input, size_t room);
+  void Show() override;
   void Draw(bool show);
   void WaitForEvent(Nanoseconds until) override;
 
@@ -64,8 +64,10 @@ class WindowHost : public PictureHost {
   int enlargedHeight_ = 0;
   Speaker speaker_;
   DisplayWatch displayWatch_;
-  ShownScreen shown_;
   Picture pixels_;
+  // The cell of the cursor in the picture, to draw again where the cursor leaves it.
+  int cursorColumn_ = 0;
+  int cursorRow_ = 0;
   int64_t shownFrame_ = -1;
   bool everShown_ = false;
   bool exposed_ = false;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "testing/headless_machine.h"
 
 namespace {
@@ -23,6 +25,44 @@ TEST(Timer, HooksFollowTheBiosHandlerAndComeOffAtExit) {
     EXPECT_EQ(SecondCount, 2);
   });
   EXPECT_EQ(pc::GetTimerVector(), pc::BiosTimerHandler);
+}
+
+int Counted = 0;
+
+// A sleep of a second with hooks of each kind: the ticks are counted alike, and the sleep wakes
+// for each of them only where a hook may draw.
+TEST(Timer, ASleepWakesForTicksOnlyWhereAHookMayDraw) {
+  struct Case {
+    const char* what;
+    std::vector<kuv::HookWork> hooks;
+    bool wakesEachTick;
+  };
+  using enum kuv::HookWork;
+  const Case cases[] = {
+      {"a hook that counts", {Counts}, false},
+      {"two that count", {Counts, Counts}, false},
+      {"a hook that may draw", {MayDraw}, true},
+      {"one of each", {Counts, MayDraw}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    pc::HeadlessMachine host;
+    int wakes = 0;
+    host.onAdvance = [&wakes](pc::Nanoseconds, pc::Nanoseconds) { ++wakes; };
+    Counted = 0;
+    int64_t ticks = 0;
+    host.RunSteps([&] {
+      for (kuv::HookWork work : c.hooks) kuv::HookTimer([] { ++Counted; }, work);
+      int64_t before = pc::TicksBy(pc::Now());
+      wakes = 0;
+      pc::WaitUntil(pc::Now() + pc::Milliseconds(1000));
+      ticks = pc::TicksBy(pc::Now()) - before;
+    });
+    EXPECT_EQ(ticks, 18);
+    EXPECT_EQ(Counted, 18 * static_cast<int>(c.hooks.size())) << "every tick ran every hook";
+    EXPECT_EQ(wakes, c.wakesEachTick ? 19 : 1);
+    EXPECT_EQ(pc::GetTimerWork(), pc::TickWork::Counts) << "the BIOS's handler is back";
+  }
 }
 
 }  // namespace

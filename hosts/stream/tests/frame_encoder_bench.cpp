@@ -1,5 +1,5 @@
 // The bytes and time of sending a fade frame of a busy screen, against a naive full repaint with
-// full colour codes per cell, and of sending one typed letter.
+// full colour codes per cell, and of sending one typed letter, whole and from what changed.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -8,6 +8,7 @@
 #include "hosts/stream/screen_frame.h"
 #include "pc/cp437.h"
 #include "pc/machine.h"
+#include "pc/screen_capture.h"
 #include "testing/headless_machine.h"
 
 namespace {
@@ -87,15 +88,14 @@ void BM_NaiveFullRepaint(benchmark::State& state) {
 }
 BENCHMARK(BM_NaiveFullRepaint);
 
-void BM_TypedLetter(benchmark::State& state) {
+// A letter typed into one cell of the busy screen at each frame, the cursor stepping beside it,
+// the frame sent by send from the screen as it is; the bytes a letter are the counter.
+template <typename Send>
+void TypeLetters(benchmark::State& state, Send send) {
   pc::HeadlessMachine host;
   PaintBusyScreen();
   pc::SetCursorPosition(10, 12);
-  pc::FrameEncoder encoder(pc::ColourDepth::TrueColour);
-  pc::TerminalFrame frame;
-  std::string bytes;
-  pc::TerminalFrameOf(pc::CaptureScreen(pc::SteadyFrame), frame);
-  encoder.Encode(frame, bytes);
+  send();
   size_t total = 0;
   uint8_t letter = 'a';
   for (auto _ : state) {
@@ -104,15 +104,57 @@ void BM_TypedLetter(benchmark::State& state) {
     cell[0] = letter;
     cell[1] = 0x1E;
     pc::SetCursorPosition(letter % 2 == 0 ? 11 : 10, 12);
-    pc::TerminalFrameOf(pc::CaptureScreen(pc::SteadyFrame), frame);
-    bytes.clear();
-    encoder.Encode(frame, bytes);
-    total += bytes.size();
+    total += send();
   }
   state.counters["bytes_per_letter"] =
       static_cast<double>(total) / static_cast<double>(state.iterations());
 }
+
+// Each frame captured, framed and encoded whole.
+void BM_TypedLetter(benchmark::State& state) {
+  pc::FrameEncoder encoder(pc::ColourDepth::TrueColour);
+  pc::TerminalFrame frame;
+  std::string bytes;
+  TypeLetters(state, [&] {
+    pc::TerminalFrameOf(pc::CaptureScreen(pc::SteadyFrame), frame);
+    bytes.clear();
+    encoder.Encode(frame, bytes);
+    return bytes.size();
+  });
+}
 BENCHMARK(BM_TypedLetter);
+
+// As the stream hosts send it: only what the kept capture says changed is framed and encoded.
+void BM_TypedLetterFromChanges(benchmark::State& state) {
+  pc::ScreenCapture capture;
+  pc::TerminalFramer framer;
+  pc::FrameEncoder encoder(pc::ColourDepth::TrueColour);
+  pc::TerminalFrame frame;
+  std::string bytes;
+  TypeLetters(state, [&] {
+    pc::ScreenChanges changes;
+    const pc::ShownScreen& screen = capture.Take(pc::SteadyFrame, changes);
+    bytes.clear();
+    encoder.Encode(frame, framer.Update(screen, changes, frame), bytes);
+    return bytes.size();
+  });
+}
+BENCHMARK(BM_TypedLetterFromChanges);
+
+// A frame in which nothing changed: the capture's compare is all it costs.
+void BM_UnchangedFrame(benchmark::State& state) {
+  pc::HeadlessMachine host;
+  PaintBusyScreen();
+  pc::ScreenCapture capture;
+  pc::ScreenChanges changes;
+  capture.Take(pc::SteadyFrame, changes);
+  for (auto _ : state) {
+    pc::ScreenChanges none;
+    benchmark::DoNotOptimize(capture.Take(pc::SteadyFrame, none).frame);
+    if (none.Any()) state.SkipWithError("a frame changed");
+  }
+}
+BENCHMARK(BM_UnchangedFrame);
 
 }  // namespace
 
