@@ -34,12 +34,12 @@ std::string KeptBecause(const ApplicationRecord& application) {
   return {};
 }
 
-pc::OfferedFile OfferedApplication() {
+hosts::OfferedFile OfferedApplication() {
   bool renamed =
       Application.renaming == Renaming::Done || Application.renaming == Renaming::BothNames;
   const kuv::ShortString& name = renamed ? Application.finalName : Application.workingName;
   if (!Application.created || !kuv::FileExists(kuv::View(name))) return {};
-  pc::OfferedFile file{.name = kuv::HostPath(kuv::View(name))};
+  hosts::OfferedFile file{.name = kuv::HostPath(kuv::View(name))};
   if (Application.renaming == Renaming::NotRun) file.kind = "answers";
   file.note = KeptBecause(Application);
   return file;
@@ -47,4 +47,4 @@ pc::OfferedFile OfferedApplication() {
 
 }  // namespace
 
-void ApplygenOnPage(int, char**) { pc::RunOnPage(ApplygenProgram, OfferedApplication); }
+void ApplygenOnPage(int, char**) { hosts::RunOnPage(ApplygenProgram, OfferedApplication); }

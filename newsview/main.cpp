@@ -40,7 +40,7 @@ int main(int argc, char** argv) {
   HostOptions options;
   int status = ReadCommandLine(Usage, {argv + 1, static_cast<size_t>(argc - 1)}, operands, options);
   if (status >= 0) return status;
-  std::optional<pc::StartProblem> problem;
+  std::optional<hosts::StartProblem> problem;
   if (operands.empty()) {
     // Beside the program in the pack folder, else in an installed system's share/kuv/.
     const std::string folders[] = {
@@ -52,14 +52,14 @@ int main(int argc, char** argv) {
     ArtFilePath = operands[0];
     int error = ReadableError(ArtFilePath);
     if (error != DosOk) {
-      problem = pc::StartProblem{
+      problem = hosts::StartProblem{
           "cannot read the art file '" + Printable(ArtFilePath) + "': " + DosErrorName(error),
           "its art file cannot be read", 2};
     }
   }
-  if (problem && !pc::RunsAsDoor(options)) {
+  if (problem && !hosts::RunsAsDoor(options)) {
     std::fprintf(stderr, "newsview: %s\n", problem->forSysop.c_str());
     return problem->exitCode;
   }
-  return pc::RunOnUserHost(options, {NewsviewProgram, "newsview", SysopLine}, problem);
+  return hosts::RunOnUserHost(options, {NewsviewProgram, "newsview", SysopLine}, problem);
 }

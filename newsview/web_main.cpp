@@ -8,11 +8,11 @@
 
 namespace {
 
-pc::OfferedFile Nothing() { return {}; }
+hosts::OfferedFile Nothing() { return {}; }
 
 }  // namespace
 
 void NewsviewOnPage(int argc, char** argv) {
   ArtFilePath = argc > 1 ? argv[1] : ArtFileName;
-  pc::RunOnPage(NewsviewProgram, Nothing);
+  hosts::RunOnPage(NewsviewProgram, Nothing);
 }

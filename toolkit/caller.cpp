@@ -8,8 +8,8 @@ namespace kuv {
 
 namespace {
 
-const pc::Session& Session() { return pc::Running().session; }
-const pc::Caller& Caller() { return Session().caller; }
+const cli::Session& Session() { return pc::Running().session; }
+const cli::Caller& Caller() { return Session().caller; }
 
 }  // namespace
 
@@ -28,7 +28,7 @@ std::string CallerInLog() {
   std::string node = CallerNode() > 0 ? "node " + std::to_string(CallerNode()) : "no node";
   if (!CallerKnown())
     return node + (Session().options.dropFile ? ", drop file refused" : ", no drop file");
-  return node + ", " + pc::Printable(CallerName()) + " (" + pc::Printable(CallerAlias()) + ")";
+  return node + ", " + cli::Printable(CallerName()) + " (" + cli::Printable(CallerAlias()) + ")";
 }
 
 }  // namespace

@@ -49,7 +49,7 @@ class ApplicantTest : public QuestionScreenTest {
   }
 
   pc::ProgramResult Apply(int role, const std::string& workingName, std::string_view alias) {
-    host = pc::HeadlessHost();
+    host = hosts::HeadlessHost();
     host.TypeAhead(Answers({alias, "John Smith", "555-1234", "The Board", "none", "ACiD"}));
     Role = role;
     WorkingName = workingName;
@@ -219,7 +219,7 @@ TEST_F(ApplicantTest, AWorkingNameThatNoLongerHoldsTheFileRenamesNothing) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     for (const auto& name : Names()) std::filesystem::remove(name);
-    host = pc::HeadlessHost();
+    host = hosts::HeadlessHost();
     host.TypeAhead(Answers({"Abcdefg", "John Smith", "555-1234", "The Board", "none", "ACiD"}));
     static void (*replace)() = nullptr;
     replace = c.replace;

@@ -16,7 +16,7 @@ namespace {
 // A caller the board gave a drop file for, on a fresh machine of the test's own.
 struct CallerScope {
   CallerScope(long node, std::string name, std::string alias) {
-    pc::Caller& caller = machine.session.caller;
+    cli::Caller& caller = machine.session.caller;
     caller.node = node;
     caller.known = true;
     caller.name = std::move(name);

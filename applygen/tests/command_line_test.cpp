@@ -11,7 +11,7 @@
 
 namespace {
 
-using pc::FileContents;
+using testing::FileContents;
 
 struct Ran {
   int status;
@@ -26,7 +26,7 @@ Ran RunPacked(const std::string& program, const std::string& arguments) {
 }
 
 TEST(CommandLine, EveryProgramTakesHelpAndVersionAndRefusesWhatItDoesNotKnow) {
-  pc::TemporaryFolder folder;
+  testing::TemporaryFolder folder;
   for (const char* program : {"applygen", "newsview", "command"}) {
     SCOPED_TRACE(program);
     Ran help = RunPacked(program, "--help");

@@ -105,8 +105,8 @@ class QuestionScreenTest : public ::testing::Test {
     return names;
   }
 
-  pc::TemporaryFolder folder_;
-  pc::HeadlessMachine host;
+  testing::TemporaryFolder folder_;
+  testing::HeadlessMachine host;
 
  private:
   std::string savedComspec_;

@@ -28,7 +28,7 @@ class RoleMenu : public screen_test::InTempDir {
  protected:
   // Starts the menu on the given role on a fresh host and lets it read the keys.
   MenuRun Choose(int16_t role, const std::vector<uint16_t>& keys) {
-    host = pc::HeadlessHost();
+    host = hosts::HeadlessHost();
     host.TypeAhead(keys);
     MenuRun run{role, 0, {}};
     run.result = host.RunSteps([&] {

@@ -42,8 +42,8 @@ inline std::string Centred(std::string_view value, size_t width) {
 
 class InTempDir : public ::testing::Test {
  protected:
-  pc::TemporaryFolder folder_;
-  pc::HeadlessMachine host;
+  testing::TemporaryFolder folder_;
+  testing::HeadlessMachine host;
 };
 
 }  // namespace screen_test

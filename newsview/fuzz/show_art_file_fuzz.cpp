@@ -90,7 +90,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   WriteArtFile(data, size);
-  pc::HeadlessMachine host;
+  testing::HeadlessMachine host;
   size_t ticks = 0;
   bool invariantsHeld = true;
   // Time moves on only in the wait after each line.

@@ -17,7 +17,7 @@ constexpr uint8_t Unpainted = 0x01;  // a glyph and an attribute no image uses t
 constexpr uint8_t UnpaintedAttribute = 0x5A;
 
 Screen Paint(const PackedScreen& image, const Screen& under) {
-  pc::HeadlessMachine machine;
+  testing::HeadlessMachine machine;
   std::memcpy(ScreenBuffer(), under.data(), under.size());
   UnpackScreen(image);
   Screen s;

@@ -44,7 +44,7 @@ void StartOnMainScreen() {
 }
 
 TEST(TalkingHead, FaceHoldsAndLetterPace) {
-  pc::HeadlessMachine host;
+  testing::HeadlessMachine host;
   host.RunSteps([] {
     StartOnMainScreen();
     struct Case {
@@ -71,7 +71,7 @@ TEST(TalkingHead, FaceHoldsAndLetterPace) {
 }
 
 TEST(TalkingHead, NothingHappensForOtherSelectorsOrAnEmptyChunk) {
-  pc::HeadlessMachine host;
+  testing::HeadlessMachine host;
   host.RunSteps([] {
     StartOnMainScreen();
     Screen before = Snapshot();
@@ -86,7 +86,7 @@ TEST(TalkingHead, NothingHappensForOtherSelectorsOrAnEmptyChunk) {
 }
 
 TEST(TalkingHead, CarriageReturnChunkMovesToColumnOneAndWaits) {
-  pc::HeadlessMachine host;
+  testing::HeadlessMachine host;
   host.RunSteps([] {
     StartOnMainScreen();
     MoveTo(50, 7);
@@ -99,7 +99,7 @@ TEST(TalkingHead, CarriageReturnChunkMovesToColumnOneAndWaits) {
 }
 
 TEST(TalkingHead, MainScreenStepEmptiesTheWindowAtOnceAndFramesLeaveIt) {
-  pc::HeadlessMachine host;
+  testing::HeadlessMachine host;
   host.RunSteps([] {
     StartOnMainScreen();
     uint8_t border = pc::CellAt(77, 5)[0];
@@ -137,7 +137,7 @@ int64_t TicksAskedFor(SpeechScript script) {
 }
 
 TEST(TalkingHead, ScriptsLastWhatTheirTicksSay) {
-  pc::HeadlessMachine host;
+  testing::HeadlessMachine host;
   int64_t news = TicksAskedFor(NewsScript);
   int64_t closing = TicksAskedFor(ClosingScript);
   host.RunSteps([&] {

@@ -15,7 +15,7 @@ using namespace kuv;
 
 namespace {
 
-pc::HeadlessMachine Host;
+testing::HeadlessMachine Host;
 
 // Each input starts from the machine as power-on leaves it. Powering on anew for every input
 // would clear all of video memory each time; the renderer changes only the screen's cells, the

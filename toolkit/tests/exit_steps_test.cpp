@@ -20,7 +20,7 @@ void MachineStep() {
 TEST(ExitSteps, RunNewestFirstOnceChainingTheStepsBeforeThem) {
   for (int run = 0; run < 2; ++run) {
     Order.clear();
-    pc::HeadlessMachine host;
+    testing::HeadlessMachine host;
     pc::ProgramResult result = host.RunSteps([] {
       kuv::AddExitStep([] { Order += 'a'; });
       BeforeMachineStep = pc::ExitStep();

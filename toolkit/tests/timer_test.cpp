@@ -12,7 +12,7 @@ int FirstCount = 0;
 int SecondCount = 0;
 
 TEST(Timer, HooksFollowTheBiosHandlerAndComeOffAtExit) {
-  pc::HeadlessMachine host;
+  testing::HeadlessMachine host;
   FirstCount = SecondCount = 0;
   host.RunSteps([] {
     kuv::HookTimer([] { ++FirstCount; });
@@ -46,7 +46,7 @@ TEST(Timer, ASleepWakesForTicksOnlyWhereAHookMayDraw) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    pc::HeadlessMachine host;
+    testing::HeadlessMachine host;
     int wakes = 0;
     host.onAdvance = [&wakes](pc::Nanoseconds, pc::Nanoseconds) { ++wakes; };
     Counted = 0;

@@ -17,7 +17,7 @@
 
 namespace {
 
-using pc::test::VirtualTerminal;
+using testing::VirtualTerminal;
 
 constexpr std::string_view FrameEnd = "\x1b[?2026l";
 
@@ -71,9 +71,9 @@ void ReadFrame(Watch& watch, std::string_view frame) {
 int main(int argc, char** argv) {
   std::filesystem::path program = std::filesystem::absolute(argc > 1 ? argv[1] : KUV_NEWSVIEW);
   std::filesystem::path art = std::filesystem::absolute(argc > 2 ? argv[2] : KUV_ART_FILE);
-  pc::TemporaryFolder folder;
+  testing::TemporaryFolder folder;
   std::filesystem::copy_file(art, folder.Path() / "1194aotm.kuv");
-  pc::test::PtyRun run({program.string()}, folder.Path());
+  testing::PtyRun run({program.string()}, folder.Path());
   Watch watch;
   std::string pending;
   run.onOutput = [&](std::string_view bytes) {

@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr pc::CommandLine Usage = {
+constexpr cli::CommandLine Usage = {
     "command",
     "The release pack's command interpreter: carries out /C REN OLD NEW as DOS does, never\n"
     "replacing a file.",
@@ -21,9 +21,9 @@ constexpr pc::CommandLine Usage = {
 }  // namespace
 
 int main(int argc, char** argv) {
-  pc::OpenMissingStandardDescriptors();
+  cli::OpenMissingStandardDescriptors();
   std::vector<std::string> words;
-  int status = pc::ReadCommandLine(Usage, {argv + 1, static_cast<size_t>(argc - 1)}, words);
+  int status = cli::ReadCommandLine(Usage, {argv + 1, static_cast<size_t>(argc - 1)}, words);
   if (status >= 0) return status;
   std::string message;
   status = CarryOut(words, message);

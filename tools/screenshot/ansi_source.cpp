@@ -26,7 +26,7 @@ pc::ShownScreen ScreenOfAnsiFile(const std::string& path) {
   fs::copy_file(path, folder / ArtFileName);
   fs::current_path(folder);
   pc::Machine machine;
-  pc::HeadlessHost host;
+  hosts::HeadlessHost host;
   pc::ShownScreen screen;
   pc::ProgramResult result = host.RunOn(machine, [&] {
     InitConsole();

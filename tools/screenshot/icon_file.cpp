@@ -41,10 +41,10 @@ std::vector<uint8_t> PngOf(const IconImage& image, std::string& error) {
 
 }  // namespace
 
-std::vector<uint32_t> IconOfCells(const pc::Picture& picture, CellBox box, int size) {
-  int left = (box.column - 1) * pc::CellDots;
+std::vector<uint32_t> IconOfCells(const hosts::Picture& picture, CellBox box, int size) {
+  int left = (box.column - 1) * hosts::CellDots;
   int top = (box.row - 1) * pc::CellLines;
-  int width = box.columns * pc::CellDots;
+  int width = box.columns * hosts::CellDots;
   int height = box.rows * pc::CellLines;
   std::vector<uint32_t> icon(static_cast<size_t>(size) * size);
   for (int y = 0; y < size; ++y) {

@@ -146,8 +146,8 @@ int WriteIconOfRun(char** argv) {
   }
   long size = ParseCount(argv[5], "dots");
   if (size < 1 || size > 256) Fail(std::string("an icon is 1 to 256 dots, not ") + argv[5]);
-  pc::Picture picture;
-  pc::RenderScreen(screen, picture);
+  hosts::Picture picture;
+  hosts::RenderScreen(screen, picture);
   // The small sizes a browser's tab and list show, each drawn for its size, and the size asked.
   std::vector<screenshot::IconImage> images;
   for (int side : {16, 32, static_cast<int>(size)}) {
@@ -189,8 +189,8 @@ int main(int argc, char** argv) {
   } else {
     Fail(Usage);
   }
-  pc::Picture picture;
-  pc::RenderScreen(screen, picture);
+  hosts::Picture picture;
+  hosts::RenderScreen(screen, picture);
   std::string error;
   if (!screenshot::WritePng(out, picture, error)) Fail(error);
   return 0;

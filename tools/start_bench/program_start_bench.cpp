@@ -49,7 +49,7 @@ struct Start {
 Start StartOnce(const std::string& program, std::chrono::milliseconds settle) {
   Start start;
   auto forked = Clock::now();
-  pc::test::PtyRun run({program}, {PackDir(), {{"KUV_HOST", "terminal"}}, {}});
+  testing::PtyRun run({program}, {PackDir(), {{"KUV_HOST", "terminal"}}, {}});
   std::string seen;
   auto lastOutput = forked;
   run.onOutput = [&](std::string_view bytes) {

@@ -16,7 +16,30 @@
 #include "hosts/window/window_box.h"
 #include "hosts/window/tests/xvfb.h"
 
-namespace pc {
+namespace hosts {
+
+using pc::Bell;
+using pc::CellAt;
+using pc::CurrentHost;
+using pc::Exit;
+using pc::ExitProcedure;
+using pc::ExitStep;
+using pc::FrameStart;
+using pc::KeysWaiting;
+using pc::KeyWaiting;
+using pc::KeyWordOfText;
+using pc::Machine;
+using pc::Milliseconds;
+using pc::Nanoseconds;
+using pc::Now;
+using pc::ProgramResult;
+using pc::ReadKey;
+using pc::SetCursorPosition;
+using pc::SetCursorShape;
+using pc::UnderlineCursor;
+using pc::VideoMemory;
+using pc::WaitUntil;
+
 namespace {
 
 window_test::Xvfb* Server = nullptr;
@@ -83,7 +106,7 @@ TEST_F(WindowHostTest, ShowsTheScreenshotToolsPictureOfTheHeadlessScreen) {
   // the window showed, so that blink and cursor are in the same phase.
   Picture expected;
   RenderScreen(screenshot::ScreenOfRun(PaintTestScreen, FrameStart(frame), {}), expected);
-  pc::TemporaryFolder folder;
+  testing::TemporaryFolder folder;
   std::string png = (folder.Path() / "window_expected.png").string();
   std::string error;
   ASSERT_TRUE(screenshot::WritePng(png, expected, error)) << error;
@@ -279,4 +302,4 @@ TEST_F(WindowHostTest, RunInWindowKeepsTheLastScreenUntilAKeyAndGivesTheExitCode
 }
 
 }  // namespace
-}  // namespace pc
+}  // namespace hosts

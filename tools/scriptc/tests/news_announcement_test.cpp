@@ -9,7 +9,7 @@
 
 namespace {
 
-using pc::FileContents;
+using testing::FileContents;
 
 struct Sauce {
   std::string title, author, group;

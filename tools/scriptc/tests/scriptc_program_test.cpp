@@ -12,10 +12,10 @@
 
 namespace {
 
-using pc::FileContents;
+using testing::FileContents;
 
 TEST(ScriptcProgram, RefusesAScriptNamingFileAndLine) {
-  pc::TemporaryFolder folder;
+  testing::TemporaryFolder folder;
   const std::filesystem::path& dir = folder.Path();
   std::filesystem::path script = dir / "news.txt", table = dir / "News.cpp",
                         errors = dir / "errors.txt";
