@@ -3,7 +3,7 @@
 #include "toolkit/caller.h"
 #include "toolkit/console.h"
 
-using namespace kuv;
+using namespace toolkit;
 
 namespace {
 

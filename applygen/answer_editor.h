@@ -6,4 +6,4 @@
 // downwards, and appends them to answer. A full line gets a "-" in column 70 when the next
 // character wraps; Backspace erases back across the wraps. A line never goes below the screen's
 // last row: once that row is full, what is typed is neither shown nor kept.
-void EditAnswer(kuv::ShortString& answer, int startRow);
+void EditAnswer(toolkit::ShortString& answer, int startRow);

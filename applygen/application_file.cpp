@@ -3,7 +3,7 @@
 #include "toolkit/exit_steps.h"
 #include "applygen/node_names.h"
 
-using namespace kuv;
+using namespace toolkit;
 
 ApplicationRecord Application;
 

@@ -5,7 +5,7 @@
 #include "toolkit/caller.h"
 #include "applygen/questionnaire_tables.h"
 
-using namespace kuv;
+using namespace toolkit;
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include "toolkit/command_line.h"
 
-using namespace kuv;
+using namespace toolkit;
 
 std::string ApplicationNotice(std::string_view folder) {
   const ApplicationRecord& names = Application;

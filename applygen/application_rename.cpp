@@ -9,7 +9,7 @@
 #include "applygen/node_names.h"
 #include "applygen/questionnaire_tables.h"
 
-using namespace kuv;
+using namespace toolkit;
 
 namespace {
 

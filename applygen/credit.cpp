@@ -5,7 +5,7 @@
 
 #include "toolkit/console.h"
 
-using namespace kuv;
+using namespace toolkit;
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "applygen/questionnaire.h"
 #include "applygen/role_menu.h"
 
-using namespace kuv;
+using namespace toolkit;
 
 int16_t SelectedRole;
 uint16_t LastKey;

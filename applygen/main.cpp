@@ -15,7 +15,7 @@
 #include "toolkit/command_line.h"
 #include "applygen/flow.h"
 
-using namespace kuv;
+using namespace toolkit;
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include "toolkit/caller.h"
 
-using namespace kuv;
+using namespace toolkit;
 
 namespace {
 

@@ -14,13 +14,13 @@ inline constexpr int LastNumber = 999;
 // The name with number in its stem: the stem cut short enough for the number's digits (at most
 // 7) to follow it within eight characters, then the extension. "Abcdcour.kuv" with 3 is
 // "Abcdcou3.kuv", with 123 "Abcdc123.kuv".
-kuv::ShortString NumberedName(std::string_view name, long number);
+toolkit::ShortString NumberedName(std::string_view name, long number);
 // A working name with a number in it: as NumberedName, but a number of three digits is written
 // with four ("ANSIAPP.KUV" with 3 is "ANSIAPP3.KUV", with 12 "ANSIAP12.KUV", with 123
 // "ANSI0123.KUV"). A numbered final name of eight characters has a letter for its fifth (its
 // number has at most three digits, its alias prefix at most four characters), so no working name
 // can ever be one.
-kuv::ShortString NumberedWorkingName(std::string_view name, long number);
+toolkit::ShortString NumberedWorkingName(std::string_view name, long number);
 // The working name of this run: in a door, the name numbered with the caller's node; elsewhere
 // the name itself.
-kuv::ShortString NodeWorkingName(std::string_view name);
+toolkit::ShortString NodeWorkingName(std::string_view name);

@@ -5,7 +5,7 @@
 #include "toolkit/console.h"
 #include "applygen/panel_effects.h"
 
-using namespace kuv;
+using namespace toolkit;
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include "toolkit/console.h"
 #include "toolkit/keys.h"
 
-using namespace kuv;
+using namespace toolkit;
 
 namespace {
 

@@ -15,7 +15,7 @@ namespace {
 // Why the application kept its working name, as the page words it; empty when it has its final
 // name.
 std::string KeptBecause(const ApplicationRecord& application) {
-  std::string finalName(kuv::View(application.finalName));
+  std::string finalName(toolkit::View(application.finalName));
   switch (application.renaming) {
     case Renaming::AliasUnusable:
       return "the first four characters of your alias can't be used in a file name";
@@ -37,9 +37,9 @@ std::string KeptBecause(const ApplicationRecord& application) {
 hosts::OfferedFile OfferedApplication() {
   bool renamed =
       Application.renaming == Renaming::Done || Application.renaming == Renaming::BothNames;
-  const kuv::ShortString& name = renamed ? Application.finalName : Application.workingName;
-  if (!Application.created || !kuv::FileExists(kuv::View(name))) return {};
-  hosts::OfferedFile file{.name = kuv::HostPath(kuv::View(name))};
+  const toolkit::ShortString& name = renamed ? Application.finalName : Application.workingName;
+  if (!Application.created || !toolkit::FileExists(toolkit::View(name))) return {};
+  hosts::OfferedFile file{.name = toolkit::HostPath(toolkit::View(name))};
   if (Application.renaming == Renaming::NotRun) file.kind = "answers";
   file.note = KeptBecause(Application);
   return file;

@@ -8,7 +8,7 @@
 #include "toolkit/short_string.h"
 #include "newsview/tick_timer.h"
 
-using namespace kuv;
+using namespace toolkit;
 
 namespace {
 

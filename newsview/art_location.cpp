@@ -3,7 +3,7 @@
 #include "toolkit/checked_file.h"
 #include "newsview/art_file.h"
 
-using namespace kuv;
+using namespace toolkit;
 
 std::string ArtFilePath = ArtFileName;
 

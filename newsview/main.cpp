@@ -13,7 +13,7 @@
 #include "newsview/art_location.h"
 #include "newsview/newsview.h"
 
-using namespace kuv;
+using namespace toolkit;
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include "toolkit/console.h"
 
-using namespace kuv;
+using namespace toolkit;
 
 namespace {
 

@@ -15,7 +15,7 @@ struct Marquee {
   int baseColour;    // the letters outside the highlight
   int spinnerColour;
   uint16_t pause;  // after each step, in milliseconds
-  kuv::ShortString text;
+  toolkit::ShortString text;
 };
 
 // Returns as soon as a key waits and leaves the key unread.

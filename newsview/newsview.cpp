@@ -8,7 +8,7 @@
 #include "newsview/talking_head.h"
 #include "newsview/tick_timer.h"
 
-using namespace kuv;
+using namespace toolkit;
 
 namespace {
 

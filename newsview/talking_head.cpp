@@ -4,7 +4,7 @@
 #include "newsview/images.h"
 #include "newsview/tick_timer.h"
 
-using namespace kuv;
+using namespace toolkit;
 
 namespace {
 

@@ -12,11 +12,11 @@ void CountTick() { TickCount.fetch_add(1); }
 
 void InstallTickTimer() {
   TickCount.store(0);
-  kuv::HookTimer(CountTick, kuv::HookWork::Counts);
+  toolkit::HookTimer(CountTick, toolkit::HookWork::Counts);
 }
 
 void ResetTicks() { TickCount.store(0); }
 
 void WaitTicks(uint16_t ticks) {
-  while (TickCount.load() < ticks) kuv::WaitForTimerInterrupt();
+  while (TickCount.load() < ticks) toolkit::WaitForTimerInterrupt();
 }

@@ -40,9 +40,9 @@ using pc::SteadyFrame;
 using pc::TextColourOfEntry;
 using pc::VideoMemory;
 
-using kuv::CurrentAttribute;
-using kuv::MakeShortString;
-using kuv::NormalAttribute;
+using toolkit::CurrentAttribute;
+using toolkit::MakeShortString;
+using toolkit::NormalAttribute;
 
 namespace {
 

@@ -71,7 +71,7 @@ class BbsScreen {
   int column_ = 0;
   int row_ = 0;
   uint8_t attribute_ = 7;
-  kuv::AnsiRenderer renderer_;
+  toolkit::AnsiRenderer renderer_;
   std::string pending_;  // a sequence not yet complete
   std::string character_;  // a UTF-8 character not yet complete
 };

@@ -4,7 +4,7 @@
 #include "cli/session.h"
 #include "pc/machine.h"
 
-namespace kuv {
+namespace toolkit {
 
 namespace {
 
@@ -47,4 +47,4 @@ std::string SysopLogLine(std::string_view program, std::time_t now, std::string_
   return line + "; ended: " + ended + ".\n";
 }
 
-}  // namespace kuv
+}  // namespace toolkit

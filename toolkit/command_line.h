@@ -5,7 +5,7 @@
 #include "cli/printable.h"
 #include "cli/standard_descriptors.h"
 
-namespace kuv {
+namespace toolkit {
 
 using cli::CommandLine;
 using cli::CommandOption;
@@ -15,4 +15,4 @@ using cli::OpenMissingStandardDescriptors;
 using cli::Printable;
 using cli::ReadCommandLine;
 
-}  // namespace kuv
+}  // namespace toolkit

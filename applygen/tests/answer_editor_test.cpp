@@ -5,7 +5,7 @@
 #include "applygen/tests/question_screen.h"
 #include "pc/machine.h"
 
-using namespace kuv;
+using namespace toolkit;
 
 namespace {
 

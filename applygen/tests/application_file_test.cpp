@@ -22,7 +22,7 @@
 #include "pc/machine.h"
 #include "testing/refused_system_call.h"
 
-using namespace kuv;
+using namespace toolkit;
 
 namespace {
 

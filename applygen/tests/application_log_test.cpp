@@ -9,7 +9,7 @@
 #include "applygen/application_notice.h"
 #include "pc/machine.h"
 
-using namespace kuv;
+using namespace toolkit;
 
 namespace {
 

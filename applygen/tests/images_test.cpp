@@ -9,7 +9,7 @@
 #include "applygen/art/art_settings.h"
 #include "applygen/tests/screen_test_support.h"
 
-using namespace kuv;
+using namespace toolkit;
 
 namespace {
 

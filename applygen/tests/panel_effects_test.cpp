@@ -4,7 +4,7 @@
 
 #include "applygen/tests/question_screen.h"
 
-using namespace kuv;
+using namespace toolkit;
 
 namespace {
 

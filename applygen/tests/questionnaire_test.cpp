@@ -6,7 +6,7 @@
 
 #include "applygen/tests/question_screen.h"
 
-using namespace kuv;
+using namespace toolkit;
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "pc/key_words.h"
 #include "applygen/tests/screen_test_support.h"
 
-using namespace kuv;
+using namespace toolkit;
 
 namespace {
 

@@ -30,7 +30,7 @@ inline std::string TextAt(const Cells& cells, int row, int first, int last) {
 }
 inline Cells LiveScreen() {
   Cells cells;
-  std::copy(kuv::ScreenBuffer(), kuv::ScreenBuffer() + cells.size(), cells.begin());
+  std::copy(toolkit::ScreenBuffer(), toolkit::ScreenBuffer() + cells.size(), cells.begin());
   return cells;
 }
 // The value centred with blanks in a field of the given width, as the packer fills it.

@@ -76,7 +76,7 @@ size_t LinesOf(const uint8_t* data, size_t size) {
 
 // The program's steps up to its art file.
 void ShowArt() {
-  kuv::InitConsole();
+  toolkit::InitConsole();
   InstallTickTimer();
   ShowArtFile();
 }
@@ -95,7 +95,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   bool invariantsHeld = true;
   // Time moves on only in the wait after each line.
   host.onAdvance = [&](pc::Nanoseconds, pc::Nanoseconds) {
-    invariantsHeld = invariantsHeld && ScreenInvariantsHold();
+    invariantsHeld = invariantsHeld && toolkit::ScreenInvariantsHold();
     ++ticks;
   };
   if (fchdir(ArtFolder) != 0) std::abort();

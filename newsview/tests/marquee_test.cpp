@@ -8,7 +8,7 @@
 #include "testing/headless_machine.h"
 #include "toolkit/console.h"
 
-using namespace kuv;
+using namespace toolkit;
 
 namespace {
 

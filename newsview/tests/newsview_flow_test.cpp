@@ -14,7 +14,7 @@
 #include "testing/temporary_folder.h"
 #include "toolkit/console.h"
 
-using namespace kuv;
+using namespace toolkit;
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "testing/headless_machine.h"
 #include "toolkit/console.h"
 
-using namespace kuv;
+using namespace toolkit;
 
 namespace {
 

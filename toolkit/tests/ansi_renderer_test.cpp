@@ -8,7 +8,7 @@
 #include "testing/headless_machine.h"
 #include "toolkit/console.h"
 
-using namespace kuv;
+namespace toolkit {
 
 namespace {
 
@@ -229,3 +229,5 @@ TEST(AnsiRenderer, LineEndsAfterAFullRowAndAtTheBottom) {
 }
 
 }  // namespace
+
+}  // namespace toolkit

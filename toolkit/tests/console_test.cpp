@@ -6,7 +6,7 @@
 
 #include "testing/headless_machine.h"
 
-using namespace kuv;
+namespace toolkit {
 
 namespace {
 
@@ -270,3 +270,5 @@ TEST(Console, RunCommandCutsPathAndTail) {
 }
 
 }  // namespace
+
+}  // namespace toolkit

@@ -7,7 +7,7 @@
 #include "testing/headless_machine.h"
 #include "toolkit/console.h"
 
-using namespace kuv;
+namespace toolkit {
 
 namespace {
 
@@ -119,3 +119,5 @@ TEST(Fader, FadingABlackPaletteChangesNothing) {
 }
 
 }  // namespace
+
+}  // namespace toolkit

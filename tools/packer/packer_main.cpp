@@ -1,5 +1,6 @@
 // kuv_packer <art.ans> <output.cpp> <CppSymbol> [--exact-blanks] [--set NAME=value]...
-// Packs an art source into a C++ source that defines `extern const kuv::PackedScreen CppSymbol`.
+// Packs an art source into a C++ source that defines `extern const toolkit::PackedScreen
+// CppSymbol`, in the namespace the symbol names (applygen::TitleImage) where it names one.
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -30,8 +31,8 @@ std::string CppSource(const std::string& source, const std::string& symbol,
   for (size_t i = 0; i < bytes.size(); ++i)
     out << (i % 16 == 0 ? "\n    " : " ") << static_cast<int>(bytes[i]) << ",";
   out << "\n};\n}  // namespace\n\n"
-      << "extern const kuv::PackedScreen " << symbol << ";\n"
-      << "const kuv::PackedScreen " << symbol << "{Bytes, " << bytes.size() << "};\n";
+      << "extern const toolkit::PackedScreen " << symbol << ";\n"
+      << "const toolkit::PackedScreen " << symbol << "{Bytes, " << bytes.size() << "};\n";
   return out.str();
 }
 

@@ -10,7 +10,7 @@
 #include "hosts/headless/headless_host.h"
 #include "newsview/tick_timer.h"
 
-using namespace kuv;
+using namespace toolkit;
 
 namespace screenshot {
 

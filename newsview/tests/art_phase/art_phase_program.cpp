@@ -8,7 +8,7 @@
 
 int main() {
   return hosts::RunOnUserHost({}, {[] {
-                                kuv::InitConsole();
+                                toolkit::InitConsole();
                                 InstallTickTimer();
                                 ShowArtFile();
                               }});

@@ -8,7 +8,7 @@
 #include "toolkit/packed_screen.h"
 #include "tools/packer/screen_encoder.h"
 
-using namespace kuv;
+using namespace toolkit;
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "tools/screenshot/png_file.h"
 #include "tools/screenshot/screen_sources.h"
 
-using namespace kuv;
+using namespace toolkit;
 
 namespace screenshot {
 namespace {
