@@ -6,6 +6,8 @@
 #include "toolkit/checked_file.h"
 #include "toolkit/short_string.h"
 
+namespace applygen {
+
 enum class Renaming {
   NotRun,         // the program ended before the rename (a break, a failed file operation)
   Done,           // the file has its final name
@@ -51,3 +53,5 @@ void WriteEmptyLine();
 // Takes the first four characters of the alias, or the whole of a shorter one.
 void KeepAliasPrefix(const toolkit::ShortString& alias);
 void CloseApplicationFile();
+
+}  // namespace applygen

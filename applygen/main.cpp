@@ -15,7 +15,14 @@
 #include "toolkit/command_line.h"
 #include "applygen/flow.h"
 
-using namespace toolkit;
+namespace applygen {
+
+using toolkit::CommandLine;
+using toolkit::CommandOption;
+using toolkit::CurrentFolder;
+using toolkit::HostOptions;
+using toolkit::OpenMissingStandardDescriptors;
+using toolkit::Printable;
 
 namespace {
 
@@ -48,7 +55,7 @@ std::string SysopLine() {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int Main(int argc, char** argv) {
   OpenMissingStandardDescriptors();
   std::vector<std::string> operands;
   HostOptions options;
@@ -67,3 +74,7 @@ int main(int argc, char** argv) {
     hosts::SayAtEnd(STDOUT_FILENO, ApplicationNotice(CurrentFolder()));
   return status;
 }
+
+}  // namespace applygen
+
+int main(int argc, char** argv) { return applygen::Main(argc, argv); }

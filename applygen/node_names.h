@@ -7,6 +7,8 @@
 
 #include "toolkit/short_string.h"
 
+namespace applygen {
+
 // The numbers these names are given, 1 up to this: as many as an earlier application's numbered
 // extension has (.001 to .999).
 inline constexpr int LastNumber = 999;
@@ -24,3 +26,5 @@ toolkit::ShortString NumberedWorkingName(std::string_view name, long number);
 // The working name of this run: in a door, the name numbered with the caller's node; elsewhere
 // the name itself.
 toolkit::ShortString NodeWorkingName(std::string_view name);
+
+}  // namespace applygen

@@ -10,6 +10,8 @@
 #include "applygen/application_file.h"
 #include "applygen/flow.h"
 
+namespace applygen {
+
 namespace {
 
 // Why the application kept its working name, as the page words it; empty when it has its final
@@ -48,3 +50,5 @@ hosts::OfferedFile OfferedApplication() {
 }  // namespace
 
 void ApplygenOnPage(int, char**) { hosts::RunOnPage(ApplygenProgram, OfferedApplication); }
+
+}  // namespace applygen

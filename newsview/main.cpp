@@ -13,7 +13,17 @@
 #include "newsview/art_location.h"
 #include "newsview/newsview.h"
 
-using namespace toolkit;
+namespace newsview {
+
+using toolkit::CommandLine;
+using toolkit::DosErrorName;
+using toolkit::DosOk;
+using toolkit::HostOptions;
+using toolkit::OpenMissingStandardDescriptors;
+using toolkit::Printable;
+using toolkit::ProgramFolder;
+using toolkit::ReadableError;
+using toolkit::SysopLogLine;
 
 namespace {
 
@@ -34,7 +44,7 @@ std::string SysopLine() {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int Main(int argc, char** argv) {
   OpenMissingStandardDescriptors();
   std::vector<std::string> operands;
   HostOptions options;
@@ -63,3 +73,7 @@ int main(int argc, char** argv) {
   }
   return hosts::RunOnUserHost(options, {NewsviewProgram, "newsview", SysopLine}, problem);
 }
+
+}  // namespace newsview
+
+int main(int argc, char** argv) { return newsview::Main(argc, argv); }

@@ -5,6 +5,8 @@
 
 #include "toolkit/short_string.h"
 
+namespace newsview {
+
 // Where the marquee runs and how it looks. Numbers are used as their low byte, but for pause.
 struct Marquee {
   int column;  // the text's first letter, 1-based
@@ -20,3 +22,5 @@ struct Marquee {
 
 // Returns as soon as a key waits and leaves the key unread.
 void RunMarquee(const Marquee& marquee);
+
+}  // namespace newsview

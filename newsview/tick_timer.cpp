@@ -2,6 +2,8 @@
 
 #include "toolkit/timer.h"
 
+namespace newsview {
+
 std::atomic<uint16_t> TickCount{0};
 
 namespace {
@@ -20,3 +22,5 @@ void ResetTicks() { TickCount.store(0); }
 void WaitTicks(uint16_t ticks) {
   while (TickCount.load() < ticks) toolkit::WaitForTimerInterrupt();
 }
+
+}  // namespace newsview

@@ -6,6 +6,8 @@
 #include "newsview/newsview.h"
 #include "hosts/web/web_host.h"
 
+namespace newsview {
+
 namespace {
 
 hosts::OfferedFile Nothing() { return {}; }
@@ -16,3 +18,5 @@ void NewsviewOnPage(int argc, char** argv) {
   ArtFilePath = argc > 1 ? argv[1] : ArtFileName;
   hosts::RunOnPage(NewsviewProgram, Nothing);
 }
+
+}  // namespace newsview

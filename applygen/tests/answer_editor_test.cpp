@@ -5,7 +5,12 @@
 #include "applygen/tests/question_screen.h"
 #include "pc/machine.h"
 
-using namespace toolkit;
+namespace applygen {
+
+using toolkit::CursorColumn;
+using toolkit::CursorRow;
+using toolkit::ShortString;
+using toolkit::View;
 
 namespace {
 
@@ -175,3 +180,5 @@ TEST_F(AnswerEditorTest, TheAnswerStopsAtTheEndOfTheLastRow) {
 }
 
 }  // namespace
+
+}  // namespace applygen

@@ -15,7 +15,9 @@
 #include "applygen/tests/question_screen.h"
 #include "pc/machine.h"
 
-using namespace toolkit;
+namespace applygen {
+
+using toolkit::MakeShortString;
 
 namespace {
 
@@ -387,3 +389,5 @@ TEST_F(ApplicantTest, ADoorsApplicationTakesAFreeNumberedNameAndOverwritesNothin
 }
 
 }  // namespace
+
+}  // namespace applygen

@@ -22,7 +22,9 @@
 #include "pc/machine.h"
 #include "testing/refused_system_call.h"
 
-using namespace toolkit;
+namespace applygen {
+
+using toolkit::MakeShortString;
 
 namespace {
 
@@ -434,3 +436,5 @@ TEST_F(ApplicationFileTest, ReadOnlyFolderIsAccessDenied) {
 }
 
 }  // namespace
+
+}  // namespace applygen

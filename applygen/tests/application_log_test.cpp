@@ -9,7 +9,9 @@
 #include "applygen/application_notice.h"
 #include "pc/machine.h"
 
-using namespace toolkit;
+namespace applygen {
+
+using toolkit::MakeShortString;
 
 namespace {
 
@@ -140,3 +142,5 @@ TEST(ApplicationLog, EachRunLeavesOneLineForTheSysop) {
 }
 
 }  // namespace
+
+}  // namespace applygen

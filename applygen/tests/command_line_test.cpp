@@ -9,6 +9,8 @@
 #include "testing/file_contents.h"
 #include "testing/temporary_folder.h"
 
+namespace applygen {
+
 namespace {
 
 using testing::FileContents;
@@ -71,3 +73,5 @@ TEST(CommandLine, EveryProgramTakesHelpAndVersionAndRefusesWhatItDoesNotKnow) {
 }
 
 }  // namespace
+
+}  // namespace applygen

@@ -13,7 +13,11 @@
 #include "pc/key_words.h"
 #include "applygen/tests/screen_test_support.h"
 
-using namespace toolkit;
+namespace applygen {
+
+using toolkit::PackedScreen;
+using toolkit::Palette;
+using toolkit::UnpackScreen;
 
 namespace {
 
@@ -157,3 +161,5 @@ TEST_F(Flow, AFailedFileOperationEndsTheRunWithItsErrorNotWithSuccess) {
 }
 
 }  // namespace
+
+}  // namespace applygen

@@ -4,7 +4,14 @@
 
 #include "applygen/tests/question_screen.h"
 
-using namespace toolkit;
+namespace applygen {
+
+using toolkit::CurrentAttribute;
+using toolkit::CursorColumn;
+using toolkit::CursorRow;
+using toolkit::MoveTo;
+using toolkit::SetBackground;
+using toolkit::WriteChar;
 
 namespace {
 
@@ -144,3 +151,5 @@ TEST_F(PanelEffectsTest, OpeningWithoutTheClosingPause) {
 }
 
 }  // namespace
+
+}  // namespace applygen

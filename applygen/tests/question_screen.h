@@ -20,7 +20,7 @@
 #include "testing/temporary_folder.h"
 #include "toolkit/console.h"
 
-namespace question_screen {
+namespace applygen::question_screen {
 
 using pc::BackspaceKey;
 using pc::EnterKey;
@@ -112,4 +112,4 @@ class QuestionScreenTest : public ::testing::Test {
   std::string savedComspec_;
 };
 
-}  // namespace question_screen
+}  // namespace applygen::question_screen

@@ -6,7 +6,10 @@
 
 #include "applygen/tests/question_screen.h"
 
-using namespace toolkit;
+namespace applygen {
+
+using toolkit::CursorColumn;
+using toolkit::CursorRow;
 
 namespace {
 
@@ -192,3 +195,5 @@ TEST_F(QuestionnaireTest, DistributionSiteCorrectsItselfAndEchoesShortAnswers) {
 }
 
 }  // namespace
+
+}  // namespace applygen

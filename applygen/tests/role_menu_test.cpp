@@ -8,7 +8,14 @@
 #include "pc/key_words.h"
 #include "applygen/tests/screen_test_support.h"
 
-using namespace toolkit;
+namespace applygen {
+
+using toolkit::ClearScreen;
+using toolkit::CurrentAttribute;
+using toolkit::InitConsole;
+using toolkit::MoveTo;
+using toolkit::SetBackground;
+using toolkit::WriteText;
 
 namespace {
 
@@ -131,3 +138,5 @@ TEST_F(RoleMenu, RedrawsAfterEveryKeyAndNotBeforeTheFirst) {
 }
 
 }  // namespace
+
+}  // namespace applygen

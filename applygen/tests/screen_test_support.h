@@ -12,7 +12,7 @@
 #include "toolkit/console.h"
 #include "toolkit/packed_screen.h"
 
-namespace screen_test {
+namespace applygen::screen_test {
 
 using Cells = std::array<uint8_t, 4000>;
 
@@ -46,4 +46,4 @@ class InTempDir : public ::testing::Test {
   testing::HeadlessMachine host;
 };
 
-}  // namespace screen_test
+}  // namespace applygen::screen_test

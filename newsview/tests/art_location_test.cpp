@@ -12,6 +12,8 @@
 #include "testing/headless_machine.h"
 #include "testing/temporary_folder.h"
 
+namespace newsview {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -92,3 +94,5 @@ TEST(ArtLocation, TheProgramShowsTheChosenFile) {
 }
 
 }  // namespace
+
+}  // namespace newsview

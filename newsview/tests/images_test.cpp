@@ -8,7 +8,10 @@
 #include "testing/headless_machine.h"
 #include "toolkit/console.h"
 
-using namespace toolkit;
+namespace newsview {
+
+using toolkit::PackedScreen;
+using toolkit::ScreenBuffer;
 
 namespace {
 
@@ -131,3 +134,5 @@ TEST(Images, EachStartsWhiteOnBlackAndEndsOnANewRow) {
 }
 
 }  // namespace
+
+}  // namespace newsview

@@ -8,7 +8,13 @@
 #include "testing/headless_machine.h"
 #include "toolkit/console.h"
 
-using namespace toolkit;
+namespace newsview {
+
+using toolkit::GetKey;
+using toolkit::InitConsole;
+using toolkit::KeyWaiting;
+using toolkit::MakeShortString;
+using toolkit::SetBackground;
 
 namespace {
 
@@ -137,3 +143,5 @@ TEST(Marquee, ShortTextSleepsUntilAKeyWaits) {
 }
 
 }  // namespace
+
+}  // namespace newsview

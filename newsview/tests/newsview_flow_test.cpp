@@ -14,7 +14,9 @@
 #include "testing/temporary_folder.h"
 #include "toolkit/console.h"
 
-using namespace toolkit;
+namespace newsview {
+
+using toolkit::KeyWaiting;
 
 namespace {
 
@@ -223,3 +225,5 @@ TEST_F(NewsviewFlow, CtrlBreakDuringTheNewsPutsTheTimerBack) {
 }
 
 }  // namespace
+
+}  // namespace newsview

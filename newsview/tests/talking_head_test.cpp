@@ -10,7 +10,19 @@
 #include "testing/headless_machine.h"
 #include "toolkit/console.h"
 
-using namespace toolkit;
+namespace newsview {
+
+using toolkit::CursorColumn;
+using toolkit::CursorRow;
+using toolkit::InitConsole;
+using toolkit::MakeShortString;
+using toolkit::MoveTo;
+using toolkit::ScreenBuffer;
+using toolkit::SetBackground;
+using toolkit::SetCursorShape;
+using toolkit::SetForeground;
+using toolkit::ShortString;
+using toolkit::WriteText;
 
 namespace {
 
@@ -153,3 +165,5 @@ TEST(TalkingHead, ScriptsLastWhatTheirTicksSay) {
 }
 
 }  // namespace
+
+}  // namespace newsview

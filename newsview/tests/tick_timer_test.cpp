@@ -4,6 +4,8 @@
 
 #include "testing/headless_machine.h"
 
+namespace newsview {
+
 namespace {
 
 using pc::TicksBy;
@@ -69,3 +71,5 @@ TEST(TickTimer, CountWrapsAsASixteenBitWord) {
 }
 
 }  // namespace
+
+}  // namespace newsview

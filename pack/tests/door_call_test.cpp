@@ -50,7 +50,7 @@ class Door : public ::testing::Test {
 // cell for cell, its palette the DAC's colours; the fade came as OSC 4 entries, and the palette
 // is reset when the door ends.
 TEST_F(Door, ApplygensTitleShowsCellForCellAndItsFadeThroughThePalette) {
-  ShownScreen title = ScreenWaitingForKey(ApplygenProgram);
+  ShownScreen title = ScreenWaitingForKey(applygen::ApplygenProgram);
   DoorCall call({KUV_APPLYGEN, "--door"}, folder_.Path());
   bool same = call.WaitFor([&] { return testing::Differences(call.screen, title).empty(); }, 20000);
   EXPECT_TRUE(same) << testing::Differences(call.screen, title);
@@ -109,7 +109,7 @@ ShownScreen NewsviewsFace() {
     face = now;
   };
   try {
-    host.Run(NewsviewProgram);
+    host.Run(newsview::NewsviewProgram);
   } catch (const FaceSeen&) {
   }
   return face;

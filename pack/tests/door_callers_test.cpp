@@ -37,7 +37,7 @@ size_t Lines(const std::string& text) { return std::count(text.begin(), text.end
 // CP437 byte of the glyphs' range; its typed é lands in the application as CP437's é. The sysop's
 // --charset comes before the probe.
 TEST_F(DoorCallers, AUtf8CallerGetsUtf8AndItsTypingIsCp437InTheFile) {
-  ShownScreen title = testing::ScreenWaitingForKey(ApplygenProgram);
+  ShownScreen title = testing::ScreenWaitingForKey(applygen::ApplygenProgram);
   DoorCall call({KUV_APPLYGEN, "--door"}, folder_.Path());
   call.screen.utf8 = true;
   bool same = call.WaitFor([&] { return testing::Differences(call.screen, title).empty(); }, 20000);
@@ -68,7 +68,7 @@ TEST_F(DoorCallers, AUtf8CallerGetsUtf8AndItsTypingIsCp437InTheFile) {
 // A terminal that does not answer the probe is a BBS terminal in CP437, once a short time is
 // up; the title is the same cell for cell.
 TEST_F(DoorCallers, ACallerThatDoesNotAnswerGetsCp437) {
-  ShownScreen title = testing::ScreenWaitingForKey(ApplygenProgram);
+  ShownScreen title = testing::ScreenWaitingForKey(applygen::ApplygenProgram);
   auto start = std::chrono::steady_clock::now();
   DoorCall call({KUV_APPLYGEN, "--door"}, folder_.Path());
   call.screen.answersCursorPosition = false;
@@ -83,7 +83,7 @@ TEST_F(DoorCallers, ACallerThatDoesNotAnswerGetsCp437) {
 // The terminal type a telnet client gives picks the dialect: an xterm gets no iCE colour (CSI ?33h)
 // but aixterm's bright colours; SyncTERM gets iCE colour and CP437 without a probe.
 TEST_F(DoorCallers, TheTerminalTypePicksTheBrightColours) {
-  ShownScreen title = testing::ScreenWaitingForKey(ApplygenProgram);
+  ShownScreen title = testing::ScreenWaitingForKey(applygen::ApplygenProgram);
   struct Case {
     std::string type;
     bool ice;

@@ -57,7 +57,7 @@ TEST(DoorSsh, ACallerGetsUtf8AndNeverTheLogLine) {
   testing::PtyRun::Start start{folder.Path().string(), {}, {}};
   start.environment = {{"SSH_CONNECTION", "127.0.0.1 40000 127.0.0.1 22"}};
   testing::PtyRun caller({"/bin/sh", "-c", command}, start);
-  ShownScreen title = testing::ScreenWaitingForKey(ApplygenProgram);
+  ShownScreen title = testing::ScreenWaitingForKey(applygen::ApplygenProgram);
   EXPECT_TRUE(caller.PumpUntil(
       [&] {
         for (int row : {1, 21}) {

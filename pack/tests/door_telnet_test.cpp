@@ -141,7 +141,7 @@ TEST(DoorUnit, ACourierAppliesThroughTelnetFromThePacksUnit) {
   testing::BbsScreen screen;
   screen.utf8 = true;
   telnet.onOutput = [&](std::string_view bytes) { screen.Feed(bytes); };
-  ShownScreen title = testing::ScreenWaitingForKey(ApplygenProgram);
+  ShownScreen title = testing::ScreenWaitingForKey(applygen::ApplygenProgram);
   bool same = telnet.PumpUntil([&] { return testing::Differences(screen, title).empty(); }, 30000);
   EXPECT_TRUE(same) << testing::Differences(screen, title);
   EXPECT_FALSE(screen.ice);

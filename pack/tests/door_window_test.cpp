@@ -23,7 +23,7 @@ using testing::PtyRun;
 ShownScreen TitleScreen() {
   testing::HeadlessMachine host;
   try {
-    host.Run(ApplygenProgram);
+    host.Run(applygen::ApplygenProgram);
   } catch (const hosts::KeyStarvation&) {
   }
   return CaptureScreen(SteadyFrame);

@@ -22,17 +22,22 @@ std::string ReadFile(const std::string& path) {
 
 std::string CppSource(const std::string& source, const std::string& symbol,
                       const std::vector<uint8_t>& bytes, int cells) {
+  size_t last = symbol.rfind("::");
+  std::string space = last == std::string::npos ? "" : symbol.substr(0, last);
+  std::string name = last == std::string::npos ? symbol : symbol.substr(last + 2);
   std::ostringstream out;
   out << "// Packed from " << source << " by kuv_packer at build time.\n"
-      << "#include \"toolkit/packed_screen.h\"\n\n"
-      << "namespace {\n"
+      << "#include \"toolkit/packed_screen.h\"\n\n";
+  if (!space.empty()) out << "namespace " << space << " {\n\n";
+  out << "namespace {\n"
       << "// " << cells << " cells painted.\n"
       << "constexpr uint8_t Bytes[" << bytes.size() << "] = {";
   for (size_t i = 0; i < bytes.size(); ++i)
     out << (i % 16 == 0 ? "\n    " : " ") << static_cast<int>(bytes[i]) << ",";
   out << "\n};\n}  // namespace\n\n"
-      << "extern const toolkit::PackedScreen " << symbol << ";\n"
-      << "const toolkit::PackedScreen " << symbol << "{Bytes, " << bytes.size() << "};\n";
+      << "extern const toolkit::PackedScreen " << name << ";\n"
+      << "const toolkit::PackedScreen " << name << "{Bytes, " << bytes.size() << "};\n";
+  if (!space.empty()) out << "\n}  // namespace " << space << "\n";
   return out.str();
 }
 

@@ -23,18 +23,18 @@ pc::ShownScreen ScreenOfAnsiFile(const std::string& path) {
   if (mkdtemp(pattern) == nullptr) throw std::runtime_error("cannot make a working folder");
   fs::path folder = pattern;
   fs::path previous = fs::current_path();
-  fs::copy_file(path, folder / ArtFileName);
+  fs::copy_file(path, folder / newsview::ArtFileName);
   fs::current_path(folder);
   pc::Machine machine;
   hosts::HeadlessHost host;
   pc::ShownScreen screen;
   pc::ProgramResult result = host.RunOn(machine, [&] {
     InitConsole();
-    InstallTickTimer();
+    newsview::InstallTickTimer();
     SetCursorShape(pc::HiddenCursor);
     SetBackground(0);
     ClearScreen();
-    ShowArtFile();
+    newsview::ShowArtFile();
     screen = pc::CaptureScreen(pc::FrameAt(pc::Now()));
   });
   fs::current_path(previous);

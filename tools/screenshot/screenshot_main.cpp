@@ -99,8 +99,8 @@ std::string ReadWholeFile(const std::string& path) {
 
 using Program = void (*)();
 Program ProgramNamed(const std::string& name) {
-  if (name == "applygen") return ApplygenProgram;
-  if (name == "newsview") return NewsviewProgram;
+  if (name == "applygen") return applygen::ApplygenProgram;
+  if (name == "newsview") return newsview::NewsviewProgram;
   Fail("no program \"" + name + "\" in this build");
 }
 

@@ -13,6 +13,8 @@
 #include "testing/pty_run.h"
 #include "testing/temporary_folder.h"
 
+namespace applygen {
+
 namespace {
 
 using hosts::Rgb;
@@ -308,3 +310,5 @@ TEST_F(ApplygenOnPty, ACourierTypedAheadGetsTheRenamedFileByteForByte) {
 }
 
 }  // namespace
+
+}  // namespace applygen

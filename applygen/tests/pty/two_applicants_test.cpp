@@ -11,6 +11,8 @@
 #include "testing/pty_run.h"
 #include "testing/file_contents.h"
 
+namespace applygen {
+
 namespace {
 
 using testing::FileContents;
@@ -74,3 +76,5 @@ TEST(TwoApplicants, OnOneWorkingNameNeverCross) {
 }
 
 }  // namespace
+
+}  // namespace applygen

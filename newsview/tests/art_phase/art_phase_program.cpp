@@ -9,7 +9,7 @@
 int main() {
   return hosts::RunOnUserHost({}, {[] {
                                 toolkit::InitConsole();
-                                InstallTickTimer();
-                                ShowArtFile();
+                                newsview::InstallTickTimer();
+                                newsview::ShowArtFile();
                               }});
 }

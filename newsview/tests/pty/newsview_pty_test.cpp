@@ -12,6 +12,8 @@
 #include "testing/temporary_folder.h"
 #include "testing/pty_run.h"
 
+namespace newsview {
+
 namespace {
 
 using testing::PtyRun;
@@ -134,3 +136,5 @@ TEST(NewsviewOnPty, AFloodOfBellsRingsAtMostOnceAFrame) {
 }
 
 }  // namespace
+
+}  // namespace newsview
