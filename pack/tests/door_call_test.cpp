@@ -21,7 +21,14 @@
 #include "testing/headless_machine.h"
 #include "testing/temporary_folder.h"
 
-namespace pc {
+namespace pack {
+
+using pc::CaptureScreen;
+using pc::Nanoseconds;
+using pc::ShownCell;
+using pc::ShownScreen;
+using pc::SteadyFrame;
+
 namespace {
 
 using testing::DoorCall;
@@ -422,4 +429,4 @@ TEST_F(Door, TheCallerIsWarnedAMinuteBeforeTheTimeEnds) {
 }
 
 }  // namespace
-}  // namespace pc
+}  // namespace pack

@@ -16,7 +16,10 @@
 #include "testing/temporary_folder.h"
 #include "testing/bbs_client.h"
 
-namespace pc {
+namespace pack {
+
+using pc::ShownScreen;
+
 namespace {
 
 using testing::DoorCall;
@@ -271,4 +274,4 @@ TEST_F(DoorCallers, AnUnwritableApplyFolderIsFoundAtStart) {
 }
 
 }  // namespace
-}  // namespace pc
+}  // namespace pack

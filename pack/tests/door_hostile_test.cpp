@@ -17,7 +17,7 @@
 #include "testing/file_contents.h"
 #include "testing/temporary_folder.h"
 
-namespace pc {
+namespace pack {
 namespace {
 
 using testing::DoorCall;
@@ -123,4 +123,4 @@ TEST_F(DoorHostile, TheDropFilesC1ControlsNeverReachTheLog) {
 }
 
 }  // namespace
-}  // namespace pc
+}  // namespace pack

@@ -13,7 +13,7 @@
 #include "testing/file_contents.h"
 #include "testing/temporary_folder.h"
 
-namespace pc {
+namespace pack {
 namespace {
 
 using testing::DoorCall;
@@ -124,4 +124,4 @@ TEST_F(DoorLimits, AMissingApplyFolderIsToldToTheCallerAndTheSysop) {
 }
 
 }  // namespace
-}  // namespace pc
+}  // namespace pack

@@ -13,7 +13,11 @@
 #include "testing/bbs_client.h"
 #include "testing/pty_run.h"
 
-namespace pc {
+namespace pack {
+
+using pc::Cp437Glyph;
+using pc::ShownScreen;
+
 namespace {
 
 std::string SshPart() {
@@ -79,4 +83,4 @@ TEST(DoorSsh, ACallerGetsUtf8AndNeverTheLogLine) {
 }
 
 }  // namespace
-}  // namespace pc
+}  // namespace pack

@@ -22,7 +22,10 @@
 #include "testing/pty_run.h"
 #include "testing/file_contents.h"
 
-namespace pc {
+namespace pack {
+
+using pc::ShownScreen;
+
 namespace {
 
 void ReplaceAll(std::string& text, const std::string& from, const std::string& to) {
@@ -203,4 +206,4 @@ TEST(DoorUnit, TheNodeIsTheConnectionsNumberPlusOne) {
 }
 
 }  // namespace
-}  // namespace pc
+}  // namespace pack

@@ -13,7 +13,12 @@
 #include "testing/pty_run.h"
 #include "testing/temporary_folder.h"
 
-namespace pc {
+namespace pack {
+
+using pc::CaptureScreen;
+using pc::ShownScreen;
+using pc::SteadyFrame;
+
 namespace {
 
 using testing::DoorCall;
@@ -127,4 +132,4 @@ TEST(DoorWindow, ASixtyByTwentyPtyIsToldAndEscLeaves) {
 }
 
 }  // namespace
-}  // namespace pc
+}  // namespace pack

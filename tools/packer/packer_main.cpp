@@ -10,11 +10,13 @@
 #include "tools/packer/art_source.h"
 #include "tools/packer/screen_encoder.h"
 
+namespace tools::packer {
+
 namespace {
 
 std::string ReadFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
-  if (!in) throw packer::PackError("cannot read the art source");
+  if (!in) throw PackError("cannot read the art source");
   std::ostringstream text;
   text << in.rdbuf();
   return text.str();
@@ -43,7 +45,7 @@ std::string CppSource(const std::string& source, const std::string& symbol,
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int Main(int argc, char** argv) {
   if (argc < 4) {
     std::cerr << "usage: kuv_packer <art.ans> <output.cpp> <CppSymbol> [--exact-blanks] "
                  "[--set NAME=value]...\n";
@@ -51,8 +53,8 @@ int main(int argc, char** argv) {
   }
   std::string source = argv[1];
   try {
-    packer::Settings settings;
-    packer::EncodeOptions options;
+    Settings settings;
+    EncodeOptions options;
     for (int i = 4; i < argc; ++i) {
       std::string argument = argv[i];
       if (argument == "--exact-blanks") {
@@ -61,24 +63,28 @@ int main(int argc, char** argv) {
         std::string pair = argv[++i];
         size_t equals = pair.find('=');
         if (equals == std::string::npos || equals == 0)
-          throw packer::PackError("--set wants NAME=value, not \"" + pair + "\"");
+          throw PackError("--set wants NAME=value, not \"" + pair + "\"");
         settings[pair.substr(0, equals)] = pair.substr(equals + 1);
       } else {
-        throw packer::PackError("unknown argument \"" + argument + "\"");
+        throw PackError("unknown argument \"" + argument + "\"");
       }
     }
-    packer::ArtGrid grid = packer::ParseArt(packer::SubstituteSettings(ReadFile(source), settings));
-    std::vector<uint8_t> bytes = packer::EncodeScreen(grid, options);
-    if (bytes.size() > 0xFFFF) throw packer::PackError("the packed image exceeds 65,535 bytes");
+    ArtGrid grid = ParseArt(SubstituteSettings(ReadFile(source), settings));
+    std::vector<uint8_t> bytes = EncodeScreen(grid, options);
+    if (bytes.size() > 0xFFFF) throw PackError("the packed image exceeds 65,535 bytes");
     int cells = 0;
-    for (const packer::ArtCell& cell : grid) cells += cell.written ? 1 : 0;
+    for (const ArtCell& cell : grid) cells += cell.written ? 1 : 0;
     std::ofstream out(argv[2], std::ios::binary | std::ios::trunc);
     out << CppSource(source, argv[3], bytes, cells);
-    if (!out.flush()) throw packer::PackError(std::string("cannot write ") + argv[2]);
-  } catch (const packer::PackError& error) {
+    if (!out.flush()) throw PackError(std::string("cannot write ") + argv[2]);
+  } catch (const PackError& error) {
     std::cerr << "kuv_packer: " << source << ": " << error.what() << "\n";
     std::remove(argv[2]);
     return 1;
   }
   return 0;
 }
+
+}  // namespace tools::packer
+
+int main(int argc, char** argv) { return tools::packer::Main(argc, argv); }

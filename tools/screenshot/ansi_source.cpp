@@ -10,9 +10,12 @@
 #include "hosts/headless/headless_host.h"
 #include "newsview/tick_timer.h"
 
-using namespace toolkit;
+namespace tools::screenshot {
 
-namespace screenshot {
+using toolkit::ClearScreen;
+using toolkit::InitConsole;
+using toolkit::SetBackground;
+using toolkit::SetCursorShape;
 
 namespace fs = std::filesystem;
 
@@ -43,4 +46,4 @@ pc::ShownScreen ScreenOfAnsiFile(const std::string& path) {
   return screen;
 }
 
-}  // namespace screenshot
+}  // namespace tools::screenshot

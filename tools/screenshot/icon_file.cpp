@@ -7,7 +7,7 @@
 #include <fstream>
 #include <map>
 
-namespace screenshot {
+namespace tools::screenshot {
 
 namespace {
 
@@ -103,4 +103,4 @@ bool WriteIcon(const std::string& path, const std::vector<IconImage>& images, st
   return true;
 }
 
-}  // namespace screenshot
+}  // namespace tools::screenshot

@@ -7,7 +7,7 @@
 
 #include "hosts/picture/vga_picture.h"
 
-namespace screenshot {
+namespace tools::screenshot {
 
 // Cells of the screen, 1-based as the programs count them.
 struct CellBox {
@@ -30,4 +30,4 @@ struct IconImage {
 // failure.
 bool WriteIcon(const std::string& path, const std::vector<IconImage>& images, std::string& error);
 
-}  // namespace screenshot
+}  // namespace tools::screenshot

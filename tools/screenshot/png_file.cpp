@@ -5,7 +5,7 @@
 #include <cstring>
 #include <vector>
 
-namespace screenshot {
+namespace tools::screenshot {
 
 bool WritePng(const std::string& path, const hosts::Picture& picture, std::string& error) {
   png_image image;
@@ -54,4 +54,4 @@ bool ReadPng(const std::string& path, hosts::Picture& picture, std::string& erro
   return true;
 }
 
-}  // namespace screenshot
+}  // namespace tools::screenshot

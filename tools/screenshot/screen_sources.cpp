@@ -6,9 +6,13 @@
 #include "toolkit/packed_screen.h"
 #include "tools/packer/screen_encoder.h"
 
-using namespace toolkit;
+namespace tools::screenshot {
 
-namespace screenshot {
+using toolkit::ClearScreen;
+using toolkit::ScreenBuffer;
+using toolkit::SetBackground;
+using toolkit::SetCursorShape;
+using toolkit::UnpackScreen;
 
 pc::ShownScreen ScreenOfArtSource(const std::string& source) {
   std::vector<uint8_t> packed = packer::EncodeScreen(packer::ParseArt(source));
@@ -45,4 +49,4 @@ pc::ShownScreen ScreenOfRun(void (*program)(), pc::Nanoseconds at,
   return *screen;
 }
 
-}  // namespace screenshot
+}  // namespace tools::screenshot

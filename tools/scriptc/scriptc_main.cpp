@@ -20,8 +20,8 @@ int main(int argc, char** argv) {
   source << in.rdbuf();
   std::string table;
   try {
-    table = scriptc::TableEntries(scriptc::CompileScript(source.str()));
-  } catch (const scriptc::ScriptError& error) {
+    table = tools::scriptc::TableEntries(tools::scriptc::CompileScript(source.str()));
+  } catch (const tools::scriptc::ScriptError& error) {
     std::cerr << argv[1] << ":" << error.line << ": " << error.what() << "\n";
     return 1;
   }

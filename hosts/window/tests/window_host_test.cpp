@@ -105,12 +105,12 @@ TEST_F(WindowHostTest, ShowsTheScreenshotToolsPictureOfTheHeadlessScreen) {
   // The same screen made on the headless host and written by the screenshot tool, at the frame
   // the window showed, so that blink and cursor are in the same phase.
   Picture expected;
-  RenderScreen(screenshot::ScreenOfRun(PaintTestScreen, FrameStart(frame), {}), expected);
+  RenderScreen(tools::screenshot::ScreenOfRun(PaintTestScreen, FrameStart(frame), {}), expected);
   testing::TemporaryFolder folder;
   std::string png = (folder.Path() / "window_expected.png").string();
   std::string error;
-  ASSERT_TRUE(screenshot::WritePng(png, expected, error)) << error;
-  ASSERT_TRUE(screenshot::ReadPng(png, expected, error)) << error;
+  ASSERT_TRUE(tools::screenshot::WritePng(png, expected, error)) << error;
+  ASSERT_TRUE(tools::screenshot::ReadPng(png, expected, error)) << error;
 
   IntegerScale scale = WholeScale(ScreenBox(windowWidth, windowHeight));
   ASSERT_EQ(enlargedWidth, PictureWidth * scale.x);

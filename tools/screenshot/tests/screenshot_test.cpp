@@ -8,9 +8,13 @@
 #include "tools/screenshot/png_file.h"
 #include "tools/screenshot/screen_sources.h"
 
-using namespace toolkit;
+namespace tools::screenshot {
 
-namespace screenshot {
+using toolkit::GetKey;
+using toolkit::MoveTo;
+using toolkit::Pause;
+using toolkit::WriteChar;
+
 namespace {
 
 const std::string Data = KUV_SCREENSHOT_DATA;
@@ -92,4 +96,4 @@ TEST(Screenshot, PngRoundTripKeepsEveryDot) {
 }
 
 }  // namespace
-}  // namespace screenshot
+}  // namespace tools::screenshot

@@ -10,6 +10,8 @@
 #include "testing/file_contents.h"
 #include "testing/temporary_folder.h"
 
+namespace tools::scriptc {
+
 namespace {
 
 using testing::FileContents;
@@ -32,3 +34,5 @@ TEST(ScriptcProgram, RefusesAScriptNamingFileAndLine) {
 }
 
 }  // namespace
+
+}  // namespace tools::scriptc
