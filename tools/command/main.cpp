@@ -26,7 +26,7 @@ int main(int argc, char** argv) {
   int status = cli::ReadCommandLine(Usage, {argv + 1, static_cast<size_t>(argc - 1)}, words);
   if (status >= 0) return status;
   std::string message;
-  status = CarryOut(words, message);
+  status = pc::CarryOut(words, message);
   if (!message.empty() && write(STDOUT_FILENO, message.data(), message.size()) < 0) return 1;
   return status;
 }
