@@ -15,6 +15,8 @@
 #include "testing/temporary_folder.h"
 #include "testing/pty_run.h"
 
+namespace tools::bench {
+
 namespace {
 
 using testing::VirtualTerminal;
@@ -68,7 +70,7 @@ void ReadFrame(Watch& watch, std::string_view frame) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int Main(int argc, char** argv) {
   std::filesystem::path program = std::filesystem::absolute(argc > 1 ? argv[1] : KUV_NEWSVIEW);
   std::filesystem::path art = std::filesystem::absolute(argc > 2 ? argv[2] : KUV_ART_FILE);
   testing::TemporaryFolder folder;
@@ -97,3 +99,7 @@ int main(int argc, char** argv) {
       static_cast<double>(watch.bytes) / static_cast<double>(fileSize));
   return 0;
 }
+
+}  // namespace tools::bench
+
+int main(int argc, char** argv) { return tools::bench::Main(argc, argv); }

@@ -8,6 +8,8 @@
 #include "cli/command_options.h"
 #include "cli/standard_descriptors.h"
 
+namespace tools::command {
+
 namespace {
 
 constexpr cli::CommandLine Usage = {
@@ -20,7 +22,7 @@ constexpr cli::CommandLine Usage = {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int Main(int argc, char** argv) {
   cli::OpenMissingStandardDescriptors();
   std::vector<std::string> words;
   int status = cli::ReadCommandLine(Usage, {argv + 1, static_cast<size_t>(argc - 1)}, words);
@@ -30,3 +32,7 @@ int main(int argc, char** argv) {
   if (!message.empty() && write(STDOUT_FILENO, message.data(), message.size()) < 0) return 1;
   return status;
 }
+
+}  // namespace tools::command
+
+int main(int argc, char** argv) { return tools::command::Main(argc, argv); }

@@ -10,6 +10,8 @@
 
 #include "pc/cp437.h"
 
+namespace tools::font {
+
 namespace {
 
 constexpr int CellHeight = 16;
@@ -22,7 +24,7 @@ int Fail(const std::string& message) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int Main(int argc, char** argv) {
   if (argc != 3) return Fail("usage: font_rasteriser <font.ttf> <output.cpp>");
   FT_Library library;
   FT_Face face;
@@ -75,3 +77,7 @@ int main(int argc, char** argv) {
       << table << "};\n\n}  // namespace hosts\n";
   return out ? 0 : Fail(std::string("cannot write ") + argv[2]);
 }
+
+}  // namespace tools::font
+
+int main(int argc, char** argv) { return tools::font::Main(argc, argv); }

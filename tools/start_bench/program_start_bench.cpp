@@ -12,6 +12,8 @@
 
 #include "testing/pty_run.h"
 
+namespace tools::start_bench {
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -100,5 +102,7 @@ BENCHMARK_CAPTURE(ProgramStart, newsview_start, "newsview", 40)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(10);
+
+}  // namespace tools::start_bench
 
 BENCHMARK_MAIN();
