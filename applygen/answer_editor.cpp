@@ -3,7 +3,13 @@
 #include "toolkit/caller.h"
 #include "toolkit/console.h"
 
-using namespace kuv;
+namespace applygen {
+
+using toolkit::CallerIsRemote;
+using toolkit::GetKey;
+using toolkit::MoveTo;
+using toolkit::ShortString;
+using toolkit::WriteChar;
 
 namespace {
 
@@ -69,3 +75,5 @@ void EditAnswer(ShortString& answer, int startRow) {
     ++position;
   }
 }
+
+}  // namespace applygen

@@ -2,6 +2,8 @@
 
 #include "applygen/question_steps.h"
 
+namespace applygen {
+
 namespace {
 
 constexpr Step ApplicantSteps[] = {
@@ -18,3 +20,5 @@ constexpr Step ApplicantSteps[] = {
 }  // namespace
 
 void AskApplicantQuestions() { PlaySteps(ApplicantSteps); }
+
+}  // namespace applygen

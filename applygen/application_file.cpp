@@ -3,7 +3,26 @@
 #include "toolkit/exit_steps.h"
 #include "applygen/node_names.h"
 
-using namespace kuv;
+namespace applygen {
+
+using toolkit::AccessDenied;
+using toolkit::AddExitStep;
+using toolkit::Close;
+using toolkit::CloseQuietly;
+using toolkit::CreateIfFree;
+using toolkit::DeleteQuietly;
+using toolkit::Duplicate;
+using toolkit::File;
+using toolkit::HolderOf;
+using toolkit::IsOpen;
+using toolkit::Lock;
+using toolkit::MakeShortString;
+using toolkit::NameHolder;
+using toolkit::Renamed;
+using toolkit::RenameIfFree;
+using toolkit::RunTimeError;
+using toolkit::ShortString;
+using toolkit::Write;
 
 ApplicationRecord Application;
 
@@ -116,3 +135,5 @@ void KeepAliasPrefix(const ShortString& alias) {
   Application.aliasPrefix = {};
   Append(Application.aliasPrefix, View(alias).substr(0, AliasPrefixLength));
 }
+
+}  // namespace applygen

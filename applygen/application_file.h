@@ -6,6 +6,8 @@
 #include "toolkit/checked_file.h"
 #include "toolkit/short_string.h"
 
+namespace applygen {
+
 enum class Renaming {
   NotRun,         // the program ended before the rename (a break, a failed file operation)
   Done,           // the file has its final name
@@ -21,15 +23,15 @@ enum class Renaming {
 // This run's application, empty until the questionnaire creates it; the notice at the end and
 // the board's log tell what became of it.
 struct ApplicationRecord {
-  kuv::File file;                // open while the questions are answered
-  kuv::ShortString aliasPrefix;  // the first four characters of the alias, or a shorter alias
-  kuv::ShortString workingName;  // empty when no application file was to be created
+  toolkit::File file;                // open while the questions are answered
+  toolkit::ShortString aliasPrefix;  // the first four characters of the alias, or a shorter alias
+  toolkit::ShortString workingName;  // empty when no application file was to be created
   bool created = false;          // the file of the working name was created in this run
-  kuv::ShortString finalName;    // the name the rename gave, or was to give
+  toolkit::ShortString finalName;  // the name the rename gave, or was to give
   Renaming renaming = Renaming::NotRun;
   // The name an earlier application was found under, and its new name.
-  kuv::ShortString earlierName;
-  kuv::ShortString earlierKeptAs;
+  toolkit::ShortString earlierName;
+  toolkit::ShortString earlierKeptAs;
   bool recordTried = false;   // a record was written, or its write failed
   bool removedEmpty = false;  // the run ended before its first record: the file is gone
 };
@@ -45,9 +47,11 @@ void CreateApplicationFile(std::string_view name);
 bool IsApplicationFile(std::string_view name);
 // The label, the answer and the tail as one line cut to 255 characters, then an empty line. Each
 // record is written through at once, so an application broken off keeps every record so far.
-void WriteRecord(std::string_view label, const kuv::ShortString& answer,
+void WriteRecord(std::string_view label, const toolkit::ShortString& answer,
                  std::string_view tail = {});
 void WriteEmptyLine();
 // Takes the first four characters of the alias, or the whole of a shorter one.
-void KeepAliasPrefix(const kuv::ShortString& alias);
+void KeepAliasPrefix(const toolkit::ShortString& alias);
 void CloseApplicationFile();
+
+}  // namespace applygen

@@ -5,7 +5,11 @@
 #include "toolkit/caller.h"
 #include "applygen/questionnaire_tables.h"
 
-using namespace kuv;
+namespace applygen {
+
+using toolkit::CallerRunEnd;
+using toolkit::Printable;
+using toolkit::SysopLogLine;
 
 namespace {
 
@@ -62,3 +66,5 @@ std::string ApplicationLogLine(std::string_view folder, int role, std::time_t no
   bool leftAtMenu = Application.workingName.length == 0 && CallerRunEnd() == "finished";
   return SysopLogLine("applygen", now, what, leftAtMenu ? "Esc" : "");
 }
+
+}  // namespace applygen

@@ -5,6 +5,10 @@
 #include <string>
 #include <string_view>
 
+namespace applygen {
+
 // One line ending in a line feed, for the run that ended at local time now with role chosen (0
 // when none was); folder is where the files are. The line ends with how the run ended.
 std::string ApplicationLogLine(std::string_view folder, int role, std::time_t now);
+
+}  // namespace applygen

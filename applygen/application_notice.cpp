@@ -2,7 +2,9 @@
 
 #include "toolkit/command_line.h"
 
-using namespace kuv;
+namespace applygen {
+
+using toolkit::Printable;
 
 std::string ApplicationNotice(std::string_view folder) {
   const ApplicationRecord& names = Application;
@@ -58,3 +60,5 @@ std::string ApplicationNotice(std::string_view folder) {
             std::string(View(names.earlierKeptAs)) + ".";
   return line + "\n";
 }
+
+}  // namespace applygen

@@ -7,7 +7,10 @@
 
 #include "applygen/application_file.h"
 
+namespace applygen {
 
 // The line to print, ending in a line feed; empty when there is nothing to tell (the menu was
 // left with Esc). folder is where the files are.
 std::string ApplicationNotice(std::string_view folder);
+
+}  // namespace applygen

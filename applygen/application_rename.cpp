@@ -9,7 +9,15 @@
 #include "applygen/node_names.h"
 #include "applygen/questionnaire_tables.h"
 
-using namespace kuv;
+namespace applygen {
+
+using toolkit::CallerNode;
+using toolkit::DosOk;
+using toolkit::GetEnvVar;
+using toolkit::MakeShortString;
+using toolkit::NameTaken;
+using toolkit::RunCommand;
+using toolkit::ShortString;
 
 namespace {
 
@@ -80,3 +88,5 @@ void RenameApplicationFile(int role) {
     if (Application.renaming != Renaming::NameTaken) Application.finalName = numbered;
   }
 }
+
+}  // namespace applygen

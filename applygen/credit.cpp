@@ -5,7 +5,18 @@
 
 #include "toolkit/console.h"
 
-using namespace kuv;
+namespace applygen {
+
+using toolkit::ClearScreen;
+using toolkit::DeleteLine;
+using toolkit::GetCursorShape;
+using toolkit::HiddenCursor;
+using toolkit::MoveTo;
+using toolkit::Pause;
+using toolkit::SetCursorShape;
+using toolkit::SetForeground;
+using toolkit::WriteChar;
+using toolkit::WriteLine;
 
 namespace {
 
@@ -89,3 +100,5 @@ void ShowCredit() {
   WriteLetter(1, 8);
   SetCursorShape(shape);
 }
+
+}  // namespace applygen

@@ -9,7 +9,20 @@
 #include "applygen/questionnaire.h"
 #include "applygen/role_menu.h"
 
-using namespace kuv;
+namespace applygen {
+
+using toolkit::ClearScreen;
+using toolkit::FadeIn;
+using toolkit::FadeOut;
+using toolkit::GetCursorShape;
+using toolkit::HiddenCursor;
+using toolkit::InitConsole;
+using toolkit::InitFader;
+using toolkit::MoveTo;
+using toolkit::SetBackground;
+using toolkit::SetCursorShape;
+using toolkit::SetForeground;
+using toolkit::StartPalette;
 
 int16_t SelectedRole;
 uint16_t LastKey;
@@ -72,3 +85,5 @@ void ApplygenProgram() {
   });
   SetCursorShape(SavedCursorShape);
 }
+
+}  // namespace applygen

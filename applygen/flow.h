@@ -2,6 +2,8 @@
 #pragma once
 #include <cstdint>
 
+namespace applygen {
+
 // The role under the menu highlight; after the menu, the chosen role (1-7).
 extern int16_t SelectedRole;
 // The key word that ended the menu: scan code high, character low.
@@ -10,3 +12,5 @@ extern uint16_t LastKey;
 extern uint16_t SavedCursorShape;
 
 void ApplygenProgram();
+
+}  // namespace applygen

@@ -15,7 +15,14 @@
 #include "toolkit/command_line.h"
 #include "applygen/flow.h"
 
-using namespace kuv;
+namespace applygen {
+
+using toolkit::CommandLine;
+using toolkit::CommandOption;
+using toolkit::CurrentFolder;
+using toolkit::HostOptions;
+using toolkit::OpenMissingStandardDescriptors;
+using toolkit::Printable;
 
 namespace {
 
@@ -32,14 +39,14 @@ constexpr CommandLine Usage = {
 
 // The application folder as the program will write it: found unusable at start, not after the
 // applicant has chosen a role.
-std::optional<pc::StartProblem> FolderProblem() {
+std::optional<hosts::StartProblem> FolderProblem() {
   if ((!ApplyDir || chdir(ApplyDir->c_str()) == 0) &&
       faccessat(AT_FDCWD, ".", W_OK | X_OK, AT_EACCESS) == 0)
     return std::nullopt;
   std::string folder = ApplyDir ? *ApplyDir : CurrentFolder();
-  return pc::StartProblem{"cannot use '" + Printable(folder) +
-                              "' as the application folder: " + std::strerror(errno),
-                          "its folder for applications cannot be used", 2};
+  return hosts::StartProblem{
+      "cannot use '" + Printable(folder) + "' as the application folder: " + std::strerror(errno),
+      "its folder for applications cannot be used", 2};
 }
 
 std::string SysopLine() {
@@ -48,7 +55,7 @@ std::string SysopLine() {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int Main(int argc, char** argv) {
   OpenMissingStandardDescriptors();
   std::vector<std::string> operands;
   HostOptions options;
@@ -56,13 +63,18 @@ int main(int argc, char** argv) {
   if (status >= 0) return status;
   // The program and its command interpreter both work in the current folder, as on DOS: the
   // rename command names the files without a folder.
-  std::optional<pc::StartProblem> problem = FolderProblem();
-  if (problem && !pc::RunsAsDoor(options)) {
+  std::optional<hosts::StartProblem> problem = FolderProblem();
+  if (problem && !hosts::RunsAsDoor(options)) {
     std::fprintf(stderr, "applygen: %s\n", problem->forSysop.c_str());
     return problem->exitCode;
   }
   // A door's standard output is the caller's; the sysop reads of each run in the board's log.
-  status = pc::RunOnUserHost(options, {ApplygenProgram, "applygen", SysopLine}, problem);
-  if (!pc::RunsAsDoor(options)) pc::SayAtEnd(STDOUT_FILENO, ApplicationNotice(CurrentFolder()));
+  status = hosts::RunOnUserHost(options, {ApplygenProgram, "applygen", SysopLine}, problem);
+  if (!hosts::RunsAsDoor(options))
+    hosts::SayAtEnd(STDOUT_FILENO, ApplicationNotice(CurrentFolder()));
   return status;
 }
+
+}  // namespace applygen
+
+int main(int argc, char** argv) { return applygen::Main(argc, argv); }

@@ -5,7 +5,11 @@
 
 #include "toolkit/caller.h"
 
-using namespace kuv;
+namespace applygen {
+
+using toolkit::CallerNode;
+using toolkit::MakeShortString;
+using toolkit::ShortString;
 
 namespace {
 
@@ -34,3 +38,5 @@ ShortString NumberedWorkingName(std::string_view name, long number) {
 ShortString NodeWorkingName(std::string_view name) {
   return CallerNode() > 0 ? NumberedWorkingName(name, CallerNode()) : MakeShortString(name);
 }
+
+}  // namespace applygen

@@ -7,6 +7,8 @@
 
 #include "toolkit/short_string.h"
 
+namespace applygen {
+
 // The numbers these names are given, 1 up to this: as many as an earlier application's numbered
 // extension has (.001 to .999).
 inline constexpr int LastNumber = 999;
@@ -14,13 +16,15 @@ inline constexpr int LastNumber = 999;
 // The name with number in its stem: the stem cut short enough for the number's digits (at most
 // 7) to follow it within eight characters, then the extension. "Abcdcour.kuv" with 3 is
 // "Abcdcou3.kuv", with 123 "Abcdc123.kuv".
-kuv::ShortString NumberedName(std::string_view name, long number);
+toolkit::ShortString NumberedName(std::string_view name, long number);
 // A working name with a number in it: as NumberedName, but a number of three digits is written
 // with four ("ANSIAPP.KUV" with 3 is "ANSIAPP3.KUV", with 12 "ANSIAP12.KUV", with 123
 // "ANSI0123.KUV"). A numbered final name of eight characters has a letter for its fifth (its
 // number has at most three digits, its alias prefix at most four characters), so no working name
 // can ever be one.
-kuv::ShortString NumberedWorkingName(std::string_view name, long number);
+toolkit::ShortString NumberedWorkingName(std::string_view name, long number);
 // The working name of this run: in a door, the name numbered with the caller's node; elsewhere
 // the name itself.
-kuv::ShortString NodeWorkingName(std::string_view name);
+toolkit::ShortString NodeWorkingName(std::string_view name);
+
+}  // namespace applygen

@@ -2,7 +2,13 @@
 
 #include "toolkit/console.h"
 
-using namespace kuv;
+namespace applygen {
+
+using toolkit::MoveTo;
+using toolkit::Pause;
+using toolkit::SetForeground;
+using toolkit::WriteChar;
+using toolkit::WriteText;
 
 namespace {
 
@@ -81,3 +87,5 @@ void PlayOpening(std::string_view generatorLine, bool closingPause) {
   MoveTo(PromptColumn, 11);
   if (closingPause) Pause(200);
 }
+
+}  // namespace applygen

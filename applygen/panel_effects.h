@@ -4,6 +4,8 @@
 #pragma once
 #include <string_view>
 
+namespace applygen {
+
 // Writes the first count characters of text at the cursor, 100 ms after each.
 void TypeText(std::string_view text, int count);
 // Types the whole text from column 10 of the row.
@@ -18,3 +20,5 @@ void TypeGreeting();
 // The greeting and the role's generator line; leaves the cursor at (10, 11), where the first
 // question is typed.
 void PlayOpening(std::string_view generatorLine, bool closingPause);
+
+}  // namespace applygen

@@ -5,7 +5,12 @@
 #include "toolkit/console.h"
 #include "applygen/panel_effects.h"
 
-using namespace kuv;
+namespace applygen {
+
+using toolkit::MoveTo;
+using toolkit::Pause;
+using toolkit::ShortString;
+using toolkit::WriteText;
 
 namespace {
 
@@ -72,3 +77,5 @@ void PlayStep(const Step& step) {
 void PlaySteps(std::span<const Step> steps) {
   for (const Step& step : steps) PlayStep(step);
 }
+
+}  // namespace applygen

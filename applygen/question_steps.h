@@ -3,6 +3,8 @@
 #include <span>
 #include <string_view>
 
+namespace applygen {
+
 enum class StepKind {
   Ask,           // type the lines, read an answer, write its record
   AskAlias,      // as Ask, and the answer gives the alias prefix and ends the role's records
@@ -95,3 +97,5 @@ constexpr Step TypeHere(std::string_view text) {
 }
 
 void PlaySteps(std::span<const Step> steps);
+
+}  // namespace applygen

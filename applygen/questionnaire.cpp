@@ -5,6 +5,8 @@
 #include "applygen/panel_effects.h"
 #include "applygen/questionnaire_tables.h"
 
+namespace applygen {
+
 void RunQuestionnaire(int role) {
   if (role < 1 || role > RoleCount) return;
   const Questionnaire& questionnaire = Questionnaires[role - 1];
@@ -13,3 +15,5 @@ void RunQuestionnaire(int role) {
   PlaySteps(questionnaire.steps);
   AskApplicantQuestions();
 }
+
+}  // namespace applygen

@@ -1,5 +1,7 @@
 #include "applygen/questionnaire_tables.h"
 
+namespace applygen {
+
 namespace {
 
 constexpr std::string_view ClearingRemark = "Now I Must Clear My Screen";
@@ -164,3 +166,5 @@ const Questionnaire Questionnaires[RoleCount] = {
     {"COURIAPP.KUV", "Courier App Generator.", true, Courier},
     {"SKETCAPP.KUV", "Sketch App Generator.", true, SketchArtist},
 };
+
+}  // namespace applygen

@@ -5,6 +5,8 @@
 
 #include "applygen/question_steps.h"
 
+namespace applygen {
+
 inline constexpr int RoleCount = 7;
 
 struct Questionnaire {
@@ -16,3 +18,5 @@ struct Questionnaire {
 
 // Role 1 is Questionnaires[0].
 extern const Questionnaire Questionnaires[RoleCount];
+
+}  // namespace applygen

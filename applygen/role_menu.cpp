@@ -3,7 +3,18 @@
 #include "toolkit/console.h"
 #include "toolkit/keys.h"
 
-using namespace kuv;
+namespace applygen {
+
+using toolkit::DownKey;
+using toolkit::GetBiosKey;
+using toolkit::LeftKey;
+using toolkit::MoveTo;
+using toolkit::RightKey;
+using toolkit::SetBackground;
+using toolkit::SetForeground;
+using toolkit::UpKey;
+using toolkit::WriteChar;
+using toolkit::WriteText;
 
 namespace {
 
@@ -55,3 +66,5 @@ void ChooseRole(uint16_t& lastKey, int16_t& selectedRole) {
     if (character == 13 || character == 27) return;
   }
 }
+
+}  // namespace applygen

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string_view>
 
+namespace applygen {
+
 struct RoleCaption {
   int column;
   int row;
@@ -28,3 +30,5 @@ void DrawCaption(int role, bool selected);
 // Moves the highlight with the arrow keys until a key with character 13 or 27 comes; every key
 // ends in lastKey and is followed by a redraw of all seven captions.
 void ChooseRole(uint16_t& lastKey, int16_t& selectedRole);
+
+}  // namespace applygen

@@ -10,12 +10,14 @@
 #include "applygen/application_file.h"
 #include "applygen/flow.h"
 
+namespace applygen {
+
 namespace {
 
 // Why the application kept its working name, as the page words it; empty when it has its final
 // name.
 std::string KeptBecause(const ApplicationRecord& application) {
-  std::string finalName(kuv::View(application.finalName));
+  std::string finalName(toolkit::View(application.finalName));
   switch (application.renaming) {
     case Renaming::AliasUnusable:
       return "the first four characters of your alias can't be used in a file name";
@@ -34,12 +36,12 @@ std::string KeptBecause(const ApplicationRecord& application) {
   return {};
 }
 
-pc::OfferedFile OfferedApplication() {
+hosts::OfferedFile OfferedApplication() {
   bool renamed =
       Application.renaming == Renaming::Done || Application.renaming == Renaming::BothNames;
-  const kuv::ShortString& name = renamed ? Application.finalName : Application.workingName;
-  if (!Application.created || !kuv::FileExists(kuv::View(name))) return {};
-  pc::OfferedFile file{.name = kuv::HostPath(kuv::View(name))};
+  const toolkit::ShortString& name = renamed ? Application.finalName : Application.workingName;
+  if (!Application.created || !toolkit::FileExists(toolkit::View(name))) return {};
+  hosts::OfferedFile file{.name = toolkit::HostPath(toolkit::View(name))};
   if (Application.renaming == Renaming::NotRun) file.kind = "answers";
   file.note = KeptBecause(Application);
   return file;
@@ -47,4 +49,6 @@ pc::OfferedFile OfferedApplication() {
 
 }  // namespace
 
-void ApplygenOnPage(int, char**) { pc::RunOnPage(ApplygenProgram, OfferedApplication); }
+void ApplygenOnPage(int, char**) { hosts::RunOnPage(ApplygenProgram, OfferedApplication); }
+
+}  // namespace applygen

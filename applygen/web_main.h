@@ -2,4 +2,8 @@
 // arguments, the first of them the program's name.
 #pragma once
 
+namespace applygen {
+
 void ApplygenOnPage(int argc, char** argv);
+
+}  // namespace applygen

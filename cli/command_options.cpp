@@ -6,7 +6,7 @@
 
 #include "cli/printable.h"
 
-namespace pc {
+namespace cli {
 
 namespace {
 
@@ -150,4 +150,4 @@ int ReadCommandLine(const CommandLine& line, std::span<char* const> arguments,
   return ReadOptions(line, arguments, operands, {});
 }
 
-}  // namespace pc
+}  // namespace cli

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-namespace pc {
+namespace cli {
 
 struct CommandOption {
   std::string_view name;       // "--apply-dir"
@@ -52,4 +52,4 @@ int ReadCommandLine(const CommandLine& line, std::span<char* const> arguments,
 int ReadCommandLine(const CommandLine& line, std::span<char* const> arguments,
                     std::vector<std::string>& operands);
 
-}  // namespace pc
+}  // namespace cli

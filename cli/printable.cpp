@@ -2,7 +2,7 @@
 
 #include <cstddef>
 
-namespace pc {
+namespace cli {
 
 namespace {
 
@@ -51,4 +51,4 @@ std::string Printable(std::string_view text) {
   return shown;
 }
 
-}  // namespace pc
+}  // namespace cli

@@ -8,7 +8,7 @@
 
 #include "cli/command_options.h"
 
-namespace pc {
+namespace cli {
 
 // Outside a door, and in a door without a drop file, the node stays 0 and the names empty.
 struct Caller {
@@ -33,4 +33,4 @@ struct Session {
   Caller caller;
 };
 
-}  // namespace pc
+}  // namespace cli

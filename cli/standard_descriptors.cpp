@@ -4,7 +4,7 @@
 
 #include <cerrno>
 
-namespace pc {
+namespace cli {
 
 // An open takes the lowest free number: going up from 0, each open lands on the one missing.
 void OpenMissingStandardDescriptors() {
@@ -14,4 +14,4 @@ void OpenMissingStandardDescriptors() {
   }
 }
 
-}  // namespace pc
+}  // namespace cli

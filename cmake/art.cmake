@@ -4,8 +4,9 @@
 # kuv_pack_screen(<target-library> <art-source.ans> <CppSymbol> [EXACT_BLANKS] [SET NAME=value ...])
 #
 # Packs the art source (relative to the calling folder) when the build runs and adds to
-# <target-library> a generated source defining `extern const PackedScreen <CppSymbol>;`
-# (toolkit/packed_screen.h). Declare the symbol in a header of your own.
+# <target-library> a generated source defining `extern const toolkit::PackedScreen <CppSymbol>;`
+# (toolkit/packed_screen.h), in the namespace a qualified symbol names (applygen::TitleImage).
+# Declare the symbol in a header of your own.
 #
 # SET NAME=value fills the placeholder {NAME} of the art source before it is read. The
 # placeholder may be padded with dashes, {NAME-------}: the whole token, braces included, is
@@ -35,14 +36,15 @@ function(kuv_pack_screen target source symbol)
     list(APPEND arguments --set "${pair}")
   endforeach()
   get_filename_component(art ${source} ABSOLUTE)
-  set(output ${CMAKE_CURRENT_BINARY_DIR}/${symbol}.cpp)
+  string(REGEX REPLACE "^.*::" "" name "${symbol}")
+  set(output ${CMAKE_CURRENT_BINARY_DIR}/${name}.cpp)
   add_custom_command(
     OUTPUT ${output}
     COMMAND kuv_packer ${art} ${output} ${symbol} ${arguments}
     DEPENDS kuv_packer ${art}
     COMMENT "Packing ${source} as ${symbol}"
     VERBATIM)
-  set(image ${target}_${symbol})
+  set(image ${target}_${name})
   add_library(${image} OBJECT ${output})
   target_link_libraries(${image} PRIVATE toolkit)
   target_link_libraries(${target} PRIVATE ${image})
@@ -50,10 +52,12 @@ endfunction()
 
 # kuv_compile_script(<target-library> <script.txt> <CppSymbol>)
 # Compiles the script (relative to the calling folder) when the build runs and adds the table
-# `const SpeechScript <CppSymbol>` to <target-library>, which must see speech_script.h.
+# `const SpeechScript <CppSymbol>` to <target-library>, which must see speech_script.h; a
+# qualified symbol (newsview::NewsScript) is defined in its namespace.
 function(kuv_compile_script target source symbol)
   get_filename_component(script ${source} ABSOLUTE)
-  set(output ${CMAKE_CURRENT_BINARY_DIR}/${symbol}.cpp)
+  string(REGEX REPLACE "^.*::" "" name "${symbol}")
+  set(output ${CMAKE_CURRENT_BINARY_DIR}/${name}.cpp)
   add_custom_command(
     OUTPUT ${output}
     COMMAND kuv_scriptc ${script} ${output} ${symbol}

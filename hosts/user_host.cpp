@@ -22,7 +22,14 @@
 #include "pc/dos.h"
 #include "pc/machine.h"
 
-namespace pc {
+namespace hosts {
+
+using cli::HostOptions;
+using cli::Printable;
+using cli::Session;
+using pc::Machine;
+using pc::Milliseconds;
+using pc::ProgramFolder;
 
 namespace {
 
@@ -132,4 +139,4 @@ int RunOnUserHost(const HostOptions& options, const UserProgram& program,
   return RunOnTerminal(machine, program.run);
 }
 
-}  // namespace pc
+}  // namespace hosts

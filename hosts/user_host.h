@@ -9,7 +9,7 @@
 #include "cli/command_options.h"
 #include "hosts/door/door_host.h"
 
-namespace pc {
+namespace hosts {
 
 // A program as the user's host runs it, and what a door's run of it leaves for the sysop: the
 // one line (see toolkit/caller.h), made once the program has ended, while its caller and how its
@@ -24,12 +24,12 @@ struct UserProgram {
 // Runs the program on a machine of its own, on the host the options choose. A start problem
 // stops a door before the program runs (see RunAsDoor); outside a door the main has said it and
 // ended.
-int RunOnUserHost(const HostOptions& options, const UserProgram& program,
+int RunOnUserHost(const cli::HostOptions& options, const UserProgram& program,
                   const std::optional<StartProblem>& problem = {});
 // The program is a door: its standard output is the caller's, not the user's who started it.
-bool RunsAsDoor(const HostOptions& options);
+bool RunsAsDoor(const cli::HostOptions& options);
 // Writes what the program has to say once its host is closed to the descriptor (standard output
 // or error). A terminal that takes nothing (a frozen window) is given a few seconds, not for ever:
 // the program's last words never keep it from ending.
 void SayAtEnd(int descriptor, std::string_view text);
-}  // namespace pc
+}  // namespace hosts

@@ -8,7 +8,14 @@
 #include "toolkit/short_string.h"
 #include "newsview/tick_timer.h"
 
-using namespace kuv;
+namespace newsview {
+
+using toolkit::AnsiRenderer;
+using toolkit::Close;
+using toolkit::File;
+using toolkit::OpenToRead;
+using toolkit::Read;
+using toolkit::ShortString;
 
 namespace {
 
@@ -78,3 +85,5 @@ void ShowArtFile(std::string_view path) {
   }
   Close(Reader.file);
 }
+
+}  // namespace newsview

@@ -3,7 +3,9 @@
 #include "toolkit/checked_file.h"
 #include "newsview/art_file.h"
 
-using namespace kuv;
+namespace newsview {
+
+using toolkit::FileExists;
 
 std::string ArtFilePath = ArtFileName;
 
@@ -15,3 +17,5 @@ std::string LocateArtFile(std::string_view name, std::span<const std::string> fo
   }
   return std::string(name);
 }
+
+}  // namespace newsview

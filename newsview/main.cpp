@@ -13,7 +13,17 @@
 #include "newsview/art_location.h"
 #include "newsview/newsview.h"
 
-using namespace kuv;
+namespace newsview {
+
+using toolkit::CommandLine;
+using toolkit::DosErrorName;
+using toolkit::DosOk;
+using toolkit::HostOptions;
+using toolkit::OpenMissingStandardDescriptors;
+using toolkit::Printable;
+using toolkit::ProgramFolder;
+using toolkit::ReadableError;
+using toolkit::SysopLogLine;
 
 namespace {
 
@@ -34,13 +44,13 @@ std::string SysopLine() {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int Main(int argc, char** argv) {
   OpenMissingStandardDescriptors();
   std::vector<std::string> operands;
   HostOptions options;
   int status = ReadCommandLine(Usage, {argv + 1, static_cast<size_t>(argc - 1)}, operands, options);
   if (status >= 0) return status;
-  std::optional<pc::StartProblem> problem;
+  std::optional<hosts::StartProblem> problem;
   if (operands.empty()) {
     // Beside the program in the pack folder, else in an installed system's share/kuv/.
     const std::string folders[] = {
@@ -52,14 +62,18 @@ int main(int argc, char** argv) {
     ArtFilePath = operands[0];
     int error = ReadableError(ArtFilePath);
     if (error != DosOk) {
-      problem = pc::StartProblem{
+      problem = hosts::StartProblem{
           "cannot read the art file '" + Printable(ArtFilePath) + "': " + DosErrorName(error),
           "its art file cannot be read", 2};
     }
   }
-  if (problem && !pc::RunsAsDoor(options)) {
+  if (problem && !hosts::RunsAsDoor(options)) {
     std::fprintf(stderr, "newsview: %s\n", problem->forSysop.c_str());
     return problem->exitCode;
   }
-  return pc::RunOnUserHost(options, {NewsviewProgram, "newsview", SysopLine}, problem);
+  return hosts::RunOnUserHost(options, {NewsviewProgram, "newsview", SysopLine}, problem);
 }
+
+}  // namespace newsview
+
+int main(int argc, char** argv) { return newsview::Main(argc, argv); }

@@ -2,7 +2,17 @@
 
 #include "toolkit/console.h"
 
-using namespace kuv;
+namespace newsview {
+
+using toolkit::HiddenCursor;
+using toolkit::KeyWaiting;
+using toolkit::MoveTo;
+using toolkit::Pause;
+using toolkit::SetCursorShape;
+using toolkit::SetForeground;
+using toolkit::WaitForKey;
+using toolkit::WriteChar;
+using toolkit::WriteText;
 
 namespace {
 
@@ -88,3 +98,5 @@ void RunMarquee(const Marquee& marquee) {
     if (KeyWaiting()) return;
   }
 }
+
+}  // namespace newsview

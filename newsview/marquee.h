@@ -5,6 +5,8 @@
 
 #include "toolkit/short_string.h"
 
+namespace newsview {
+
 // Where the marquee runs and how it looks. Numbers are used as their low byte, but for pause.
 struct Marquee {
   int column;  // the text's first letter, 1-based
@@ -15,8 +17,10 @@ struct Marquee {
   int baseColour;    // the letters outside the highlight
   int spinnerColour;
   uint16_t pause;  // after each step, in milliseconds
-  kuv::ShortString text;
+  toolkit::ShortString text;
 };
 
 // Returns as soon as a key waits and leaves the key unread.
 void RunMarquee(const Marquee& marquee);
+
+}  // namespace newsview

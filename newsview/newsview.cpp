@@ -8,7 +8,24 @@
 #include "newsview/talking_head.h"
 #include "newsview/tick_timer.h"
 
-using namespace kuv;
+namespace newsview {
+
+using toolkit::ClearScreen;
+using toolkit::FadeIn;
+using toolkit::FadeOut;
+using toolkit::GetCursorShape;
+using toolkit::GetKey;
+using toolkit::HiddenCursor;
+using toolkit::InitConsole;
+using toolkit::InitFader;
+using toolkit::KeyWaiting;
+using toolkit::MakeShortString;
+using toolkit::Pause;
+using toolkit::SetBackground;
+using toolkit::SetCursorShape;
+using toolkit::SetForeground;
+using toolkit::SetVideoMode;
+using toolkit::StartPalette;
 
 namespace {
 
@@ -66,3 +83,5 @@ void NewsviewProgram() {
   SetVideoMode(3);
   SetCursorShape(savedCursorShape);
 }
+
+}  // namespace newsview

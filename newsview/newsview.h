@@ -2,4 +2,8 @@
 // waited for, and the face says goodbye.
 #pragma once
 
+namespace newsview {
+
 void NewsviewProgram();
+
+}  // namespace newsview

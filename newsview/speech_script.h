@@ -5,6 +5,8 @@
 #include <span>
 #include <string_view>
 
+namespace newsview {
+
 enum class StepKind : uint8_t {
   LineStart,   // number: the row; the cursor goes to column 36 of it
   Face,        // number: frame 1-4; ticks: the hold
@@ -26,3 +28,5 @@ using SpeechScript = std::span<const ScriptStep>;
 // Compiled from newsview/scripts at build time.
 extern const SpeechScript NewsScript;
 extern const SpeechScript ClosingScript;
+
+}  // namespace newsview

@@ -4,7 +4,14 @@
 #include "newsview/images.h"
 #include "newsview/tick_timer.h"
 
-using namespace kuv;
+namespace newsview {
+
+using toolkit::MakeShortString;
+using toolkit::MoveTo;
+using toolkit::PackedScreen;
+using toolkit::ShortString;
+using toolkit::WriteChar;
+using toolkit::WriteText;
 
 namespace {
 
@@ -65,3 +72,5 @@ void PlayScript(SpeechScript script) {
     }
   }
 }
+
+}  // namespace newsview

@@ -2,6 +2,8 @@
 
 #include "toolkit/timer.h"
 
+namespace newsview {
+
 std::atomic<uint16_t> TickCount{0};
 
 namespace {
@@ -12,11 +14,13 @@ void CountTick() { TickCount.fetch_add(1); }
 
 void InstallTickTimer() {
   TickCount.store(0);
-  kuv::HookTimer(CountTick, kuv::HookWork::Counts);
+  toolkit::HookTimer(CountTick, toolkit::HookWork::Counts);
 }
 
 void ResetTicks() { TickCount.store(0); }
 
 void WaitTicks(uint16_t ticks) {
-  while (TickCount.load() < ticks) kuv::WaitForTimerInterrupt();
+  while (TickCount.load() < ticks) toolkit::WaitForTimerInterrupt();
 }
+
+}  // namespace newsview

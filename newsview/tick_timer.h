@@ -3,6 +3,8 @@
 #include <atomic>
 #include <cstdint>
 
+namespace newsview {
+
 // Raised at each timer interrupt, cleared by ResetTicks, read by WaitTicks; every access is one
 // whole word.
 extern std::atomic<uint16_t> TickCount;
@@ -13,3 +15,5 @@ void InstallTickTimer();
 void ResetTicks();
 // Sleeps until TickCount is at least ticks.
 void WaitTicks(uint16_t ticks);
+
+}  // namespace newsview

@@ -6,13 +6,17 @@
 #include "newsview/newsview.h"
 #include "hosts/web/web_host.h"
 
+namespace newsview {
+
 namespace {
 
-pc::OfferedFile Nothing() { return {}; }
+hosts::OfferedFile Nothing() { return {}; }
 
 }  // namespace
 
 void NewsviewOnPage(int argc, char** argv) {
   ArtFilePath = argc > 1 ? argv[1] : ArtFileName;
-  pc::RunOnPage(NewsviewProgram, Nothing);
+  hosts::RunOnPage(NewsviewProgram, Nothing);
 }
+
+}  // namespace newsview

@@ -2,4 +2,8 @@
 // arguments, the first of them the program's name, the second the art file the page fetched.
 #pragma once
 
+namespace newsview {
+
 void NewsviewOnPage(int argc, char** argv);
+
+}  // namespace newsview

@@ -7,6 +7,8 @@
 
 #include "pc/rename_without_replacing.h"
 
+namespace pc {
+
 namespace {
 
 constexpr const char* BadCommand = "Bad command or file name\r\n";
@@ -104,3 +106,5 @@ int CarryOut(const std::vector<std::string>& words, std::string& message) {
   }
   return Rename(words[2], words[3], message);
 }
+
+}  // namespace pc

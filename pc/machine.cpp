@@ -4,6 +4,8 @@
 
 namespace pc {
 
+using cli::Session;
+
 namespace {
 
 // The one binding of the services to a machine.

@@ -30,7 +30,7 @@ class Machine {
  public:
   // The machine's services act on this one from now until it is gone, when the one they acted
   // on before acts again.
-  explicit Machine(Session session = {});
+  explicit Machine(cli::Session session = {});
   ~Machine();
   Machine(const Machine&) = delete;
   Machine& operator=(const Machine&) = delete;
@@ -52,7 +52,7 @@ class Machine {
   // The host the machine is shown on and fed from, handed to it at power-on.
   Host* host = nullptr;
   // The run the machine is made for: the options main read and the caller, which power-on keeps.
-  Session session;
+  cli::Session session;
 
   // The parts' own state, which only their services change.
   struct VideoState {

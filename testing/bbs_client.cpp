@@ -22,11 +22,27 @@
 #include "testing/headless_machine.h"
 #include "toolkit/console.h"
 
-namespace pc::test {
+namespace testing {
 
-using kuv::CurrentAttribute;
-using kuv::MakeShortString;
-using kuv::NormalAttribute;
+using hosts::HeadlessHost;
+using hosts::KeyStarvation;
+using hosts::PaletteIndexOf;
+using pc::CaptureScreen;
+using pc::CellAt;
+using pc::Cp437CodeOf;
+using pc::EntryOfTextColour;
+using pc::Machine;
+using pc::ScreenColumns;
+using pc::SetCursorPosition;
+using pc::ShownCell;
+using pc::ShownScreen;
+using pc::SteadyFrame;
+using pc::TextColourOfEntry;
+using pc::VideoMemory;
+
+using toolkit::CurrentAttribute;
+using toolkit::MakeShortString;
+using toolkit::NormalAttribute;
 
 namespace {
 
@@ -418,4 +434,4 @@ std::string DoorCall::Errors() const {
   return {std::istreambuf_iterator<char>(in), {}};
 }
 
-}  // namespace pc::test
+}  // namespace testing

@@ -15,7 +15,7 @@
 #include "toolkit/ansi_renderer.h"
 #include "pc/screen_capture.h"
 
-namespace pc::test {
+namespace testing {
 
 // A BBS terminal: ANSI-BBS in CP437, drawn by the toolkit's ANSI renderer, the one newsview
 // shows its art with (DOS's rules: wrap at once, clear in the pen's colours), into the video
@@ -71,7 +71,7 @@ class BbsScreen {
   int column_ = 0;
   int row_ = 0;
   uint8_t attribute_ = 7;
-  kuv::AnsiRenderer renderer_;
+  toolkit::AnsiRenderer renderer_;
   std::string pending_;  // a sequence not yet complete
   std::string character_;  // a UTF-8 character not yet complete
 };
@@ -85,11 +85,11 @@ uint8_t GlyphShownFor(uint8_t code);
 // and 16 colours and the colours of the palette entries its cells show; empty when it shows the
 // same. A space's foreground
 // and a full block's background do not show.
-std::string Differences(const BbsScreen& caller, const ShownScreen& emulated);
+std::string Differences(const BbsScreen& caller, const pc::ShownScreen& emulated);
 
 // The screen a program shows on the headless host once it waits for a key the script does not
 // give: what a caller sees when it waits for them.
-ShownScreen ScreenWaitingForKey(void (*program)());
+pc::ShownScreen ScreenWaitingForKey(void (*program)());
 
 // The program run as a door in folder, its standard input and output one end of a socket pair,
 // or of a TCP connection over the loopback, as a socket server passes it on.
@@ -132,4 +132,4 @@ class DoorCall {
   std::filesystem::path errors_;
 };
 
-}  // namespace pc::test
+}  // namespace testing

@@ -5,11 +5,11 @@
 #include <iterator>
 #include <string>
 
-namespace pc {
+namespace testing {
 
 inline std::string FileContents(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), {}};
 }
 
-}  // namespace pc
+}  // namespace testing

@@ -6,23 +6,23 @@
 #include "hosts/headless/headless_host.h"
 #include "pc/machine.h"
 
-namespace pc {
+namespace testing {
 
-class HeadlessMachine : public HeadlessHost {
+class HeadlessMachine : public hosts::HeadlessHost {
  public:
   HeadlessMachine() { machine.PowerOn(*this); }
   // A fresh host (its script, clock and records) on the same machine, which the next run powers
   // on afresh.
-  HeadlessMachine& operator=(const HeadlessHost& fresh) {
-    HeadlessHost::operator=(fresh);
+  HeadlessMachine& operator=(const hosts::HeadlessHost& fresh) {
+    hosts::HeadlessHost::operator=(fresh);
     return *this;
   }
 
   // Runs the program, or the test's own steps, from power-on.
-  ProgramResult Run(void (*program)()) { return RunOn(machine, program); }
-  ProgramResult RunSteps(const std::function<void()>& steps) { return RunOn(machine, steps); }
+  pc::ProgramResult Run(void (*program)()) { return RunOn(machine, program); }
+  pc::ProgramResult RunSteps(const std::function<void()>& steps) { return RunOn(machine, steps); }
 
-  Machine machine;
+  pc::Machine machine;
 };
 
-}  // namespace pc
+}  // namespace testing

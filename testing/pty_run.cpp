@@ -18,7 +18,7 @@
 
 #include "testing/refused_system_call.h"
 
-namespace pc::test {
+namespace testing {
 
 namespace {
 
@@ -192,4 +192,4 @@ bool ShowsBreak(const VirtualTerminal& vt) {
   return false;
 }
 
-}  // namespace pc::test
+}  // namespace testing

@@ -12,7 +12,7 @@
 
 #include "testing/virtual_terminal.h"
 
-namespace pc::test {
+namespace testing {
 
 // The ways a user stops a running program; all but the closed terminal leave it the terminal to
 // give back.
@@ -83,4 +83,4 @@ class PtyRun {
 
 bool ShowsBreak(const VirtualTerminal& vt);
 
-}  // namespace pc::test
+}  // namespace testing

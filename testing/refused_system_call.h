@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <iterator>
 
-namespace pc {
+namespace testing {
 
 // False when the filter could not be set.
 inline bool RefuseSystemCall(long number, int error) {
@@ -25,4 +25,4 @@ inline bool RefuseSystemCall(long number, int error) {
          prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0;
 }
 
-}  // namespace pc
+}  // namespace testing

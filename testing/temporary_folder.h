@@ -7,7 +7,7 @@
 #include <stdexcept>
 #include <string>
 
-namespace pc {
+namespace testing {
 
 class TemporaryFolder {
  public:
@@ -34,4 +34,4 @@ class TemporaryFolder {
   std::filesystem::path previous_;
 };
 
-}  // namespace pc
+}  // namespace testing

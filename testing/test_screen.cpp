@@ -2,7 +2,10 @@
 
 #include "pc/machine.h"
 
-namespace pc::test {
+namespace testing {
+
+using pc::CellAt;
+using pc::ScreenRows;
 
 uint8_t TestCharacter(int column, int row) {
   return static_cast<uint8_t>((row * 80 + column) % 256);
@@ -25,4 +28,4 @@ void PaintTestScreen() {
   }
 }
 
-}  // namespace pc::test
+}  // namespace testing

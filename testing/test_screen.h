@@ -2,7 +2,7 @@
 #pragma once
 #include <cstdint>
 
-namespace pc::test {
+namespace testing {
 
 inline constexpr int BlinkRow = 20;
 
@@ -13,4 +13,4 @@ uint8_t TestCharacter(int column, int row);
 // Paints the test screen into video memory.
 void PaintTestScreen();
 
-}  // namespace pc::test
+}  // namespace testing

@@ -7,7 +7,16 @@
 #include "pc/cp437.h"
 #include "pc/machine.h"
 
-namespace pc::test {
+namespace testing {
+
+using hosts::MakeRgb;
+using hosts::Rgb;
+using pc::AppendUtf8;
+using pc::Cp437Glyph;
+using pc::EightBit;
+using pc::ScreenRows;
+using pc::ShownCell;
+using pc::ShownScreen;
 
 namespace {
 
@@ -268,4 +277,4 @@ std::string Differences(const VirtualTerminal& vt, const ShownScreen& screen, in
   return out;
 }
 
-}  // namespace pc::test
+}  // namespace testing

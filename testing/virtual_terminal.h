@@ -11,7 +11,7 @@
 #include "hosts/stream/colour.h"
 #include "pc/screen_capture.h"
 
-namespace pc::test {
+namespace testing {
 
 class VirtualTerminal {
  public:
@@ -34,17 +34,17 @@ class VirtualTerminal {
   void KeepDrawnColours() { keepsDrawnColours_ = true; }
 
   char32_t Glyph(int column, int row) const;
-  Rgb Foreground(int column, int row) const;
-  Rgb Background(int column, int row) const;
+  hosts::Rgb Foreground(int column, int row) const;
+  hosts::Rgb Background(int column, int row) const;
   // The palette index of a cell's colour, or -1 when it was given as RGB.
   int ForegroundIndex(int column, int row) const;
   int BackgroundIndex(int column, int row) const;
   // The colours a person sees in a cell: its palette entry's colour as the terminal's palette
   // shows it, now or, where drawn colours are kept, when the cell was last drawn.
-  Rgb ShownForeground(int column, int row) const;
-  Rgb ShownBackground(int column, int row) const;
+  hosts::Rgb ShownForeground(int column, int row) const;
+  hosts::Rgb ShownBackground(int column, int row) const;
   // A palette entry's colour now.
-  Rgb PaletteEntry(int index) const { return palette_[static_cast<size_t>(index)]; }
+  hosts::Rgb PaletteEntry(int index) const { return palette_[static_cast<size_t>(index)]; }
   // The cell's colours are the terminal's own defaults, as SGR 0 leaves them.
   bool DefaultColours(int column, int row) const;
   int CursorColumn() const;
@@ -67,9 +67,9 @@ class VirtualTerminal {
   static int UnknownCsi(const char* leader, const long arguments[], int count,
                         const char* intermediates, char command, void* user);
   static int UnknownOsc(const char* command, size_t length, void* user);
-  Rgb PaletteColour(VTermColor colour) const;
+  hosts::Rgb PaletteColour(VTermColor colour) const;
   VTermScreenCell Cell(int column, int row) const;
-  Rgb ToRgb(VTermColor colour) const;
+  hosts::Rgb ToRgb(VTermColor colour) const;
 
   VTerm* vt_;
   VTermScreen* screen_;
@@ -80,10 +80,10 @@ class VirtualTerminal {
   bool keepsRgb_ = true;
   bool keepsDrawnColours_ = false;
   // The 16 palette entries as OSC 4 set them, and libvterm's own for a reset.
-  std::array<Rgb, 16> palette_{};
-  std::array<Rgb, 16> ownPalette_{};
+  std::array<hosts::Rgb, 16> palette_{};
+  std::array<hosts::Rgb, 16> ownPalette_{};
   // Each cell's colours as drawn, foreground and background.
-  std::vector<std::array<Rgb, 2>> drawn_;
+  std::vector<std::array<hosts::Rgb, 2>> drawn_;
   int rows_, columns_;
   bool cursorVisible_ = true;
   int cursorShape_ = VTERM_PROP_CURSORSHAPE_BLOCK;
@@ -94,9 +94,9 @@ class VirtualTerminal {
 // Where the terminal's screen differs from the emulated one, whose row viewTop its top row
 // shows: glyphs, and the RGB colours that show (not a blank's foreground nor a full block's
 // background); empty when it shows the same.
-std::string Differences(const VirtualTerminal& vt, const ShownScreen& screen, int viewTop = 0);
+std::string Differences(const VirtualTerminal& vt, const pc::ShownScreen& screen, int viewTop = 0);
 
 // The PC's 16 text colours as a display shows them from the start palette.
-Rgb TextColour(int colour);
+hosts::Rgb TextColour(int colour);
 
-}  // namespace pc::test
+}  // namespace testing

@@ -5,7 +5,7 @@
 
 #include "toolkit/console.h"
 
-namespace kuv {
+namespace toolkit {
 
 namespace {
 
@@ -182,4 +182,4 @@ void AnsiRenderer::RenderLine(ShortString line) {
   WriteLine("");
 }
 
-}  // namespace kuv
+}  // namespace toolkit

@@ -7,7 +7,7 @@
 
 #include "toolkit/short_string.h"
 
-namespace kuv {
+namespace toolkit {
 
 struct AnsiRenderer {
   // Renders one line of the art file (without its line end) and then ends the line.
@@ -22,4 +22,4 @@ struct AnsiRenderer {
   uint8_t savedRow = 0;
 };
 
-}  // namespace kuv
+}  // namespace toolkit

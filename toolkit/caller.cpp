@@ -4,12 +4,12 @@
 #include "cli/session.h"
 #include "pc/machine.h"
 
-namespace kuv {
+namespace toolkit {
 
 namespace {
 
-const pc::Session& Session() { return pc::Running().session; }
-const pc::Caller& Caller() { return Session().caller; }
+const cli::Session& Session() { return pc::Running().session; }
+const cli::Caller& Caller() { return Session().caller; }
 
 }  // namespace
 
@@ -28,7 +28,7 @@ std::string CallerInLog() {
   std::string node = CallerNode() > 0 ? "node " + std::to_string(CallerNode()) : "no node";
   if (!CallerKnown())
     return node + (Session().options.dropFile ? ", drop file refused" : ", no drop file");
-  return node + ", " + pc::Printable(CallerName()) + " (" + pc::Printable(CallerAlias()) + ")";
+  return node + ", " + cli::Printable(CallerName()) + " (" + cli::Printable(CallerAlias()) + ")";
 }
 
 }  // namespace
@@ -47,4 +47,4 @@ std::string SysopLogLine(std::string_view program, std::time_t now, std::string_
   return line + "; ended: " + ended + ".\n";
 }
 
-}  // namespace kuv
+}  // namespace toolkit

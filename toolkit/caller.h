@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-namespace kuv {
+namespace toolkit {
 
 // The program runs as a door: what it reads from the keyboard a stranger typed, far away.
 bool CallerIsRemote();
@@ -26,4 +26,4 @@ std::string SysopLogLine(std::string_view program, std::time_t now, std::string_
 // The door's word on how the run ended.
 std::string_view CallerRunEnd();
 
-}  // namespace kuv
+}  // namespace toolkit

@@ -2,7 +2,7 @@
 
 #include "pc/program.h"
 
-namespace kuv {
+namespace toolkit {
 
 namespace {
 
@@ -65,4 +65,4 @@ Renamed RenameIfFree(std::string_view from, std::string_view to) {
   return Renamed::Done;
 }
 
-}  // namespace kuv
+}  // namespace toolkit

@@ -8,7 +8,7 @@
 
 #include "pc/dos.h"
 
-namespace kuv {
+namespace toolkit {
 
 // The DOS codes the programs name, as plain numbers.
 inline constexpr int DosOk = pc::DosOk;
@@ -64,4 +64,4 @@ using pc::CurrentFolder;
 enum class Renamed { Done, NameTaken, Gone };
 Renamed RenameIfFree(std::string_view from, std::string_view to);
 
-}  // namespace kuv
+}  // namespace toolkit

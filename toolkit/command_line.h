@@ -5,14 +5,14 @@
 #include "cli/printable.h"
 #include "cli/standard_descriptors.h"
 
-namespace kuv {
+namespace toolkit {
 
-using pc::CommandLine;
-using pc::CommandOption;
-using pc::HostOptions;
-using pc::OpenMissingStandardDescriptors;
+using cli::CommandLine;
+using cli::CommandOption;
+using cli::HostOptions;
+using cli::OpenMissingStandardDescriptors;
 // A folder name may hold anything; no control character of it reaches the terminal.
-using pc::Printable;
-using pc::ReadCommandLine;
+using cli::Printable;
+using cli::ReadCommandLine;
 
-}  // namespace kuv
+}  // namespace toolkit

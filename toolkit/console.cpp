@@ -4,7 +4,7 @@
 #include "pc/machine.h"
 #include "toolkit/library_memory.h"
 
-namespace kuv {
+namespace toolkit {
 
 uint8_t* ScreenBuffer() { return pc::VideoMemory(); }
 const uint16_t HiddenCursor = pc::HiddenCursor;
@@ -169,4 +169,4 @@ int RunCommand(std::string_view path, std::string_view tail) {
   return pc::Execute(path.substr(0, 79), tail.substr(0, 126));
 }
 
-}  // namespace kuv
+}  // namespace toolkit

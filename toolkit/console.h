@@ -6,7 +6,7 @@
 
 #include "toolkit/short_string.h"
 
-namespace kuv {
+namespace toolkit {
 
 // The visible text screen: cells of character byte then attribute byte, row-major. Written
 // directly, it changes neither the cursor nor CurrentAttribute.
@@ -60,4 +60,4 @@ ShortString GetEnvVar(std::string_view name);
 // returns the DOS error code of starting it, 0 when it ran.
 int RunCommand(std::string_view path, std::string_view tail);
 
-}  // namespace kuv
+}  // namespace toolkit

@@ -5,7 +5,7 @@
 #include "pc/program.h"
 #include "toolkit/library_memory.h"
 
-namespace kuv {
+namespace toolkit {
 
 namespace {
 
@@ -24,4 +24,4 @@ void AddExitStep(ExitStep step) {
   pc::ExitStep() = RunNewestStep;
 }
 
-}  // namespace kuv
+}  // namespace toolkit

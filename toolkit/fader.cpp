@@ -4,7 +4,7 @@
 #include "toolkit/console.h"
 #include "toolkit/library_memory.h"
 
-namespace kuv {
+namespace toolkit {
 
 Palette& StartPalette() { return Library().startPalette; }
 
@@ -49,4 +49,4 @@ void FadeOut(uint16_t ms) {
   }
 }
 
-}  // namespace kuv
+}  // namespace toolkit

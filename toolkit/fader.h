@@ -3,7 +3,7 @@
 #include <array>
 #include <cstdint>
 
-namespace kuv {
+namespace toolkit {
 
 // 256 entries of 6-bit red, green, blue in DAC order.
 using Palette = std::array<uint8_t, 768>;
@@ -22,4 +22,4 @@ void DarkenPalette(Palette& palette);
 void FadeIn(Palette target, uint16_t ms);
 void FadeOut(uint16_t ms);
 
-}  // namespace kuv
+}  // namespace toolkit

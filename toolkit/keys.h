@@ -3,7 +3,7 @@
 
 #include "pc/key_words.h"
 
-namespace kuv {
+namespace toolkit {
 
 using pc::BackspaceKey;
 using pc::DownKey;
@@ -15,4 +15,4 @@ using pc::ShiftTabKey;
 using pc::TabKey;
 using pc::UpKey;
 
-}  // namespace kuv
+}  // namespace toolkit

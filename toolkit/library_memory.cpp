@@ -1,7 +1,7 @@
 #include "toolkit/library_memory.h"
 
-namespace kuv {
+namespace toolkit {
 
 LibraryMemory& Library() { return pc::Running().ProgramMemoryOf<LibraryMemory>(); }
 
-}  // namespace kuv
+}  // namespace toolkit

@@ -11,7 +11,7 @@
 #include "toolkit/fader.h"
 #include "toolkit/timer.h"
 
-namespace kuv {
+namespace toolkit {
 
 struct LibraryMemory : pc::ProgramMemory {
   // The console's attributes (see console.h), and the scan code still owed by GetKey after it
@@ -41,4 +41,4 @@ struct LibraryMemory : pc::ProgramMemory {
 // The running program's.
 LibraryMemory& Library();
 
-}  // namespace kuv
+}  // namespace toolkit

@@ -2,7 +2,7 @@
 
 #include "toolkit/console.h"
 
-namespace kuv {
+namespace toolkit {
 
 void UnpackScreen(std::span<const uint8_t> data, uint8_t* destination, uint16_t length,
                   int destinationCells) {
@@ -49,4 +49,4 @@ void UnpackScreen(const PackedScreen& image) {
   UnpackScreen(image.bytes, ScreenBuffer(), image.length);
 }
 
-}  // namespace kuv
+}  // namespace toolkit

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <span>
 
-namespace kuv {
+namespace toolkit {
 
 // A stored image: its bytes and the length to decode.
 struct PackedScreen {
@@ -18,4 +18,4 @@ void UnpackScreen(std::span<const uint8_t> data, uint8_t* destination, uint16_t 
                   int destinationCells = 80 * 25);
 void UnpackScreen(const PackedScreen& image);
 
-}  // namespace kuv
+}  // namespace toolkit

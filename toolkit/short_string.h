@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string_view>
 
-namespace kuv {
+namespace toolkit {
 
 struct ShortString {
   uint8_t length = 0;
@@ -31,4 +31,4 @@ inline void RemoveLast(ShortString& s) {
   if (s.length > 0) --s.length;
 }
 
-}  // namespace kuv
+}  // namespace toolkit

@@ -6,7 +6,7 @@
 #include "toolkit/exit_steps.h"
 #include "toolkit/library_memory.h"
 
-namespace kuv {
+namespace toolkit {
 
 namespace {
 
@@ -49,4 +49,4 @@ void HookTimer(TimerHandler handler, HookWork work) {
 
 void WaitForTimerInterrupt() { pc::WaitForTimerInterrupt(); }
 
-}  // namespace kuv
+}  // namespace toolkit

@@ -1,7 +1,7 @@
 // The PC timer's interrupt, about 18.2 a second, for a program's own pacing.
 #pragma once
 
-namespace kuv {
+namespace toolkit {
 
 using TimerHandler = void (*)();
 // What a hook does at a tick: one that only counts, for the program to read once it runs, lets
@@ -13,4 +13,4 @@ void HookTimer(TimerHandler handler, HookWork work = HookWork::MayDraw);
 // Sleeps until the next timer interrupt has been handled.
 void WaitForTimerInterrupt();
 
-}  // namespace kuv
+}  // namespace toolkit

@@ -5,7 +5,12 @@
 #include "applygen/tests/question_screen.h"
 #include "pc/machine.h"
 
-using namespace kuv;
+namespace applygen {
+
+using toolkit::CursorColumn;
+using toolkit::CursorRow;
+using toolkit::ShortString;
+using toolkit::View;
 
 namespace {
 
@@ -84,7 +89,7 @@ TEST_F(AnswerEditorTest, WrapsMarksAndErasesAcrossLines) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    host = pc::HeadlessHost();
+    host = hosts::HeadlessHost();
     EXPECT_EQ(View(EditOnRow(6, c.keys)), c.stored);
     for (size_t i = 0; i < c.rows.size(); ++i)
       EXPECT_EQ(Text(6 + static_cast<int>(i), 45, 70), c.rows[i]) << "row " << 6 + i;
@@ -146,7 +151,7 @@ TEST_F(AnswerEditorTest, BackspaceTakesBackOnlyWhatItErases) {
                {255, 1, 254}, {300, 46, 255}, {300, 47, 254}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.typed << " typed, " << c.backspaces << " erased");
-    host = pc::HeadlessHost();
+    host = hosts::HeadlessHost();
     EXPECT_EQ(View(EditOnRow(6, Keys(Letters(c.typed), c.backspaces))), Letters(c.stored));
   }
 }
@@ -161,7 +166,7 @@ TEST_F(AnswerEditorTest, TheAnswerStopsAtTheEndOfTheLastRow) {
   } cases[] = {{25, 27, 0, 25}, {25, 26, 1, 24}, {25, 1000, 2, 23}, {12, 10000, 0, 255}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.typed << " typed on row " << c.startRow);
-    host = pc::HeadlessHost();
+    host = hosts::HeadlessHost();
     EXPECT_EQ(View(EditOnRow(c.startRow, Keys(Letters(c.typed), c.backspaces))),
               Letters(c.stored));
     EXPECT_EQ(Text(25, 45, 80), Letters(c.typed).substr((25 - c.startRow) * 25, 25 - c.backspaces) +
@@ -175,3 +180,5 @@ TEST_F(AnswerEditorTest, TheAnswerStopsAtTheEndOfTheLastRow) {
 }
 
 }  // namespace
+
+}  // namespace applygen

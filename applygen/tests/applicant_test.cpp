@@ -15,7 +15,9 @@
 #include "applygen/tests/question_screen.h"
 #include "pc/machine.h"
 
-using namespace kuv;
+namespace applygen {
+
+using toolkit::MakeShortString;
 
 namespace {
 
@@ -49,7 +51,7 @@ class ApplicantTest : public QuestionScreenTest {
   }
 
   pc::ProgramResult Apply(int role, const std::string& workingName, std::string_view alias) {
-    host = pc::HeadlessHost();
+    host = hosts::HeadlessHost();
     host.TypeAhead(Answers({alias, "John Smith", "555-1234", "The Board", "none", "ACiD"}));
     Role = role;
     WorkingName = workingName;
@@ -219,7 +221,7 @@ TEST_F(ApplicantTest, AWorkingNameThatNoLongerHoldsTheFileRenamesNothing) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     for (const auto& name : Names()) std::filesystem::remove(name);
-    host = pc::HeadlessHost();
+    host = hosts::HeadlessHost();
     host.TypeAhead(Answers({"Abcdefg", "John Smith", "555-1234", "The Board", "none", "ACiD"}));
     static void (*replace)() = nullptr;
     replace = c.replace;
@@ -387,3 +389,5 @@ TEST_F(ApplicantTest, ADoorsApplicationTakesAFreeNumberedNameAndOverwritesNothin
 }
 
 }  // namespace
+
+}  // namespace applygen

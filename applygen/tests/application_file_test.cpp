@@ -22,7 +22,9 @@
 #include "pc/machine.h"
 #include "testing/refused_system_call.h"
 
-using namespace kuv;
+namespace applygen {
+
+using toolkit::MakeShortString;
 
 namespace {
 
@@ -62,7 +64,7 @@ TEST_F(ApplicationFileTest, RecordIsOneLineCutTo255ThenAnEmptyLine) {
   };
   for (const RecordCase& c : cases) {
     SCOPED_TRACE(c.what);
-    host = pc::HeadlessHost();
+    host = hosts::HeadlessHost();
     Current = c;
     EXPECT_EQ(Run(WriteCurrentRecord).exitCode, 0);
     EXPECT_EQ(FileContent("RECORD.KUV"), c.line + "\r\n\r\n\r\n");
@@ -95,7 +97,7 @@ TEST_F(ApplicationFileTest, CreatingKeepsAnEarlierFileOfThatNameUnderANumberedNa
   std::ofstream("elsewhere/app.kuv") << earlier;
   std::filesystem::remove("ANSIAPP.KUV");
   std::filesystem::create_symlink("elsewhere/app.kuv", "ANSIAPP.KUV");
-  host = pc::HeadlessHost();
+  host = hosts::HeadlessHost();
   EXPECT_EQ(Run(CreateOverAnEarlierFile).exitCode, 0);
   EXPECT_TRUE(std::filesystem::is_symlink("ANSIAPP.003"));
   EXPECT_EQ(FileContent("elsewhere/app.kuv"), earlier);
@@ -138,7 +140,7 @@ TEST_F(ApplicationFileTest, APlantedLinkAtTheWorkingNameIsMovedAsideNeverFollowe
       if (name != "outside") std::filesystem::remove(name);
     pc::Running().session.caller.node = c.node;
     std::filesystem::create_symlink(std::filesystem::absolute(c.target), c.planted);
-    host = pc::HeadlessHost();
+    host = hosts::HeadlessHost();
     PlantedName = c.workingName;
     EXPECT_EQ(Run(CreateOverAPlantedName).exitCode, 0);
     pc::Running().session.caller.node = 0;
@@ -183,7 +185,7 @@ TEST_F(ApplicationFileTest, AWorkingNameAnotherRunHoldsIsLeftForTheFirstFreeNumb
     }
     for (const char* name : c.taken) std::filesystem::create_symlink("/dev/null", name);
     pc::Running().session.caller.node = c.node;
-    host = pc::HeadlessHost();
+    host = hosts::HeadlessHost();
     PlantedName = "ANSIAPP.KUV";
     EXPECT_EQ(Run(CreateOverAPlantedName).exitCode, 0);
     pc::Running().session.caller.node = 0;
@@ -210,7 +212,7 @@ TEST_F(ApplicationFileTest, AnApplicationWithoutARecordIsRemovedAtTheEnd) {
             "No answer was given, so no application was kept. The earlier ANSIAPP.KUV is now "
             "ANSIAPP.001.\n");
   // Nor is the file removed that took the working name's place meanwhile.
-  host = pc::HeadlessHost();
+  host = hosts::HeadlessHost();
   EXPECT_EQ(Run([] {
               CreateApplicationFile("CODEAPP.KUV");
               std::filesystem::rename("CODEAPP.KUV", "moved.kuv");
@@ -234,7 +236,7 @@ TEST_F(ApplicationFileTest, AnEntryThatVanishesBeforeItIsMovedAsideIsNoLongerInT
   });
   int failed = 0;
   for (int i = 0; i < 300 && failed == 0; ++i) {
-    host = pc::HeadlessHost();
+    host = hosts::HeadlessHost();
     pc::ProgramResult result = Run([] {
       CreateApplicationFile("CODEAPP.KUV");
       WriteRecord("Their Alias:       ", MakeShortString("Racer"));
@@ -258,7 +260,7 @@ TEST_F(ApplicationFileTest, AnEntryThatVanishesBeforeItIsMovedAsideIsNoLongerInT
 TEST_F(ApplicationFileTest, AFileSystemWithoutLocksStillTakesTheApplication) {
   pid_t child = fork();
   if (child == 0) {
-    if (!pc::RefuseSystemCall(SYS_flock, ENOLCK)) _exit(100);
+    if (!testing::RefuseSystemCall(SYS_flock, ENOLCK)) _exit(100);
     pc::ProgramResult result = Run([] {
       CreateApplicationFile("CODEAPP.KUV");
       WriteRecord("Their Alias:       ", MakeShortString("Nolock"));
@@ -296,7 +298,7 @@ TEST_F(ApplicationFileTest, BreakKeepsEveryAnswerGiven) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.workingName);
     // The applicant breaks off while the next question waits for its answer.
-    host = pc::HeadlessHost();
+    host = hosts::HeadlessHost();
     host.TypeAhead(Answers(c.answers));
     host.BreakAt(pc::Milliseconds(100'000));
     BrokenRole = c.role;
@@ -338,7 +340,7 @@ TEST_F(ApplicationFileTest, FailuresEndTheProgramWithTheirDosCode) {
   void (*fileSizeSignal)(int) = signal(SIGXFSZ, SIG_IGN);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    host = pc::HeadlessHost();
+    host = hosts::HeadlessHost();
     std::filesystem::remove_all("ANSIAPP.KUV");
     c.prepare();
     host.TypeAhead(AnsiArtistAnswers());
@@ -365,7 +367,7 @@ constexpr uid_t Nobody = 65534;
 
 // Root writes into any folder, so the run happens in a child that first becomes the user
 // nobody; the child reports back through a pipe.
-LockedRun RunInLockedFolder(pc::HeadlessMachine& host) {
+LockedRun RunInLockedFolder(testing::HeadlessMachine& host) {
   int channel[2];
   if (pipe(channel) != 0) throw std::runtime_error("pipe");
   pid_t child = fork();
@@ -434,3 +436,5 @@ TEST_F(ApplicationFileTest, ReadOnlyFolderIsAccessDenied) {
 }
 
 }  // namespace
+
+}  // namespace applygen

@@ -9,14 +9,16 @@
 #include "applygen/application_notice.h"
 #include "pc/machine.h"
 
-using namespace kuv;
+namespace applygen {
+
+using toolkit::MakeShortString;
 
 namespace {
 
 // A caller the board gave a drop file for, on a fresh machine of the test's own.
 struct CallerScope {
   CallerScope(long node, std::string name, std::string alias) {
-    pc::Caller& caller = machine.session.caller;
+    cli::Caller& caller = machine.session.caller;
     caller.node = node;
     caller.known = true;
     caller.name = std::move(name);
@@ -140,3 +142,5 @@ TEST(ApplicationLog, EachRunLeavesOneLineForTheSysop) {
 }
 
 }  // namespace
+
+}  // namespace applygen

@@ -9,9 +9,11 @@
 #include "testing/file_contents.h"
 #include "testing/temporary_folder.h"
 
+namespace applygen {
+
 namespace {
 
-using pc::FileContents;
+using testing::FileContents;
 
 struct Ran {
   int status;
@@ -26,7 +28,7 @@ Ran RunPacked(const std::string& program, const std::string& arguments) {
 }
 
 TEST(CommandLine, EveryProgramTakesHelpAndVersionAndRefusesWhatItDoesNotKnow) {
-  pc::TemporaryFolder folder;
+  testing::TemporaryFolder folder;
   for (const char* program : {"applygen", "newsview", "command"}) {
     SCOPED_TRACE(program);
     Ran help = RunPacked(program, "--help");
@@ -71,3 +73,5 @@ TEST(CommandLine, EveryProgramTakesHelpAndVersionAndRefusesWhatItDoesNotKnow) {
 }
 
 }  // namespace
+
+}  // namespace applygen

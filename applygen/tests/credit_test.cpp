@@ -8,7 +8,11 @@
 
 #include "applygen/tests/screen_test_support.h"
 
-using namespace kuv;
+namespace applygen {
+
+using toolkit::ClearScreen;
+using toolkit::InitConsole;
+using toolkit::SetBackground;
 
 namespace {
 
@@ -148,3 +152,5 @@ TEST_F(Credit, SweepsYellowWithARedTrailThenWhiteBackToGrey) {
 }
 
 }  // namespace
+
+}  // namespace applygen

@@ -13,7 +13,11 @@
 #include "pc/key_words.h"
 #include "applygen/tests/screen_test_support.h"
 
-using namespace kuv;
+namespace applygen {
+
+using toolkit::PackedScreen;
+using toolkit::Palette;
+using toolkit::UnpackScreen;
 
 namespace {
 
@@ -37,7 +41,7 @@ Palette DacOf(const Recorded& record) {
   return palette;
 }
 
-Cells ScreenOf(const pc::RecordedFrame& frame) { return frame.screen; }
+Cells ScreenOf(const hosts::RecordedFrame& frame) { return frame.screen; }
 
 bool AllBlank(const Cells& cells) {
   for (size_t i = 0; i < cells.size(); i += 2)
@@ -99,7 +103,7 @@ TEST_F(Flow, EscSkipsTheQuestionsAndEndsOnTheEndImage) {
                          {"blank in", true},        {"credit out", false}, {"end in", true}};
   for (size_t f = 0; f < 6; ++f) {
     SCOPED_TRACE(fades[f].what);
-    const pc::RecordedFrame& first = frames[f * FadeSteps];
+    const hosts::RecordedFrame& first = frames[f * FadeSteps];
     EXPECT_EQ(DacOf(writes[f * FadeSteps + FadeSteps - 1]), fades[f].in ? start : black);
     // A fade-out first shows the colours unchanged; a fade-in starts from no component above 1.
     if (fades[f].in) {
@@ -134,10 +138,10 @@ TEST_F(Flow, EscSkipsTheQuestionsAndEndsOnTheEndImage) {
 TEST_F(Flow, EnterShowsTheQuestionScreenWithTheCursorBack) {
   // The questionnaire then waits for answers that never come.
   host.TypeAhead({pc::RightKey, pc::EnterKey});
-  EXPECT_THROW(host.Run(ApplygenProgram), pc::KeyStarvation);
+  EXPECT_THROW(host.Run(ApplygenProgram), hosts::KeyStarvation);
   EXPECT_EQ(SelectedRole, 2);
   ASSERT_GE(host.retraceFrames.size(), 4 * FadeSteps);
-  const pc::RecordedFrame& shown = host.retraceFrames[3 * FadeSteps];
+  const hosts::RecordedFrame& shown = host.retraceFrames[3 * FadeSteps];
   Cells question = ImageOnClearScreen(QuestionImage, 0x0F);
   EXPECT_EQ(TextAt(shown.screen, 2, 1, 80), TextAt(question, 2, 1, 80));
   EXPECT_EQ(shown.screen, question);
@@ -157,3 +161,5 @@ TEST_F(Flow, AFailedFileOperationEndsTheRunWithItsErrorNotWithSuccess) {
 }
 
 }  // namespace
+
+}  // namespace applygen

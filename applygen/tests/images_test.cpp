@@ -9,7 +9,10 @@
 #include "applygen/art/art_settings.h"
 #include "applygen/tests/screen_test_support.h"
 
-using namespace kuv;
+namespace applygen {
+
+using toolkit::PackedScreen;
+using toolkit::UnpackScreen;
 
 namespace {
 
@@ -184,3 +187,5 @@ TEST(Images, LogoTaglinesComeFromTheBuildSettings) {
 }
 
 }  // namespace
+
+}  // namespace applygen

@@ -4,7 +4,14 @@
 
 #include "applygen/tests/question_screen.h"
 
-using namespace kuv;
+namespace applygen {
+
+using toolkit::CurrentAttribute;
+using toolkit::CursorColumn;
+using toolkit::CursorRow;
+using toolkit::MoveTo;
+using toolkit::SetBackground;
+using toolkit::WriteChar;
 
 namespace {
 
@@ -46,7 +53,7 @@ TEST_F(PanelEffectsTest, TypeTextWritesAtMostTheTextAndWaitsAfterEachCharacter) 
   } cases[] = {{0, ""}, {-3, ""}, {2, "ab"}, {3, "abc"}, {9, "abc"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.count);
-    pc::HeadlessHost fresh;
+    hosts::HeadlessHost fresh;
     host = fresh;
     Run([&] {
       MoveTo(20, 7);
@@ -77,7 +84,7 @@ TEST_F(PanelEffectsTest, ClearPanelsBlanksItsRegionsRowByRow) {
   } cases[] = {{1, 33, true, 1350}, {0, 35, false, 825}, {2, 35, false, 825}, {-1, 35, false, 825}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.form);
-    pc::HeadlessHost fresh;
+    hosts::HeadlessHost fresh;
     host = fresh;
     Run([&] {
       // Fill the screen in another colour so that every blank written shows.
@@ -144,3 +151,5 @@ TEST_F(PanelEffectsTest, OpeningWithoutTheClosingPause) {
 }
 
 }  // namespace
+
+}  // namespace applygen

@@ -20,7 +20,7 @@
 #include "testing/temporary_folder.h"
 #include "toolkit/console.h"
 
-namespace question_screen {
+namespace applygen::question_screen {
 
 using pc::BackspaceKey;
 using pc::EnterKey;
@@ -46,11 +46,11 @@ inline std::vector<uint16_t> Answers(std::initializer_list<std::string_view> ans
 inline std::function<void()> Steps;
 inline void ProgramOnQuestionScreen() {
   Application = {};
-  kuv::InitConsole();
-  kuv::SetBackground(0);
-  kuv::SetForeground(15);
-  kuv::ClearScreen();
-  kuv::MoveTo(10, 5);
+  toolkit::InitConsole();
+  toolkit::SetBackground(0);
+  toolkit::SetForeground(15);
+  toolkit::ClearScreen();
+  toolkit::MoveTo(10, 5);
   Steps();
 }
 
@@ -81,10 +81,10 @@ class QuestionScreenTest : public ::testing::Test {
     return text;
   }
   static uint8_t Char(int column, int row) {
-    return kuv::ScreenBuffer()[((row - 1) * 80 + column - 1) * 2];
+    return toolkit::ScreenBuffer()[((row - 1) * 80 + column - 1) * 2];
   }
   static uint8_t Attr(int column, int row) {
-    return kuv::ScreenBuffer()[((row - 1) * 80 + column - 1) * 2 + 1];
+    return toolkit::ScreenBuffer()[((row - 1) * 80 + column - 1) * 2 + 1];
   }
   static std::string Screen() {
     std::string all;
@@ -105,11 +105,11 @@ class QuestionScreenTest : public ::testing::Test {
     return names;
   }
 
-  pc::TemporaryFolder folder_;
-  pc::HeadlessMachine host;
+  testing::TemporaryFolder folder_;
+  testing::HeadlessMachine host;
 
  private:
   std::string savedComspec_;
 };
 
-}  // namespace question_screen
+}  // namespace applygen::question_screen

@@ -6,7 +6,10 @@
 
 #include "applygen/tests/question_screen.h"
 
-using namespace kuv;
+namespace applygen {
+
+using toolkit::CursorColumn;
+using toolkit::CursorRow;
 
 namespace {
 
@@ -82,7 +85,7 @@ TEST_F(QuestionnaireTest, EachRoleWritesItsApplicationFile) {
   std::vector<std::string> workingNames;
   for (const Role& role : Roles) {
     SCOPED_TRACE(role.workingName);
-    host = pc::HeadlessHost();
+    host = hosts::HeadlessHost();
     pc::ProgramResult result = RunRole(role);
     EXPECT_EQ(result.exitCode, 0);
     EXPECT_EQ(result.runTimeError, "");
@@ -175,7 +178,7 @@ TEST_F(QuestionnaireTest, DistributionSiteCorrectsItselfAndEchoesShortAnswers) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.megs);
-    host = pc::HeadlessHost();
+    host = hosts::HeadlessHost();
     std::optional<std::string> corrected, beforeClear;
     SnapshotWhen([] { return Char(10, 10) == 'T'; }, corrected);
     SnapshotWhen([] { return Char(10, 14) == 'L'; }, beforeClear);
@@ -192,3 +195,5 @@ TEST_F(QuestionnaireTest, DistributionSiteCorrectsItselfAndEchoesShortAnswers) {
 }
 
 }  // namespace
+
+}  // namespace applygen

@@ -8,7 +8,14 @@
 #include "pc/key_words.h"
 #include "applygen/tests/screen_test_support.h"
 
-using namespace kuv;
+namespace applygen {
+
+using toolkit::ClearScreen;
+using toolkit::CurrentAttribute;
+using toolkit::InitConsole;
+using toolkit::MoveTo;
+using toolkit::SetBackground;
+using toolkit::WriteText;
 
 namespace {
 
@@ -28,7 +35,7 @@ class RoleMenu : public screen_test::InTempDir {
  protected:
   // Starts the menu on the given role on a fresh host and lets it read the keys.
   MenuRun Choose(int16_t role, const std::vector<uint16_t>& keys) {
-    host = pc::HeadlessHost();
+    host = hosts::HeadlessHost();
     host.TypeAhead(keys);
     MenuRun run{role, 0, {}};
     run.result = host.RunSteps([&] {
@@ -131,3 +138,5 @@ TEST_F(RoleMenu, RedrawsAfterEveryKeyAndNotBeforeTheFirst) {
 }
 
 }  // namespace
+
+}  // namespace applygen

@@ -12,7 +12,7 @@
 #include "toolkit/console.h"
 #include "toolkit/packed_screen.h"
 
-namespace screen_test {
+namespace applygen::screen_test {
 
 using Cells = std::array<uint8_t, 4000>;
 
@@ -30,7 +30,7 @@ inline std::string TextAt(const Cells& cells, int row, int first, int last) {
 }
 inline Cells LiveScreen() {
   Cells cells;
-  std::copy(kuv::ScreenBuffer(), kuv::ScreenBuffer() + cells.size(), cells.begin());
+  std::copy(toolkit::ScreenBuffer(), toolkit::ScreenBuffer() + cells.size(), cells.begin());
   return cells;
 }
 // The value centred with blanks in a field of the given width, as the packer fills it.
@@ -42,8 +42,8 @@ inline std::string Centred(std::string_view value, size_t width) {
 
 class InTempDir : public ::testing::Test {
  protected:
-  pc::TemporaryFolder folder_;
-  pc::HeadlessMachine host;
+  testing::TemporaryFolder folder_;
+  testing::HeadlessMachine host;
 };
 
-}  // namespace screen_test
+}  // namespace applygen::screen_test

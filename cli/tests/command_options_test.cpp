@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace pc {
+namespace cli {
 namespace {
 
 std::optional<std::string> Folder, Quiet;
@@ -101,4 +101,4 @@ TEST(CommandOptions, MistakesGetOneLineAndStatusTwo) {
 }
 
 }  // namespace
-}  // namespace pc
+}  // namespace cli

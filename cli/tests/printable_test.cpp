@@ -4,7 +4,7 @@
 
 #include <string>
 
-namespace pc {
+namespace cli {
 namespace {
 
 // No control of either kind reaches the terminal, whether it takes bytes as 8-bit codes or as
@@ -56,4 +56,4 @@ TEST(Printable, ControlsOfEveryKindAreShownAndLettersStay) {
 }
 
 }  // namespace
-}  // namespace pc
+}  // namespace cli

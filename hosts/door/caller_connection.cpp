@@ -6,7 +6,7 @@
 
 #include <climits>
 
-namespace pc {
+namespace hosts {
 
 bool IsConnection(long descriptor) {
   if (descriptor < 0 || descriptor > INT_MAX) return false;
@@ -16,4 +16,4 @@ bool IsConnection(long descriptor) {
   return S_ISSOCK(status.st_mode) || isatty(open);
 }
 
-}  // namespace pc
+}  // namespace hosts

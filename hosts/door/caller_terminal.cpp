@@ -2,7 +2,7 @@
 
 #include <cctype>
 
-namespace pc {
+namespace hosts {
 
 namespace {
 
@@ -87,4 +87,4 @@ std::optional<bool> Utf8ByFamily(TerminalFamily family) {
   return std::nullopt;
 }
 
-}  // namespace pc
+}  // namespace hosts

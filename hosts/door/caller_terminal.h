@@ -8,7 +8,7 @@
 
 #include "hosts/stream/frame_dialects.h"
 
-namespace pc {
+namespace hosts {
 
 enum class TerminalFamily {
   Unnamed,  // no type given: a BBS terminal, most likely
@@ -34,4 +34,4 @@ bool TakeProbeAnswer(std::string& input, bool& utf8);
 bool ReadCharsetOption(std::string_view text, std::optional<bool>& utf8, std::string& problem);
 std::optional<bool> Utf8ByFamily(TerminalFamily family);
 
-}  // namespace pc
+}  // namespace hosts

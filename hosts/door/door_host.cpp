@@ -29,7 +29,18 @@
 #include "pc/dos.h"
 #include "pc/machine.h"
 
-namespace pc {
+namespace hosts {
+
+using cli::Caller;
+using cli::HostOptions;
+using cli::Printable;
+using cli::Session;
+using pc::CurrentFolder;
+using pc::Forever;
+using pc::Machine;
+using pc::Milliseconds;
+using pc::Nanoseconds;
+using pc::ProgramResult;
 
 namespace {
 
@@ -457,4 +468,4 @@ int RunAsDoor(Machine& machine, void (*program)(), const std::optional<StartProb
   return RunThenClose(machine, host, program);
 }
 
-}  // namespace pc
+}  // namespace hosts

@@ -7,8 +7,10 @@
 #include <string_view>
 
 namespace pc {
-
 class Machine;
+}  // namespace pc
+
+namespace hosts {
 
 // What the caller is asked whenever the door meets a fault only the sysop can mend.
 inline constexpr std::string_view AskTheSysop = "Please tell the sysop.";
@@ -26,6 +28,7 @@ struct StartProblem {
 // details from the drop file it names where there is one; returns the exit code. A bad drop file,
 // a caller without ANSI or a start problem ends it before the program starts, with a word to the
 // caller saying why; how the run ended is left in the session's caller for the sysop's log.
-int RunAsDoor(Machine& machine, void (*program)(), const std::optional<StartProblem>& problem = {});
+int RunAsDoor(pc::Machine& machine, void (*program)(),
+              const std::optional<StartProblem>& problem = {});
 
-}  // namespace pc
+}  // namespace hosts

@@ -15,7 +15,9 @@
 
 #include "cli/printable.h"
 
-namespace pc {
+namespace hosts {
+
+using cli::Printable;
 
 namespace {
 
@@ -306,4 +308,4 @@ bool LoadDropFile(const std::string& path, DropFile& file, std::string& problem)
   return true;
 }
 
-}  // namespace pc
+}  // namespace hosts

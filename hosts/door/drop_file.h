@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace pc {
+namespace hosts {
 
 enum class DropFileKind { Door32Sys, DoorSys, DorinfoDef };
 
@@ -46,4 +46,4 @@ bool ReadDropFile(std::string_view text, DropFile& file, std::string& problem);
 // waiting on it.
 bool LoadDropFile(const std::string& path, DropFile& file, std::string& problem);
 
-}  // namespace pc
+}  // namespace hosts

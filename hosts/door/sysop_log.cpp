@@ -13,7 +13,10 @@
 
 #include "cli/printable.h"
 
-namespace pc {
+namespace hosts {
+
+using cli::Printable;
+using cli::Session;
 
 namespace {
 
@@ -78,4 +81,4 @@ void LogForSysop(const Session& session, std::string_view program, std::string_v
   }
 }
 
-}  // namespace pc
+}  // namespace hosts

@@ -7,11 +7,11 @@
 
 #include "cli/session.h"
 
-namespace pc {
+namespace hosts {
 
 // Standard error reaches the session's caller.
-bool StandardErrorIsCallers(const Session& session);
+bool StandardErrorIsCallers(const cli::Session& session);
 // Writes the line (ending in a line feed) for the program named, where the session's options say.
-void LogForSysop(const Session& session, std::string_view program, std::string_view line);
+void LogForSysop(const cli::Session& session, std::string_view program, std::string_view line);
 
-}  // namespace pc
+}  // namespace hosts

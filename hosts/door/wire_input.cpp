@@ -4,7 +4,9 @@
 
 #include "pc/cp437.h"
 
-namespace pc {
+namespace hosts {
+
+using pc::AppendCp437;
 
 namespace {
 
@@ -196,4 +198,4 @@ void WireInput::Filter(std::string_view bytes, std::string& out, std::string& re
   }
 }
 
-}  // namespace pc
+}  // namespace hosts

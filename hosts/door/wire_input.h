@@ -10,7 +10,7 @@
 #include <string_view>
 #include <utility>
 
-namespace pc {
+namespace hosts {
 
 // Appends a byte of the caller's characters as the key decoder takes them: a UTF-8 caller's as it
 // came, a CP437 caller's as its glyph in UTF-8.
@@ -66,4 +66,4 @@ class WireInput {
   bool windowReported_ = false;
 };
 
-}  // namespace pc
+}  // namespace hosts

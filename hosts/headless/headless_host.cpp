@@ -5,7 +5,16 @@
 #include <algorithm>
 #include <cstring>
 
-namespace pc {
+namespace hosts {
+
+using pc::Dac;
+using pc::DacBytes;
+using pc::Forever;
+using pc::HostInput;
+using pc::Machine;
+using pc::Nanoseconds;
+using pc::ProgramResult;
+using pc::VideoMemory;
 
 void HeadlessHost::TypeAhead(std::initializer_list<uint16_t> keywords) {
   for (uint16_t k : keywords) script_.push_back({0, k});
@@ -77,4 +86,4 @@ ProgramResult HeadlessHost::RunOn(Machine& machine, const std::function<void()>&
   return machine.Run(*this, program);
 }
 
-}  // namespace pc
+}  // namespace hosts

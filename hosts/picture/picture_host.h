@@ -7,17 +7,17 @@
 #include "pc/screen_capture.h"
 #include "pc/timing.h"
 
-namespace pc {
+namespace hosts {
 
-class PictureHost : public Host {
+class PictureHost : public pc::Host {
  public:
-  HostInput WaitForInput(Nanoseconds until, size_t room) override {
+  pc::HostInput WaitForInput(pc::Nanoseconds until, size_t room) override {
     for (;;) {
-      HostInput input = Poll(room);
+      pc::HostInput input = Poll(room);
       if (!input.Empty()) return input;
-      Nanoseconds now = Now();
+      pc::Nanoseconds now = Now();
       if (now >= until) return input;
-      Nanoseconds animation = NextAnimationMoment(now);
+      pc::Nanoseconds animation = NextAnimationMoment(now);
       if (animation <= now) {
         Show();
         continue;
@@ -26,26 +26,26 @@ class PictureHost : public Host {
       if (Now() >= animation) Show();
     }
   }
-  void Present(ScreenCapture& screen) override {
+  void Present(pc::ScreenCapture& screen) override {
     screen_ = &screen;
     Show();
   }
 
  protected:
   // The next moment the screen shows otherwise by itself; Forever while nothing changes.
-  Nanoseconds NextAnimationMoment(Nanoseconds now) const {
-    int64_t next = screen_ == nullptr ? NoFrame : screen_->NextChange(FrameAt(now));
-    return next == NoFrame ? Forever : FrameStart(next);
+  pc::Nanoseconds NextAnimationMoment(pc::Nanoseconds now) const {
+    int64_t next = screen_ == nullptr ? pc::NoFrame : screen_->NextChange(pc::FrameAt(now));
+    return next == pc::NoFrame ? pc::Forever : pc::FrameStart(next);
   }
   // The machine's screen, from the first Present on; nullptr before it.
-  ScreenCapture* Capture() const { return screen_; }
+  pc::ScreenCapture* Capture() const { return screen_; }
   // Shows the screen as the capture last presented gives it now.
   virtual void Show() = 0;
   // Sleeps until an event arrives or the moment, leaving the event for Poll to read.
-  virtual void WaitForEvent(Nanoseconds until) = 0;
+  virtual void WaitForEvent(pc::Nanoseconds until) = 0;
 
  private:
-  ScreenCapture* screen_ = nullptr;
+  pc::ScreenCapture* screen_ = nullptr;
 };
 
-}  // namespace pc
+}  // namespace hosts

@@ -1,6 +1,6 @@
 #include "hosts/picture/speaker_tone.h"
 
-namespace pc {
+namespace hosts {
 
 namespace {
 constexpr int16_t Swing = 8000;
@@ -26,4 +26,4 @@ void SpeakerTone::Fill(int16_t* samples, int count) {
   }
 }
 
-}  // namespace pc
+}  // namespace hosts

@@ -3,7 +3,7 @@
 #pragma once
 #include <cstdint>
 
-namespace pc {
+namespace hosts {
 
 inline constexpr int64_t SpeakerTimerHz = 1'193'182;
 inline constexpr int64_t BeepDivisor = 1331;
@@ -27,4 +27,4 @@ class SpeakerTone {
   int64_t lastRing_ = -1;
 };
 
-}  // namespace pc
+}  // namespace hosts

@@ -2,9 +2,9 @@
 #pragma once
 #include <cstdint>
 
-namespace pc {
+namespace hosts {
 
 // Glyph rows top to bottom; bit 7 is the leftmost of the eight dots.
 extern const uint8_t VgaFont[256][16];
 
-}  // namespace pc
+}  // namespace hosts

@@ -6,7 +6,14 @@
 
 #include "hosts/picture/vga_font.h"
 
-namespace pc {
+namespace hosts {
+
+using pc::CellLines;
+using pc::ColumnSpan;
+using pc::RowSpans;
+using pc::ScreenRows;
+using pc::ShownCell;
+using pc::ShownScreen;
 
 namespace {
 
@@ -83,4 +90,4 @@ void RenderScreen(const ShownScreen& screen, Picture& picture) {
   RenderCells(screen, all, picture);
 }
 
-}  // namespace pc
+}  // namespace hosts

@@ -6,7 +6,7 @@
 
 #include "pc/screen_capture.h"
 
-namespace pc {
+namespace hosts {
 
 inline constexpr int PictureWidth = 720;
 inline constexpr int PictureHeight = 400;
@@ -20,9 +20,9 @@ struct Picture {
 inline constexpr int CellDots = 9;
 
 // Draws the whole picture; the cursor shows where the capture has it shown.
-void RenderScreen(const ShownScreen& screen, Picture& picture);
+void RenderScreen(const pc::ShownScreen& screen, Picture& picture);
 // Draws the cells of the spans only, for a picture that shows the rest already.
-void RenderCells(const ShownScreen& screen, const RowSpans& cells, Picture& picture);
+void RenderCells(const pc::ShownScreen& screen, const pc::RowSpans& cells, Picture& picture);
 // The colours of a cell's dots, in the form of the dots drawn into.
 struct DotColours {
   uint32_t background;
@@ -31,9 +31,9 @@ struct DotColours {
 };
 // The dots of one cell, 9x16 (18x16 in 40 columns), a line of them every stride dots from out: for
 // a host that redraws only the cells that changed or show a colour that changed.
-void RenderCell(const ShownScreen& screen, int column, int row, const DotColours& colours,
+void RenderCell(const pc::ShownScreen& screen, int column, int row, const DotColours& colours,
                 uint32_t* out, int stride);
 // Some dot of the character shows its foreground: a blank's cell shows only its background.
 bool GlyphHasDots(uint8_t character);
 
-}  // namespace pc
+}  // namespace hosts

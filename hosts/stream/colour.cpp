@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-namespace pc {
+namespace hosts {
 
 namespace {
 
@@ -118,4 +118,4 @@ void AppendColourParameters(std::string& out, ColourDepth depth, uint32_t colour
   out += std::to_string(base + colour);
 }
 
-}  // namespace pc
+}  // namespace hosts

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-namespace pc {
+namespace hosts {
 
 enum class ColourDepth { Ansi16, Indexed256, TrueColour };
 
@@ -42,4 +42,4 @@ uint32_t TerminalColour(ColourDepth depth, Rgb colour);
 // Appends the SGR parameters (no CSI, no final m) that set the foreground or background.
 void AppendColourParameters(std::string& out, ColourDepth depth, uint32_t colour, bool background);
 
-}  // namespace pc
+}  // namespace hosts

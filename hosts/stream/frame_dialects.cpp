@@ -2,7 +2,9 @@
 
 #include "pc/cp437.h"
 
-namespace pc {
+namespace hosts {
+
+using pc::AppendCp437;
 
 namespace {
 
@@ -158,4 +160,4 @@ void SetAnsiBbsPen(Pen& pen, const EncodedCell& cell, const FrameForm& form, std
 const FrameDialect XtermDialect = {true, AppendUtf8, NeverDropped, SetXtermPen};
 const FrameDialect AnsiBbsDialect = {false, AppendBbsCharacter, BbsMayBeDropped, SetAnsiBbsPen};
 
-}  // namespace pc
+}  // namespace hosts

@@ -10,7 +10,7 @@
 #include "hosts/stream/colour.h"
 #include "hosts/stream/scroll_finder.h"
 
-namespace pc {
+namespace hosts {
 
 // The colours the terminal draws in; NoColour is not known, or the terminal's own default.
 struct Pen {
@@ -56,4 +56,4 @@ struct FrameDialect {
 extern const FrameDialect XtermDialect;
 extern const FrameDialect AnsiBbsDialect;
 
-}  // namespace pc
+}  // namespace hosts

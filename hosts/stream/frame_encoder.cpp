@@ -4,7 +4,10 @@
 #include <optional>
 #include <utility>
 
-namespace pc {
+namespace hosts {
+
+using pc::ColumnSpan;
+using pc::RowSpans;
 
 namespace {
 
@@ -323,4 +326,4 @@ void FrameEncoder::Encode(const TerminalFrame& frame, const RowSpans& changed, s
   if (dialect_->modernControls) out += EndUpdate;
 }
 
-}  // namespace pc
+}  // namespace hosts

@@ -10,7 +10,7 @@
 #include "hosts/stream/scroll_finder.h"
 #include "pc/screen_capture.h"
 
-namespace pc {
+namespace hosts {
 
 struct TerminalCell {
   uint8_t character = ' ';  // CP437
@@ -59,7 +59,7 @@ class FrameEncoder {
   // The same for a frame that differs from the one encoded last at most in the cells of changed
   // (the screen's rows): the work is in proportion to them, and a frame where nothing changed
   // costs nothing more.
-  void Encode(const TerminalFrame& frame, const RowSpans& changed, std::string& out);
+  void Encode(const TerminalFrame& frame, const pc::RowSpans& changed, std::string& out);
   // The terminal's screen and cursor are no longer known: the next frame clears the screen and
   // is sent whole.
   void Invalidate() {
@@ -93,7 +93,7 @@ class FrameEncoder {
   bool RowMoved(const std::bitset<TerminalRows>& changedRows) const;
   // Turns the changed cells of the frame into wanted_, and returns the terminal's rows where
   // wanted_ may differ from sent_.
-  RowSpans TakeFrame(const TerminalFrame& frame, int firstRow, const RowSpans& changed);
+  pc::RowSpans TakeFrame(const TerminalFrame& frame, int firstRow, const pc::RowSpans& changed);
 
   FrameForm form_;
   const FrameDialect* dialect_;
@@ -115,7 +115,7 @@ class FrameEncoder {
   int firstRow_ = 0;  // the screen's row that lastCells_ starts at
   // The cells where the terminal's screen may differ from wanted_ before the next frame: those
   // whose colours it forgot.
-  RowSpans forgotten_{};
+  pc::RowSpans forgotten_{};
   bool colourNumbers_ = false;  // the frame being encoded holds palette indices
   Pen pen_;
   int column_ = Unknown;
@@ -126,4 +126,4 @@ class FrameEncoder {
   int rows_ = TerminalRows;  // the rows of the frames sent, at the terminal's top
 };
 
-}  // namespace pc
+}  // namespace hosts

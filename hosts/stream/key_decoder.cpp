@@ -8,7 +8,17 @@
 #include "pc/key_words.h"
 #include "pc/us_keyboard.h"
 
-namespace pc {
+namespace hosts {
+
+using pc::Cp437CodeOf;
+using pc::EnterKey;
+using pc::EscKey;
+using pc::Forever;
+using pc::Key;
+using pc::Modifiers;
+using pc::Nanoseconds;
+using pc::ShiftTabKey;
+using pc::UsKeyWord;
 
 namespace {
 
@@ -253,4 +263,4 @@ void KeyDecoder::Complete(std::vector<KeyEvent>& out) {
   }
 }
 
-}  // namespace pc
+}  // namespace hosts

@@ -7,7 +7,7 @@
 
 #include "pc/timing.h"
 
-namespace pc {
+namespace hosts {
 
 struct KeyEvent {
   enum class Kind : uint8_t { Key, Break, Suspend };
@@ -24,16 +24,16 @@ struct TerminalKeyString {
 class KeyDecoder {
  public:
   // How long a lone Esc waits for the rest of a sequence.
-  static constexpr Nanoseconds EscapeTimeout = Milliseconds(50);
+  static constexpr pc::Nanoseconds EscapeTimeout = pc::Milliseconds(50);
 
   explicit KeyDecoder(std::vector<TerminalKeyString> terminalKeys = {});
 
   // The bytes that arrived at the moment now; the events they complete are appended to out.
-  void Feed(std::string_view bytes, Nanoseconds now, std::vector<KeyEvent>& out);
+  void Feed(std::string_view bytes, pc::Nanoseconds now, std::vector<KeyEvent>& out);
   // Ends a sequence whose timeout has passed by now.
-  void Expire(Nanoseconds now, std::vector<KeyEvent>& out);
+  void Expire(pc::Nanoseconds now, std::vector<KeyEvent>& out);
   // When Expire has something to end, or Forever.
-  Nanoseconds Deadline() const;
+  pc::Nanoseconds Deadline() const;
 
  private:
   // Each appends to out the events that the byte completes: read afresh, within an escape
@@ -55,7 +55,7 @@ class KeyDecoder {
   char pending_[LongestSequence + 1];
   size_t pendingLength_ = 0;
   bool overlong_ = false;
-  Nanoseconds lastByte_ = 0;
+  pc::Nanoseconds lastByte_ = 0;
 };
 
-}  // namespace pc
+}  // namespace hosts

@@ -3,7 +3,12 @@
 #include <algorithm>
 #include <cstdio>
 
-namespace pc {
+namespace hosts {
+
+using pc::ColumnSpan;
+using pc::EntryOfTextColour;
+using pc::RowSpans;
+using pc::ShownScreen;
 
 namespace {
 
@@ -123,4 +128,4 @@ std::string_view PaletteSender::ResetBytes() const {
   return "";
 }
 
-}  // namespace pc
+}  // namespace hosts

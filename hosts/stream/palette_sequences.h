@@ -11,7 +11,7 @@
 #include "hosts/stream/frame_encoder.h"
 #include "pc/screen_capture.h"
 
-namespace pc {
+namespace hosts {
 
 enum class PaletteControl {
   None,          // neither sequence is known to work: the nearest colours are shown instead
@@ -42,12 +42,12 @@ class PaletteSender {
   // Appends the entries that a cell of the frame (which holds palette indices) shows and whose
   // colour on the screen differs from what the terminal was last told of them; returns them, bit
   // n for entry n.
-  uint16_t Update(const ShownScreen& screen, const TerminalFrame& frame, std::string& out);
+  uint16_t Update(const pc::ShownScreen& screen, const TerminalFrame& frame, std::string& out);
   // The same for a frame whose cells differ from the last one's at most in changed and a screen
   // whose DAC differs in entries at most: only the indices those cells and entries show are
   // looked at, the whole frame only for an entry no changed cell shows.
-  uint16_t Update(const ShownScreen& screen, const TerminalFrame& frame, const RowSpans& changed,
-                  const std::bitset<256>& entries, std::string& out);
+  uint16_t Update(const pc::ShownScreen& screen, const TerminalFrame& frame,
+                  const pc::RowSpans& changed, const std::bitset<256>& entries, std::string& out);
   // The terminal's palette is no longer known: the next update sends every entry it needs.
   void Invalidate() { known_.fill(false); }
   // Appends what gives the terminal its own palette back, where it was changed.
@@ -63,4 +63,4 @@ class PaletteSender {
   bool changed_ = false;          // the terminal's palette is not its own
 };
 
-}  // namespace pc
+}  // namespace hosts

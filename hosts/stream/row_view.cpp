@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-namespace pc {
+namespace hosts {
 
 int ChooseViewTop(const RowFacts& facts, int rows, int top) {
   int lastTop = TerminalRows - std::clamp(rows, 1, TerminalRows);
@@ -44,4 +44,4 @@ bool RowShows(const TerminalFrame& frame, int row) {
   });
 }
 
-}  // namespace pc
+}  // namespace hosts

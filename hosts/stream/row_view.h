@@ -5,7 +5,7 @@
 
 #include "hosts/stream/frame_encoder.h"
 
-namespace pc {
+namespace hosts {
 
 // What the choice reads of a frame.
 struct RowFacts {
@@ -28,4 +28,4 @@ int ChooseViewTop(const RowFacts& facts, int rows, int top);
 // index.
 bool RowShows(const TerminalFrame& frame, int row);
 
-}  // namespace pc
+}  // namespace hosts

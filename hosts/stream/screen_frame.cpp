@@ -4,7 +4,14 @@
 
 #include "hosts/stream/palette_sequences.h"
 
-namespace pc {
+namespace hosts {
+
+using pc::ColumnSpan;
+using pc::RowSpans;
+using pc::ScreenChanges;
+using pc::ShownCell;
+using pc::ShownScreen;
+using pc::TextColourOfEntry;
 
 namespace {
 
@@ -68,4 +75,4 @@ void TerminalFrameOf(const ShownScreen& screen, TerminalFrame& frame, bool colou
   TerminalFramer(colourNumbers).Update(screen, whole, frame);
 }
 
-}  // namespace pc
+}  // namespace hosts

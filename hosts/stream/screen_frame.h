@@ -7,7 +7,7 @@
 #include "hosts/stream/frame_encoder.h"
 #include "pc/screen_capture.h"
 
-namespace pc {
+namespace hosts {
 
 // The DECSCUSR style for a cursor shape: a blinking block where the shape starts at or near the
 // top of the cell, else a blinking underline.
@@ -27,10 +27,11 @@ class TerminalFramer {
   // Brings the frame up to date with the screen where changes says it may differ, and returns
   // the frame's cells that may have changed. The colours are worked out for the entries that
   // changed only, and the cells for the cells that changed or show such an entry.
-  RowSpans Update(const ShownScreen& screen, const ScreenChanges& changes, TerminalFrame& frame);
+  pc::RowSpans Update(const pc::ShownScreen& screen, const pc::ScreenChanges& changes,
+                      TerminalFrame& frame);
 
  private:
-  Rgb ColourOf(const ShownScreen& screen, uint8_t entry) const;
+  Rgb ColourOf(const pc::ShownScreen& screen, uint8_t entry) const;
 
   bool colourNumbers_;
   // Each DAC entry's colour in the frame.
@@ -38,6 +39,7 @@ class TerminalFramer {
 };
 
 // The terminal's frame of a captured screen, made whole.
-void TerminalFrameOf(const ShownScreen& screen, TerminalFrame& frame, bool colourNumbers = false);
+void TerminalFrameOf(const pc::ShownScreen& screen, TerminalFrame& frame,
+                     bool colourNumbers = false);
 
-}  // namespace pc
+}  // namespace hosts

@@ -2,7 +2,7 @@
 
 #include <array>
 
-namespace pc {
+namespace hosts {
 
 bool NeedsMargins(const Scroll& scroll, int terminalRows, int rows) {
   // A line feed on the frame's last row, or a reverse index on its first, moves the whole screen
@@ -96,4 +96,4 @@ std::optional<Scroll> FindScroll(const EncodedScreen& wanted, const EncodedScree
   return best;
 }
 
-}  // namespace pc
+}  // namespace hosts

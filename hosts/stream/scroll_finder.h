@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <optional>
 
-namespace pc {
+namespace hosts {
 
 inline constexpr int TerminalColumns = 80;
 inline constexpr int TerminalRows = 25;
@@ -43,4 +43,4 @@ bool NeedsMargins(const Scroll& scroll, int terminalRows, int rows = TerminalRow
 std::optional<Scroll> FindScroll(const EncodedScreen& wanted, const EncodedScreen& shown,
                                  bool modern, int terminalRows, int rows = TerminalRows);
 
-}  // namespace pc
+}  // namespace hosts

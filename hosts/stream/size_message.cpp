@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace pc {
+namespace hosts {
 
 std::vector<std::string> WrapToWindow(std::string_view text, int columns, int rows) {
   std::vector<std::string> lines;
@@ -37,4 +37,4 @@ std::string SizeMessageBytes(std::string_view text, int columns, int rows, bool 
   return bytes;
 }
 
-}  // namespace pc
+}  // namespace hosts

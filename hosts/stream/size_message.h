@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-namespace pc {
+namespace hosts {
 
 // The text in lines of at most columns characters, broken at spaces (a word longer than a line
 // is cut), and no more lines than rows.
@@ -15,4 +15,4 @@ std::vector<std::string> WrapToWindow(std::string_view text, int columns, int ro
 // a terminal that takes synchronized-update marks, of which one cut short is ended first.
 std::string SizeMessageBytes(std::string_view text, int columns, int rows, bool modern);
 
-}  // namespace pc
+}  // namespace hosts

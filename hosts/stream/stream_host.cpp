@@ -15,7 +15,23 @@
 #include "hosts/stream/size_message.h"
 #include "hosts/stream/terminal_signals.h"
 
-namespace pc {
+namespace hosts {
+
+using pc::CursorBlinker;
+using pc::Forever;
+using pc::FrameAt;
+using pc::FrameStart;
+using pc::HostInput;
+using pc::Machine;
+using pc::Milliseconds;
+using pc::Nanoseconds;
+using pc::NoFrame;
+using pc::ProgramResult;
+using pc::RowSpans;
+using pc::ScreenCapture;
+using pc::ScreenChanges;
+using pc::ShownScreen;
+using pc::SteadyFrame;
 
 namespace {
 
@@ -422,4 +438,4 @@ int RunThenClose(Machine& machine, StreamHost& host, void (*program)()) {
   }
 }
 
-}  // namespace pc
+}  // namespace hosts

@@ -24,19 +24,19 @@
 #include "pc/program.h"
 #include "pc/screen_capture.h"
 
-namespace pc {
+namespace hosts {
 
-class StreamHost : public Host {
+class StreamHost : public pc::Host {
  public:
-  Nanoseconds Now() override;
+  pc::Nanoseconds Now() override;
   size_t ReadAhead() const override { return readAhead_; }
   // Shows the screen's blinking meanwhile, and keeps the output flowing.
-  HostInput WaitForInput(Nanoseconds until, size_t room) override {
+  pc::HostInput WaitForInput(pc::Nanoseconds until, size_t room) override {
     return WaitForInputOr(-1, until, room);
   }
-  HostInput WaitForInputOr(int descriptor, Nanoseconds until, size_t room) override;
-  HostInput Poll(size_t room) override;
-  void Present(ScreenCapture& screen) override;
+  pc::HostInput WaitForInputOr(int descriptor, pc::Nanoseconds until, size_t room) override;
+  pc::HostInput Poll(size_t room) override;
+  void Present(pc::ScreenCapture& screen) override;
   // The bell rings with the next frame, once however often it was asked for since the last.
   void Bell() override { bellDue_ = true; }
   // A child inherits ignored signals: let it have SIGPIPE as usual.
@@ -45,7 +45,7 @@ class StreamHost : public Host {
   // Leaves the program's last frame with the other end and gives it back; safe to repeat.
   virtual void Close() = 0;
   // The program has ended so, and the host is about to close.
-  virtual void Ended(const ProgramResult&) {}
+  virtual void Ended(const pc::ProgramResult&) {}
   // The window is too small, and the user left with Esc or q.
   bool LeftTooSmallWindow() const { return leftTooSmall_; }
 
@@ -57,7 +57,7 @@ class StreamHost : public Host {
   // the host learns the terminal's.
   StreamHost(const FrameForm& form, PaletteSender palette, size_t readAhead);
 
-  static timespec Duration(Nanoseconds ns);
+  static timespec Duration(pc::Nanoseconds ns);
   // Reads from input and writes to output from now on (they may be one descriptor), until
   // Disconnect: meanwhile frames are shown.
   void Connect(int input, int output);
@@ -73,7 +73,7 @@ class StreamHost : public Host {
   // The terminal's own keys, as its description gives them.
   void SetKeys(KeyDecoder decoder) { decoder_ = std::move(decoder); }
   // Turns bytes of keys into key events, as the decoder reads them.
-  void DecodeKeys(std::string_view bytes, Nanoseconds now, std::vector<KeyEvent>& events) {
+  void DecodeKeys(std::string_view bytes, pc::Nanoseconds now, std::vector<KeyEvent>& events) {
     decoder_.Feed(bytes, now, events);
   }
   // Sends the bytes as soon as the other end takes them, and sends what waits as far as it does.
@@ -83,13 +83,13 @@ class StreamHost : public Host {
   void LoseOutput() { writer_.Lose(); }
   bool HungUp() const { return writer_.Lost(); }
   // The run ends at this moment, warned of a minute before.
-  void SetTimeAllowed(Nanoseconds until) { timeUp_ = until; }
+  void SetTimeAllowed(pc::Nanoseconds until) { timeUp_ = until; }
   // A break has been asked for: the program is ending, and takes no more keys.
   bool StopRequested() const { return stopRequested_; }
   // Waits for input, a signal, room for output or the extra descriptor to be readable until the
   // deadline, and handles what came: the one wait of the host. True when the extra descriptor is
   // readable.
-  bool WaitOnce(Nanoseconds deadline, int extra = -1);
+  bool WaitOnce(pc::Nanoseconds deadline, int extra = -1);
   void Dispatch(const std::vector<KeyEvent>& events);
   // Ctrl-C, a signal, a hangup or the end of the time allowed: the program ends as on Ctrl-Break,
   // with its "^C" where shown (the user's own break).
@@ -108,7 +108,7 @@ class StreamHost : public Host {
   void AppendEndPosition(std::string& bytes) const;
   // Shows the text on the bottom row over the program's screen until the moment, as a board's
   // door shows its status line; the program's own row comes back after it.
-  void ShowStatus(std::string_view text, Nanoseconds until);
+  void ShowStatus(std::string_view text, pc::Nanoseconds until);
   // The other end's window has so many columns and rows (0 x 0: not known, taken as large
   // enough): the whole screen shows where it holds 25 rows, a view of 24 of them moving with what
   // the screen shows where it holds 24, and where it is smaller a message saying what is needed
@@ -128,7 +128,7 @@ class StreamHost : public Host {
   TerminalSignals& Signals() { return signals_; }
 
   // Turns bytes read into keys.
-  virtual void Decode(std::string_view bytes, Nanoseconds now, std::vector<KeyEvent>& events) {
+  virtual void Decode(std::string_view bytes, pc::Nanoseconds now, std::vector<KeyEvent>& events) {
     DecodeKeys(bytes, now, events);
   }
   virtual void HandleSignal(int noted) = 0;
@@ -138,7 +138,7 @@ class StreamHost : public Host {
   // What came in a wait has been handled; the frames it made due are still to be sent.
   virtual void Waited() {}
   // The next moment the host has work of its own to do in Waited; Forever for none.
-  virtual Nanoseconds NextOwnMoment() const { return Forever; }
+  virtual pc::Nanoseconds NextOwnMoment() const { return pc::Forever; }
   // The window's size now, where it can be read.
   virtual bool WindowSize(int& /*columns*/, int& /*rows*/) { return false; }
   // What a window too small is told: what is needed, and how to leave.
@@ -155,16 +155,16 @@ class StreamHost : public Host {
   void LoseStream();
   // The next moment the screen shows otherwise by itself; Forever while nothing changes or while
   // a dropped frame waits for the other end to take the last one.
-  Nanoseconds NextScreenChange() const;
+  pc::Nanoseconds NextScreenChange() const;
   // Warns once as the end of the time allowed nears, and stops the run at that end.
   void WatchTime();
   // Which rows of the screen a window of fewer rows shows, and the note that one is out of view
   // the first time one that shows something is. changed is the frame's cells that may differ
   // from the last frame's.
-  void ChooseView(const RowSpans& changed);
+  void ChooseView(const pc::RowSpans& changed);
   // The status text over the bottom row of the frame's view while it lasts, and the note at the
   // edge where a row is hidden; the rows they cover are added to changed.
-  void OverlayStatus(RowSpans& changed);
+  void OverlayStatus(pc::RowSpans& changed);
   bool StatusShows();
   bool NoteShows();
   void ShowSizeMessage();
@@ -177,21 +177,21 @@ class StreamHost : public Host {
   TerminalFramer framer_;
   KeyDecoder decoder_;
   TtyWriter writer_;
-  Nanoseconds timeUp_ = Forever;  // the end of the time allowed, warned of a minute before
+  pc::Nanoseconds timeUp_ = pc::Forever;  // the end of the time allowed, warned of a minute before
   bool framed_ = false;           // the other end shows a frame of the machine's screen
   bool stopRequested_ = false;
-  Nanoseconds start_;
+  pc::Nanoseconds start_;
   TerminalSignals signals_;
   int input_ = -1;
   int output_ = -1;
   // The machine's screen, from its first Present on.
-  ScreenCapture* screen_ = nullptr;
+  pc::ScreenCapture* screen_ = nullptr;
   TerminalFrame frame_;
   // The next frame is made whole: what the other end shows is not known.
   bool wholeFrame_ = true;
   bool frameDropped_ = false;
   // The frame after the one shown in which the screen may show otherwise by itself.
-  int64_t nextChange_ = NoFrame;
+  int64_t nextChange_ = pc::NoFrame;
   bool finishing_ = false;
   bool bellDue_ = false;
   bool timeWarned_ = false;
@@ -199,7 +199,7 @@ class StreamHost : public Host {
   // The lowest row of the last frame's view that shows anything; -1 when it shows nothing.
   int lowestShownRow_ = -1;
   std::string status_;
-  Nanoseconds statusUntil_ = 0;
+  pc::Nanoseconds statusUntil_ = 0;
   // Whether the status and the note showed in the last frame, and the rows they covered, which
   // the next frame takes from the screen again.
   bool statusShown_ = false;
@@ -220,16 +220,16 @@ class StreamHost : public Host {
   std::array<TerminalCell, TerminalColumns * TerminalRows> lastCells_{};
   // The note that a row is out of view shows once, until then; 0 once it has gone.
   bool noted_ = false;
-  Nanoseconds noteUntil_ = 0;
+  pc::Nanoseconds noteUntil_ = 0;
   // What was read and not yet handed to the machine, which takes it at its next wait or poll:
   // what came before power-on waits for it, since power-on empties the keyboard.
-  HostInput read_;
+  pc::HostInput read_;
   size_t room_ = 0;
-  Nanoseconds lastPoll_;
+  pc::Nanoseconds lastPoll_;
 };
 
 // Runs the program on the machine on the host, which is open, and closes the host however the
 // program ends; returns the exit code.
-int RunThenClose(Machine& machine, StreamHost& host, void (*program)());
+int RunThenClose(pc::Machine& machine, StreamHost& host, void (*program)());
 
-}  // namespace pc
+}  // namespace hosts

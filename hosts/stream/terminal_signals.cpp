@@ -9,7 +9,7 @@
 #include <csignal>
 #include <cstring>
 
-namespace pc {
+namespace hosts {
 
 namespace {
 
@@ -130,4 +130,4 @@ void TerminalSignals::PrepareFatalRestore(int terminal, const termios* modes,
   sigprocmask(SIG_SETMASK, &before, nullptr);
 }
 
-}  // namespace pc
+}  // namespace hosts

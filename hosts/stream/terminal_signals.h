@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <string_view>
 
-namespace pc {
+namespace hosts {
 
 class TerminalSignals {
  public:
@@ -69,4 +69,4 @@ class TerminalSignals {
 inline constexpr size_t CursorPositionSize = 32;
 size_t FormatCursorPosition(char* out, int column, int row);
 
-}  // namespace pc
+}  // namespace hosts

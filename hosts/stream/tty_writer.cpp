@@ -7,7 +7,9 @@
 #include <cerrno>
 #include <chrono>
 
-namespace pc {
+namespace hosts {
+
+using pc::Nanoseconds;
 
 void TtyWriter::Send(std::string_view bytes) {
   if (lost_) return;
@@ -81,4 +83,4 @@ void TtyWriter::Discard() {
   sent_ = 0;
 }
 
-}  // namespace pc
+}  // namespace hosts

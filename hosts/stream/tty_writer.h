@@ -7,7 +7,7 @@
 
 #include "pc/timing.h"
 
-namespace pc {
+namespace hosts {
 
 class TtyWriter {
  public:
@@ -18,7 +18,7 @@ class TtyWriter {
   // Writes what waits, as far as the descriptor takes it now.
   void Flush();
   // Waits up to the timeout for everything to be written.
-  void FlushWithin(Nanoseconds timeout);
+  void FlushWithin(pc::Nanoseconds timeout);
   // Forgets what waits.
   void Discard();
   // Writes the bytes instead of whatever still waits, for bytes that make what waits needless (a
@@ -44,4 +44,4 @@ class TtyWriter {
   std::string owed_;
 };
 
-}  // namespace pc
+}  // namespace hosts

@@ -4,7 +4,7 @@
 #include <charconv>
 #include <vector>
 
-namespace pc {
+namespace hosts {
 
 namespace {
 
@@ -124,4 +124,4 @@ StartupReplies ReadStartupReplies(std::string_view bytes) {
   return replies;
 }
 
-}  // namespace pc
+}  // namespace hosts

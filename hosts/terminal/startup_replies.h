@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-namespace pc {
+namespace hosts {
 
 struct StartupReplies {
   bool complete = false;    // the device attributes came back: nothing more is coming
@@ -24,4 +24,4 @@ std::string StartupQuestions();
 // in the middle of one.
 StartupReplies ReadStartupReplies(std::string_view bytes);
 
-}  // namespace pc
+}  // namespace hosts

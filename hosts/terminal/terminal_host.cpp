@@ -27,7 +27,12 @@
 #include "hosts/stream/terminal_signals.h"
 #include "hosts/terminal/terminfo.h"
 
-namespace pc {
+namespace hosts {
+
+using pc::Forever;
+using pc::Machine;
+using pc::Milliseconds;
+using pc::Nanoseconds;
 
 namespace {
 
@@ -300,4 +305,4 @@ int RunOnTerminal(Machine& machine, void (*program)()) {
   return RunThenClose(machine, host, program);
 }
 
-}  // namespace pc
+}  // namespace hosts

@@ -2,10 +2,10 @@
 #pragma once
 #include "pc/machine.h"
 
-namespace pc {
+namespace hosts {
 
 // Runs the program on the machine in the terminal and gives the terminal back as the program left
 // it; returns the exit code.
-int RunOnTerminal(Machine& machine, void (*program)());
+int RunOnTerminal(pc::Machine& machine, void (*program)());
 
-}  // namespace pc
+}  // namespace hosts

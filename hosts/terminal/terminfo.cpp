@@ -9,7 +9,10 @@
 
 #include "pc/key_table.h"
 
-namespace pc {
+namespace hosts {
+
+using pc::Key;
+using pc::KeyWord;
 
 namespace {
 
@@ -44,4 +47,4 @@ TerminfoFacts ReadTerminfo() {
   return facts;
 }
 
-}  // namespace pc
+}  // namespace hosts

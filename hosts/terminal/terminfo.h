@@ -4,7 +4,7 @@
 
 #include "hosts/stream/key_decoder.h"
 
-namespace pc {
+namespace hosts {
 
 struct TerminfoFacts {
   bool rgb = false;  // the RGB or Tc flag
@@ -16,4 +16,4 @@ struct TerminfoFacts {
 // Empty facts when there is no entry for $TERM.
 TerminfoFacts ReadTerminfo();
 
-}  // namespace pc
+}  // namespace hosts

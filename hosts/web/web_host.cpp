@@ -48,7 +48,22 @@ void kuv_web_put_files();
 void kuv_web_keeps(double bytes);
 }
 
-namespace pc {
+namespace hosts {
+
+using pc::AppendCp437;
+using pc::CellLines;
+using pc::Forever;
+using pc::FrameAt;
+using pc::HostInput;
+using pc::Machine;
+using pc::Milliseconds;
+using pc::Nanoseconds;
+using pc::ProgramResult;
+using pc::ScreenChanges;
+using pc::ScreenRows;
+using pc::ShownCell;
+using pc::ShownScreen;
+using pc::SteadyFrame;
 
 namespace {
 
@@ -352,9 +367,9 @@ void RunOnPage(void (*program)(), OfferedFile (*offered)()) {
   host.ShowLastScreen();
 }
 
-}  // namespace pc
+}  // namespace hosts
 
 // The browser is about to paint: the picture presented last goes into the canvas.
 extern "C" EMSCRIPTEN_KEEPALIVE void kuv_web_frame() {
-  static_cast<pc::WebHost&>(pc::CurrentHost()).AnimationFrame();
+  static_cast<hosts::WebHost&>(pc::CurrentHost()).AnimationFrame();
 }

@@ -14,7 +14,7 @@
 #include "pc/machine.h"
 #include "pc/screen_capture.h"
 
-namespace pc {
+namespace hosts {
 
 struct OfferedFile;
 
@@ -24,8 +24,8 @@ class WebHost : public PictureHost {
   // would lose.
   explicit WebHost(OfferedFile (*offered)());
 
-  Nanoseconds Now() override;
-  HostInput Poll(size_t room) override;
+  pc::Nanoseconds Now() override;
+  pc::HostInput Poll(size_t room) override;
   void Bell() override;
 
   // Shows the program's last screen as a still picture: blinking characters and the cursor in the
@@ -40,16 +40,16 @@ class WebHost : public PictureHost {
  private:
   // Notes that the screen is to be shown: it is drawn once the browser is about to paint.
   void Show() override;
-  void Read(int kind, int modifiers, const char* code, const char* text, HostInput& input);
+  void Read(int kind, int modifiers, const char* code, const char* text, pc::HostInput& input);
   // Returns to the browser until an event or the moment.
-  void WaitForEvent(Nanoseconds until) override;
+  void WaitForEvent(pc::Nanoseconds until) override;
   // Lets the browser handle its events when the program has kept the thread for a while without
   // waiting, as it does working through a long paste.
   void YieldWhenLong();
   // Tells the page the size of the file the program would offer, -1 for none, when it changes.
   void TellWhatIsKept();
   // Draws the screen as it shows in the frame, where it changed since the last picture.
-  void Draw(int64_t frame, Nanoseconds at);
+  void Draw(int64_t frame, pc::Nanoseconds at);
   // The columns first to last of a row; none when first < 0.
   struct CellSpan {
     int row;
@@ -59,26 +59,26 @@ class WebHost : public PictureHost {
   // Brings the page's dots of the row up to date where they show otherwise: the cells whose look
   // changed (all of them when all), and those whose dots show an entry recoloured. Returns the
   // span of the cells whose dots are new.
-  CellSpan RedrawChangedCells(const ShownScreen& screen, int row, bool all,
+  CellSpan RedrawChangedCells(const pc::ShownScreen& screen, int row, bool all,
                               const std::bitset<256>& recoloured);
   // The row's cells and the cursor in it show as they did in the screen last shown (of the same
   // width), whatever their colours.
-  bool RowLooksSame(const ShownScreen& screen, int row) const;
+  bool RowLooksSame(const pc::ShownScreen& screen, int row) const;
   // Tells the page a row's characters and backgrounds where they changed, and the cursor's place
   // where it moved or was switched on or off, for its screen reader copy.
-  void TellRowText(const ShownScreen& screen, int row);
-  void TellCursor(const ShownScreen& screen);
+  void TellRowText(const pc::ShownScreen& screen, int row);
+  void TellCursor(const pc::ShownScreen& screen);
 
   double epoch_;
   double lastYield_;
-  Nanoseconds last_ = 0;
+  pc::Nanoseconds last_ = 0;
   // A Present not drawn yet waits for the browser's next animation frame: its moment, and since
   // when one has been waiting; one animation frame at a time is asked for.
   bool framePending_ = false;
-  Nanoseconds presentedAt_ = 0;
-  Nanoseconds pendingSince_ = 0;
+  pc::Nanoseconds presentedAt_ = 0;
+  pc::Nanoseconds pendingSince_ = 0;
   bool frameRequested_ = false;
-  ShownScreen shown_;
+  pc::ShownScreen shown_;
   // The picture on the page: each DAC entry's colour and the dots, as the canvas takes them.
   std::array<uint32_t, 256> palette_{};
   std::vector<uint32_t> dots_;
@@ -113,4 +113,4 @@ struct OfferedFile {
 // shows its last screen.
 void RunOnPage(void (*program)(), OfferedFile (*offered)());
 
-}  // namespace pc
+}  // namespace hosts

@@ -7,7 +7,11 @@
 #include "pc/key_table.h"
 #include "pc/us_keyboard.h"
 
-namespace pc {
+namespace hosts {
+
+using pc::Key;
+using pc::KeyWordOfText;
+using pc::Modifiers;
 
 namespace {
 
@@ -151,4 +155,4 @@ std::vector<uint16_t> KeyWordsOfBrowserText(std::string_view text) {
   return words;
 }
 
-}  // namespace pc
+}  // namespace hosts

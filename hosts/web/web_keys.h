@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-namespace pc {
+namespace hosts {
 
 // Modifier bits the page sends with a key.
 enum WebModifier : int { WebShift = 1, WebCtrl = 2, WebAlt = 4, WebNumLock = 8 };
@@ -23,4 +23,4 @@ std::vector<uint16_t> KeyWordsOfBrowserKey(const char* code, const char* text, i
 // other control characters type nothing.
 std::vector<uint16_t> KeyWordsOfBrowserText(std::string_view text);
 
-}  // namespace pc
+}  // namespace hosts

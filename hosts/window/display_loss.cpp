@@ -3,7 +3,7 @@
 #include <SDL_syswm.h>
 #include <dlfcn.h>
 
-namespace pc {
+namespace hosts {
 
 struct DisplayWatch::Noted {
   bool lost = false;
@@ -78,4 +78,4 @@ void DisplayWatch::Watch(SDL_Window* window) {
   dlclose(xlib);
 }
 
-}  // namespace pc
+}  // namespace hosts

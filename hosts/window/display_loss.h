@@ -5,7 +5,7 @@
 
 #include <memory>
 
-namespace pc {
+namespace hosts {
 
 class DisplayWatch {
  public:
@@ -28,4 +28,4 @@ class DisplayWatch {
   std::unique_ptr<Noted> noted_;
 };
 
-}  // namespace pc
+}  // namespace hosts

@@ -3,7 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-namespace pc {
+namespace hosts {
 
 namespace {
 
@@ -66,4 +66,4 @@ void Speaker::Beep(int64_t frame) {
   SDL_UnlockAudioDevice(device_);
 }
 
-}  // namespace pc
+}  // namespace hosts

@@ -8,7 +8,7 @@
 
 #include "hosts/picture/speaker_tone.h"
 
-namespace pc {
+namespace hosts {
 
 class Speaker {
  public:
@@ -30,4 +30,4 @@ class Speaker {
   std::optional<SpeakerTone> tone_;
 };
 
-}  // namespace pc
+}  // namespace hosts

@@ -4,7 +4,7 @@
 
 #include "hosts/picture/vga_picture.h"
 
-namespace pc {
+namespace hosts {
 
 namespace {
 // 720 dots across are shown 4:3, so the 400 lines are 540 dots of the same width tall.
@@ -26,4 +26,4 @@ Box StartWindowSize(int usableWidth, int usableHeight) {
   return {0, 0, PictureWidth * n, ShownHeight * n};
 }
 
-}  // namespace pc
+}  // namespace hosts

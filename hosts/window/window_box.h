@@ -1,7 +1,7 @@
 // Where the 720x400 picture goes in a window: shown as the 4:3 screen of a VGA monitor.
 #pragma once
 
-namespace pc {
+namespace hosts {
 
 struct Box {
   int x, y, width, height;
@@ -23,4 +23,4 @@ IntegerScale WholeScale(const Box& box);
 // display's usable area, at least 720x540.
 Box StartWindowSize(int usableWidth, int usableHeight);
 
-}  // namespace pc
+}  // namespace hosts

@@ -16,7 +16,18 @@
 #include "hosts/window/window_keys.h"
 #include "hosts/window/window_module.h"
 
-namespace pc {
+namespace hosts {
+
+using pc::Forever;
+using pc::FrameAt;
+using pc::FrameStart;
+using pc::HostInput;
+using pc::KeyWordOfText;
+using pc::Machine;
+using pc::Nanoseconds;
+using pc::ProgramResult;
+using pc::ScreenChanges;
+using pc::ShownScreen;
 
 namespace {
 
@@ -319,8 +330,8 @@ int RunInWindow(Machine& machine, void (*program)()) {
   return code;
 }
 
-}  // namespace pc
+}  // namespace hosts
 
 extern "C" int KuvRunInWindow(pc::Machine& machine, void (*program)()) {
-  return pc::RunInWindow(machine, program);
+  return hosts::RunInWindow(machine, program);
 }

@@ -13,12 +13,12 @@
 #include "hosts/window/speaker.h"
 #include "pc/machine.h"
 
-namespace pc {
+namespace hosts {
 
 // Runs the program in a window; once it has ended by itself the window keeps its last screen
 // until the user presses a key or closes it. Returns the exit code, or NoWindow (window_module.h)
 // when no window opened on a display.
-int RunInWindow(Machine& machine, void (*program)());
+int RunInWindow(pc::Machine& machine, void (*program)());
 
 class WindowHost : public PictureHost {
  public:
@@ -28,8 +28,8 @@ class WindowHost : public PictureHost {
   WindowHost(const WindowHost&) = delete;
   WindowHost& operator=(const WindowHost&) = delete;
 
-  Nanoseconds Now() override;
-  HostInput Poll(size_t room) override;
+  pc::Nanoseconds Now() override;
+  pc::HostInput Poll(size_t room) override;
   void Bell() override;
 
   // Keeps showing the screen, blinking as it does, until a key is pressed or the window closed;
@@ -49,11 +49,11 @@ class WindowHost : public PictureHost {
   const Speaker& PcSpeaker() const { return speaker_; }
 
  private:
-  void Read(const SDL_Event& event, HostInput& input);
-  bool ReadKeyThatFits(HostInput& input, size_t room);
+  void Read(const SDL_Event& event, pc::HostInput& input);
+  bool ReadKeyThatFits(pc::HostInput& input, size_t room);
   void Show() override;
   void Draw(bool show);
-  void WaitForEvent(Nanoseconds until) override;
+  void WaitForEvent(pc::Nanoseconds until) override;
 
   std::chrono::steady_clock::time_point epoch_;
   SDL_Window* window_ = nullptr;
@@ -78,4 +78,4 @@ class WindowHost : public PictureHost {
   bool swallowText_ = false;
 };
 
-}  // namespace pc
+}  // namespace hosts

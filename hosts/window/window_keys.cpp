@@ -4,7 +4,12 @@
 
 #include "pc/key_table.h"
 
-namespace pc {
+namespace hosts {
+
+using pc::Key;
+using pc::KeyWord;
+using pc::Modifiers;
+using pc::UsKeyWord;
 
 namespace {
 
@@ -53,4 +58,4 @@ bool IsBreakPress(SDL_Keycode key, uint16_t modifiers) {
   return (modifiers & KMOD_CTRL) && (key == SDLK_c || key == SDLK_PAUSE);
 }
 
-}  // namespace pc
+}  // namespace hosts

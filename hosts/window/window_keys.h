@@ -6,7 +6,7 @@
 
 #include "pc/us_keyboard.h"
 
-namespace pc {
+namespace hosts {
 
 // The key word of a press that types no text of its own: the editing, cursor and function keys
 // (the keypad's too, without Num Lock), and the keys that type text held with Ctrl or Alt. 0 for a
@@ -15,4 +15,4 @@ uint16_t KeyWordOfPress(SDL_Keycode key, uint16_t modifiers);
 // Ctrl-C and Ctrl-Break end the program instead of giving a key.
 bool IsBreakPress(SDL_Keycode key, uint16_t modifiers);
 
-}  // namespace pc
+}  // namespace hosts

@@ -4,14 +4,14 @@
 
 #include "pc/machine.h"
 
-namespace pc {
+namespace hosts {
 
 inline constexpr const char* WindowModuleFile = "kuv_window.so";
 
 // The module's entry, by this name: runs the program in a window and returns its exit code, or
 // NoWindow when no window could be opened (and nothing of the program has run).
 inline constexpr const char* WindowEntryName = "KuvRunInWindow";
-using WindowEntry = int (*)(Machine& machine, void (*program)());
+using WindowEntry = int (*)(pc::Machine& machine, void (*program)());
 inline constexpr int NoWindow = -1;
 
-}  // namespace pc
+}  // namespace hosts

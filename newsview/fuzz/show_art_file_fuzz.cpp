@@ -19,6 +19,8 @@
 #include "toolkit/console.h"
 #include "toolkit/fuzz/screen_invariants.h"
 
+namespace newsview {
+
 namespace {
 
 // The program runs in a folder of its own, in memory where the machine has a RAM disk, with
@@ -76,31 +78,34 @@ size_t LinesOf(const uint8_t* data, size_t size) {
 
 // The program's steps up to its art file.
 void ShowArt() {
-  kuv::InitConsole();
+  toolkit::InitConsole();
   InstallTickTimer();
   ShowArtFile();
 }
 
 }  // namespace
 
+}  // namespace newsview
+
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  MakeArtFolder();
+  newsview::MakeArtFolder();
   return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  WriteArtFile(data, size);
-  pc::HeadlessMachine host;
+  newsview::WriteArtFile(data, size);
+  testing::HeadlessMachine host;
   size_t ticks = 0;
   bool invariantsHeld = true;
   // Time moves on only in the wait after each line.
   host.onAdvance = [&](pc::Nanoseconds, pc::Nanoseconds) {
-    invariantsHeld = invariantsHeld && ScreenInvariantsHold();
+    invariantsHeld = invariantsHeld && toolkit::ScreenInvariantsHold();
     ++ticks;
   };
-  if (fchdir(ArtFolder) != 0) std::abort();
-  pc::ProgramResult result = host.Run(ShowArt);
-  if (fchdir(FuzzerFolder) != 0) std::abort();
-  if (!invariantsHeld || result.exitCode != 0 || ticks != LinesOf(data, size)) std::abort();
+  if (fchdir(newsview::ArtFolder) != 0) std::abort();
+  pc::ProgramResult result = host.Run(newsview::ShowArt);
+  if (fchdir(newsview::FuzzerFolder) != 0) std::abort();
+  if (!invariantsHeld || result.exitCode != 0 || ticks != newsview::LinesOf(data, size))
+    std::abort();
   return 0;
 }

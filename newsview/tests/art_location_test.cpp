@@ -12,6 +12,8 @@
 #include "testing/headless_machine.h"
 #include "testing/temporary_folder.h"
 
+namespace newsview {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -20,7 +22,7 @@ namespace fs = std::filesystem;
 // current folder has none, and an installed system's data folder after it; with none, the bare
 // name, for opening to report it missing.
 TEST(ArtLocation, CurrentFolderFirstThenBesideTheProgramThenTheDataFolder) {
-  pc::TemporaryFolder folder;
+  testing::TemporaryFolder folder;
   fs::create_directory("program");
   fs::create_directory("data");
   const std::string folders[] = {(folder.Path() / "program").string(),
@@ -70,12 +72,12 @@ TEST(ArtLocation, CurrentFolderFirstThenBesideTheProgramThenTheDataFolder) {
 
 // The program shows the file the command line or the lookup chose.
 TEST(ArtLocation, TheProgramShowsTheChosenFile) {
-  pc::TemporaryFolder folder;
+  testing::TemporaryFolder folder;
   std::ofstream(ArtFileName) << "NOT THIS\r\n";
   fs::create_directory("other");
   std::ofstream("other/chosen.ans") << "CHOSEN ART\r\n";
   ArtFilePath = "other/chosen.ans";
-  pc::HeadlessMachine host;
+  testing::HeadlessMachine host;
   host.KeyAt(pc::Milliseconds(5'000), 0x1E61);
   std::string firstRow;
   host.onAdvance = [&firstRow](pc::Nanoseconds, pc::Nanoseconds) {
@@ -92,3 +94,5 @@ TEST(ArtLocation, TheProgramShowsTheChosenFile) {
 }
 
 }  // namespace
+
+}  // namespace newsview

@@ -8,7 +8,10 @@
 #include "testing/headless_machine.h"
 #include "toolkit/console.h"
 
-using namespace kuv;
+namespace newsview {
+
+using toolkit::PackedScreen;
+using toolkit::ScreenBuffer;
 
 namespace {
 
@@ -17,7 +20,7 @@ constexpr uint8_t Unpainted = 0x01;  // a glyph and an attribute no image uses t
 constexpr uint8_t UnpaintedAttribute = 0x5A;
 
 Screen Paint(const PackedScreen& image, const Screen& under) {
-  pc::HeadlessMachine machine;
+  testing::HeadlessMachine machine;
   std::memcpy(ScreenBuffer(), under.data(), under.size());
   UnpackScreen(image);
   Screen s;
@@ -131,3 +134,5 @@ TEST(Images, EachStartsWhiteOnBlackAndEndsOnANewRow) {
 }
 
 }  // namespace
+
+}  // namespace newsview

@@ -8,7 +8,13 @@
 #include "testing/headless_machine.h"
 #include "toolkit/console.h"
 
-using namespace kuv;
+namespace newsview {
+
+using toolkit::GetKey;
+using toolkit::InitConsole;
+using toolkit::KeyWaiting;
+using toolkit::MakeShortString;
+using toolkit::SetBackground;
 
 namespace {
 
@@ -36,7 +42,7 @@ Picture Take(int length) {
 }
 
 // Runs the marquee with "Hit Any Key", recording the picture at every pause.
-std::vector<Picture> RunHitAnyKey(pc::HeadlessMachine& host, pc::Nanoseconds& returnedAt) {
+std::vector<Picture> RunHitAnyKey(testing::HeadlessMachine& host, pc::Nanoseconds& returnedAt) {
   std::vector<Picture> pauses;
   // Drawing takes no virtual time, so every pause starts on a multiple of 200 ms; the other
   // advances inside a pause end at timer interrupts.
@@ -63,7 +69,7 @@ std::vector<Picture> RunHitAnyKey(pc::HeadlessMachine& host, pc::Nanoseconds& re
 }
 
 TEST(Marquee, AKeyAlreadyWaitingEndsItBeforeAnythingMoves) {
-  pc::HeadlessMachine host;
+  testing::HeadlessMachine host;
   host.TypeAhead({KeyA});
   pc::Nanoseconds returnedAt = -1;
   std::vector<Picture> pauses = RunHitAnyKey(host, returnedAt);
@@ -76,7 +82,7 @@ TEST(Marquee, AKeyAlreadyWaitingEndsItBeforeAnythingMoves) {
 }
 
 TEST(Marquee, HighlightRunsForthAndBackWithTheSpinnerTurning) {
-  pc::HeadlessMachine host;
+  testing::HeadlessMachine host;
   host.KeyAt(pc::Milliseconds(3300), KeyA);  // during the first pause of the second cycle
   pc::Nanoseconds returnedAt = -1;
   std::vector<Picture> pauses = RunHitAnyKey(host, returnedAt);
@@ -110,7 +116,7 @@ TEST(Marquee, HighlightRunsForthAndBackWithTheSpinnerTurning) {
 }
 
 TEST(Marquee, ShortTextSleepsUntilAKeyWaits) {
-  pc::HeadlessMachine host;
+  testing::HeadlessMachine host;
   host.KeyAt(pc::Milliseconds(5000), KeyA);
   int advances = 0;
   host.onAdvance = [&](pc::Nanoseconds, pc::Nanoseconds) { ++advances; };
@@ -137,3 +143,5 @@ TEST(Marquee, ShortTextSleepsUntilAKeyWaits) {
 }
 
 }  // namespace
+
+}  // namespace newsview

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+namespace newsview {
+
 namespace {
 
 bool IsSeparator(std::string_view text) {
@@ -191,3 +193,5 @@ TEST(SpeechScripts, ClosingIsThreeCapitalLinesOfFarewell) {
 }
 
 }  // namespace
+
+}  // namespace newsview

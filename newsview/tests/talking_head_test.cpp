@@ -10,7 +10,19 @@
 #include "testing/headless_machine.h"
 #include "toolkit/console.h"
 
-using namespace kuv;
+namespace newsview {
+
+using toolkit::CursorColumn;
+using toolkit::CursorRow;
+using toolkit::InitConsole;
+using toolkit::MakeShortString;
+using toolkit::MoveTo;
+using toolkit::ScreenBuffer;
+using toolkit::SetBackground;
+using toolkit::SetCursorShape;
+using toolkit::SetForeground;
+using toolkit::ShortString;
+using toolkit::WriteText;
 
 namespace {
 
@@ -44,7 +56,7 @@ void StartOnMainScreen() {
 }
 
 TEST(TalkingHead, FaceHoldsAndLetterPace) {
-  pc::HeadlessMachine host;
+  testing::HeadlessMachine host;
   host.RunSteps([] {
     StartOnMainScreen();
     struct Case {
@@ -71,7 +83,7 @@ TEST(TalkingHead, FaceHoldsAndLetterPace) {
 }
 
 TEST(TalkingHead, NothingHappensForOtherSelectorsOrAnEmptyChunk) {
-  pc::HeadlessMachine host;
+  testing::HeadlessMachine host;
   host.RunSteps([] {
     StartOnMainScreen();
     Screen before = Snapshot();
@@ -86,7 +98,7 @@ TEST(TalkingHead, NothingHappensForOtherSelectorsOrAnEmptyChunk) {
 }
 
 TEST(TalkingHead, CarriageReturnChunkMovesToColumnOneAndWaits) {
-  pc::HeadlessMachine host;
+  testing::HeadlessMachine host;
   host.RunSteps([] {
     StartOnMainScreen();
     MoveTo(50, 7);
@@ -99,7 +111,7 @@ TEST(TalkingHead, CarriageReturnChunkMovesToColumnOneAndWaits) {
 }
 
 TEST(TalkingHead, MainScreenStepEmptiesTheWindowAtOnceAndFramesLeaveIt) {
-  pc::HeadlessMachine host;
+  testing::HeadlessMachine host;
   host.RunSteps([] {
     StartOnMainScreen();
     uint8_t border = pc::CellAt(77, 5)[0];
@@ -137,7 +149,7 @@ int64_t TicksAskedFor(SpeechScript script) {
 }
 
 TEST(TalkingHead, ScriptsLastWhatTheirTicksSay) {
-  pc::HeadlessMachine host;
+  testing::HeadlessMachine host;
   int64_t news = TicksAskedFor(NewsScript);
   int64_t closing = TicksAskedFor(ClosingScript);
   host.RunSteps([&] {
@@ -153,3 +165,5 @@ TEST(TalkingHead, ScriptsLastWhatTheirTicksSay) {
 }
 
 }  // namespace
+
+}  // namespace newsview

@@ -4,6 +4,8 @@
 
 #include "testing/headless_machine.h"
 
+namespace newsview {
+
 namespace {
 
 using pc::TicksBy;
@@ -13,7 +15,7 @@ int EarlierStepRuns = 0;
 void EarlierStep() { ++EarlierStepRuns; }
 
 TEST(TickTimer, WaitsEndAtTimerInterruptsCountedFromTheReset) {
-  pc::HeadlessMachine host;
+  testing::HeadlessMachine host;
   host.RunSteps([] {
     InstallTickTimer();
     pc::WaitUntil(pc::Milliseconds(30));  // somewhere inside the first tick
@@ -41,7 +43,7 @@ TEST(TickTimer, WaitsEndAtTimerInterruptsCountedFromTheReset) {
 }
 
 TEST(TickTimer, ChainsTheBiosHandlerAndPutsEverythingBackAtExit) {
-  pc::HeadlessMachine host;
+  testing::HeadlessMachine host;
   EarlierStepRuns = 0;
   pc::ProgramResult result = host.RunSteps([] {
     pc::ExitStep() = EarlierStep;
@@ -59,7 +61,7 @@ TEST(TickTimer, ChainsTheBiosHandlerAndPutsEverythingBackAtExit) {
 }
 
 TEST(TickTimer, CountWrapsAsASixteenBitWord) {
-  pc::HeadlessMachine host;
+  testing::HeadlessMachine host;
   host.RunSteps([] {
     InstallTickTimer();
     TickCount.store(65535);
@@ -69,3 +71,5 @@ TEST(TickTimer, CountWrapsAsASixteenBitWord) {
 }
 
 }  // namespace
+
+}  // namespace newsview

@@ -9,9 +9,9 @@
 int main(int argc, char** argv) {
   std::string_view program = argc > 1 ? argv[1] : "";
   if (program == "applygen") {
-    ApplygenOnPage(argc - 1, argv + 1);
+    applygen::ApplygenOnPage(argc - 1, argv + 1);
   } else if (program == "newsview") {
-    NewsviewOnPage(argc - 1, argv + 1);
+    newsview::NewsviewOnPage(argc - 1, argv + 1);
   } else {
     return 2;
   }

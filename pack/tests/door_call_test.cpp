@@ -21,11 +21,18 @@
 #include "testing/headless_machine.h"
 #include "testing/temporary_folder.h"
 
-namespace pc {
+namespace pack {
+
+using pc::CaptureScreen;
+using pc::Nanoseconds;
+using pc::ShownCell;
+using pc::ShownScreen;
+using pc::SteadyFrame;
+
 namespace {
 
-using test::DoorCall;
-using test::ScreenWaitingForKey;
+using testing::DoorCall;
+using testing::ScreenWaitingForKey;
 
 std::string CourierKeys() {
   std::string keys;
@@ -38,22 +45,22 @@ std::string CourierKeys() {
 }
 
 std::string Golden(const char* name) {
-  return FileContents(std::filesystem::path(KUV_TEST_DATA) / name);
+  return testing::FileContents(std::filesystem::path(KUV_TEST_DATA) / name);
 }
 
 class Door : public ::testing::Test {
  protected:
-  TemporaryFolder folder_;
+  testing::TemporaryFolder folder_;
 };
 
 // The title screen after its fade-in, as the caller's terminal draws it, is the emulated screen
 // cell for cell, its palette the DAC's colours; the fade came as OSC 4 entries, and the palette
 // is reset when the door ends.
 TEST_F(Door, ApplygensTitleShowsCellForCellAndItsFadeThroughThePalette) {
-  ShownScreen title = ScreenWaitingForKey(ApplygenProgram);
+  ShownScreen title = ScreenWaitingForKey(applygen::ApplygenProgram);
   DoorCall call({KUV_APPLYGEN, "--door"}, folder_.Path());
-  bool same = call.WaitFor([&] { return test::Differences(call.screen, title).empty(); }, 20000);
-  EXPECT_TRUE(same) << test::Differences(call.screen, title);
+  bool same = call.WaitFor([&] { return testing::Differences(call.screen, title).empty(); }, 20000);
+  EXPECT_TRUE(same) << testing::Differences(call.screen, title);
   EXPECT_TRUE(call.screen.ice);
   EXPECT_FALSE(call.screen.autowrap);
   EXPECT_TRUE(call.screen.unknownSequences.empty()) << call.screen.unknownSequences[0];
@@ -101,7 +108,7 @@ TEST_F(Door, AnEndingSignalGivesTheCallersTerminalBack) {
 // screen before it is the face.
 ShownScreen NewsviewsFace() {
   struct FaceSeen {};
-  HeadlessMachine host;
+  testing::HeadlessMachine host;
   ShownScreen face;
   host.onAdvance = [&](Nanoseconds, Nanoseconds) {
     ShownScreen now = CaptureScreen(SteadyFrame);
@@ -109,7 +116,7 @@ ShownScreen NewsviewsFace() {
     face = now;
   };
   try {
-    host.Run(NewsviewProgram);
+    host.Run(newsview::NewsviewProgram);
   } catch (const FaceSeen&) {
   }
   return face;
@@ -123,8 +130,8 @@ TEST_F(Door, NewsviewsFaceShowsCellForCellAndAHangupEndsIt) {
   ASSERT_FALSE(Dark(face));
   std::filesystem::copy_file(KUV_ART_FILE, folder_.Path() / "1194aotm.kuv");
   DoorCall call({KUV_NEWSVIEW, "--door"}, folder_.Path());
-  bool same = call.WaitFor([&] { return test::Differences(call.screen, face).empty(); }, 20000);
-  EXPECT_TRUE(same) << test::Differences(call.screen, face);
+  bool same = call.WaitFor([&] { return testing::Differences(call.screen, face).empty(); }, 20000);
+  EXPECT_TRUE(same) << testing::Differences(call.screen, face);
   ASSERT_TRUE(call.WaitForText(5, "Welcome", 20000)) << call.screen.RowText(5);
   call.HangUp();
   EXPECT_EQ(call.Finish(30000), 255) << call.Errors();
@@ -139,7 +146,7 @@ TEST_F(Door, ACourierTypedByTheCallerLandsInTheApplyFolder) {
   ASSERT_TRUE(call.WaitForText(21, "KuV ANSI  ARTIST", 20000)) << call.screen.RowText(21);
   call.Type(CourierKeys());
   EXPECT_EQ(call.Finish(300000), 0) << call.Errors();
-  EXPECT_EQ(FileContents(folder_.Path() / "apps/Abcdcour.kuv"), Golden("role6.kuv"));
+  EXPECT_EQ(testing::FileContents(folder_.Path() / "apps/Abcdcour.kuv"), Golden("role6.kuv"));
   EXPECT_FALSE(std::filesystem::exists(folder_.Path() / "apps/COURIAPP.KUV"));
   std::string logged = ": no node, no drop file, courier: application Abcdcour.kuv in " +
                        (folder_.Path() / "apps").string() + "; ended: finished.\n";
@@ -160,7 +167,7 @@ TEST_F(Door, AHangupMidQuestionKeepsEveryAnsweredRecord) {
   call.Type("1");
   call.HangUp();
   EXPECT_EQ(call.Finish(30000), 255) << call.Errors();
-  EXPECT_EQ(FileContents(folder_.Path() / "ANSIAPP.KUV"),
+  EXPECT_EQ(testing::FileContents(folder_.Path() / "ANSIAPP.KUV"),
             "Length of time drawing ansi:   3 years\r\n\r\n");
 }
 
@@ -189,7 +196,7 @@ TEST_F(Door, TwoCallersAtOnceGetTwoFiles) {
   std::sort(names.begin(), names.end());
   EXPECT_EQ(names, (std::vector<std::string>{"Abcdcou1.kuv", "Abcdcour.kuv"}));
   for (const std::string& name : names)
-    EXPECT_EQ(FileContents(folder_.Path() / "apps" / name), Golden("role6.kuv")) << name;
+    EXPECT_EQ(testing::FileContents(folder_.Path() / "apps" / name), Golden("role6.kuv")) << name;
 }
 
 // The courier's keys with the alias changed, cut after the answer of the given number (the role's
@@ -234,8 +241,8 @@ TEST_F(Door, TwoCallersOnOneWorkingNameNeverCross) {
     names.push_back(entry.path().filename().string());
   std::sort(names.begin(), names.end());
   EXPECT_EQ(names, (std::vector<std::string>{"Abcdcour.kuv", "Bcdecour.kuv"}));
-  EXPECT_EQ(FileContents(folder_.Path() / "apps/Abcdcour.kuv"), GoldenFor("Abcdefg"));
-  EXPECT_EQ(FileContents(folder_.Path() / "apps/Bcdecour.kuv"), GoldenFor("Bcdefgh"));
+  EXPECT_EQ(testing::FileContents(folder_.Path() / "apps/Abcdcour.kuv"), GoldenFor("Abcdefg"));
+  EXPECT_EQ(testing::FileContents(folder_.Path() / "apps/Bcdecour.kuv"), GoldenFor("Bcdefgh"));
   EXPECT_NE(first.Errors().find("courier: application Abcdcour.kuv in"), std::string::npos)
       << first.Errors();
   EXPECT_NE(second.Errors().find("courier: application Bcdecour.kuv in"), std::string::npos)
@@ -256,8 +263,8 @@ TEST_F(Door, ALinkPlantedAtTheNodesWorkingNameIsNeverFollowed) {
   ASSERT_TRUE(call.WaitForText(21, "KuV ANSI  ARTIST", 20000)) << call.screen.RowText(21);
   call.Type(CourierKeys());
   EXPECT_EQ(call.Finish(300000), 0) << call.Errors();
-  EXPECT_EQ(FileContents(folder_.Path() / "outside.txt"), "outside");
-  EXPECT_EQ(FileContents(folder_.Path() / "apps/Abcdcour.kuv"), Golden("role6.kuv"));
+  EXPECT_EQ(testing::FileContents(folder_.Path() / "outside.txt"), "outside");
+  EXPECT_EQ(testing::FileContents(folder_.Path() / "apps/Abcdcour.kuv"), Golden("role6.kuv"));
   EXPECT_TRUE(std::filesystem::is_regular_file(
       std::filesystem::symlink_status(folder_.Path() / "apps/Abcdcour.kuv")));
   EXPECT_TRUE(std::filesystem::is_symlink(folder_.Path() / "apps/COURIAP3.001"));
@@ -318,7 +325,7 @@ TEST_F(Door, ATelnetCallerIsNegotiatedWithAndItsEnterWorks) {
   ASSERT_TRUE(call.WaitForText(9, "can produce a month?", 30000)) << call.screen.RowText(9);
   call.Type("\x03");
   EXPECT_EQ(call.Finish(30000), 255) << call.Errors();
-  EXPECT_EQ(FileContents(folder_.Path() / "ANSIAPP.KUV"),
+  EXPECT_EQ(testing::FileContents(folder_.Path() / "ANSIAPP.KUV"),
             "Length of time drawing ansi:   3 years\r\n\r\n");
   // Nothing more was negotiated: the door's answers were all in the opening.
   EXPECT_EQ(call.telnet, opening + askType);
@@ -342,10 +349,10 @@ TEST_F(Door, APipeGetsNoTelnet) {
 }
 
 // The lowest row of the caller's screen that shows anything: a glyph or a background not black.
-int LowestShownRow(const test::BbsScreen& screen) {
+int LowestShownRow(const testing::BbsScreen& screen) {
   for (int row = 24; row >= 0; --row) {
     for (int column = 0; column < 80; ++column) {
-      test::BbsScreen::Cell cell = screen.At(column, row);
+      testing::BbsScreen::Cell cell = screen.At(column, row);
       if (cell.glyph != ' ' || cell.background != 0) return row;
     }
   }
@@ -422,4 +429,4 @@ TEST_F(Door, TheCallerIsWarnedAMinuteBeforeTheTimeEnds) {
 }
 
 }  // namespace
-}  // namespace pc
+}  // namespace pack

@@ -16,14 +16,17 @@
 #include "testing/temporary_folder.h"
 #include "testing/bbs_client.h"
 
-namespace pc {
+namespace pack {
+
+using pc::ShownScreen;
+
 namespace {
 
-using test::DoorCall;
+using testing::DoorCall;
 
 class DoorCallers : public ::testing::Test {
  protected:
-  TemporaryFolder folder_;
+  testing::TemporaryFolder folder_;
 };
 
 std::string Door32Sys(int minutes, int node) {
@@ -37,11 +40,11 @@ size_t Lines(const std::string& text) { return std::count(text.begin(), text.end
 // CP437 byte of the glyphs' range; its typed é lands in the application as CP437's é. The sysop's
 // --charset comes before the probe.
 TEST_F(DoorCallers, AUtf8CallerGetsUtf8AndItsTypingIsCp437InTheFile) {
-  ShownScreen title = test::ScreenWaitingForKey(ApplygenProgram);
+  ShownScreen title = testing::ScreenWaitingForKey(applygen::ApplygenProgram);
   DoorCall call({KUV_APPLYGEN, "--door"}, folder_.Path());
   call.screen.utf8 = true;
-  bool same = call.WaitFor([&] { return test::Differences(call.screen, title).empty(); }, 20000);
-  EXPECT_TRUE(same) << test::Differences(call.screen, title);
+  bool same = call.WaitFor([&] { return testing::Differences(call.screen, title).empty(); }, 20000);
+  EXPECT_TRUE(same) << testing::Differences(call.screen, title);
   EXPECT_TRUE(call.screen.unknownSequences.empty()) << call.screen.unknownSequences[0];
   // The block glyphs of the title go as UTF-8 (█ is E2 96 88), never as their CP437 byte.
   EXPECT_NE(call.wire.find("\xe2\x96\x88"), std::string::npos);
@@ -54,7 +57,7 @@ TEST_F(DoorCallers, AUtf8CallerGetsUtf8AndItsTypingIsCp437InTheFile) {
   ASSERT_TRUE(call.WaitForText(9, "can produce a month?", 30000)) << call.screen.RowText(9);
   call.HangUp();
   EXPECT_EQ(call.Finish(30000), 255) << call.Errors();
-  EXPECT_EQ(FileContents(folder_.Path() / "ANSIAPP.KUV"),
+  EXPECT_EQ(testing::FileContents(folder_.Path() / "ANSIAPP.KUV"),
             "Length of time drawing ansi:   caf\x82\r\n\r\n");
 
   DoorCall told({KUV_APPLYGEN, "--door", "--charset", "cp437"}, folder_.Path());
@@ -68,12 +71,12 @@ TEST_F(DoorCallers, AUtf8CallerGetsUtf8AndItsTypingIsCp437InTheFile) {
 // A terminal that does not answer the probe is a BBS terminal in CP437, once a short time is
 // up; the title is the same cell for cell.
 TEST_F(DoorCallers, ACallerThatDoesNotAnswerGetsCp437) {
-  ShownScreen title = test::ScreenWaitingForKey(ApplygenProgram);
+  ShownScreen title = testing::ScreenWaitingForKey(applygen::ApplygenProgram);
   auto start = std::chrono::steady_clock::now();
   DoorCall call({KUV_APPLYGEN, "--door"}, folder_.Path());
   call.screen.answersCursorPosition = false;
-  bool same = call.WaitFor([&] { return test::Differences(call.screen, title).empty(); }, 20000);
-  EXPECT_TRUE(same) << test::Differences(call.screen, title);
+  bool same = call.WaitFor([&] { return testing::Differences(call.screen, title).empty(); }, 20000);
+  EXPECT_TRUE(same) << testing::Differences(call.screen, title);
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(15));
   EXPECT_NE(call.wire.find('\xdb'), std::string::npos);
   call.Type("\x1b");
@@ -83,7 +86,7 @@ TEST_F(DoorCallers, ACallerThatDoesNotAnswerGetsCp437) {
 // The terminal type a telnet client gives picks the dialect: an xterm gets no iCE colour (CSI ?33h)
 // but aixterm's bright colours; SyncTERM gets iCE colour and CP437 without a probe.
 TEST_F(DoorCallers, TheTerminalTypePicksTheBrightColours) {
-  ShownScreen title = test::ScreenWaitingForKey(ApplygenProgram);
+  ShownScreen title = testing::ScreenWaitingForKey(applygen::ApplygenProgram);
   struct Case {
     std::string type;
     bool ice;
@@ -93,8 +96,9 @@ TEST_F(DoorCallers, TheTerminalTypePicksTheBrightColours) {
     SCOPED_TRACE(c.type);
     DoorCall call({KUV_APPLYGEN, "--door"}, folder_.Path(), DoorCall::Connection::Tcp);
     call.Type("\xff\xfb\x18\xff\xfa\x18" + std::string(1, '\0') + c.type + "\xff\xf0");
-    bool same = call.WaitFor([&] { return test::Differences(call.screen, title).empty(); }, 20000);
-    EXPECT_TRUE(same) << test::Differences(call.screen, title);
+    bool same =
+        call.WaitFor([&] { return testing::Differences(call.screen, title).empty(); }, 20000);
+    EXPECT_TRUE(same) << testing::Differences(call.screen, title);
     EXPECT_EQ(call.wire.find("\x1b[?33h") != std::string::npos, c.ice);
     EXPECT_EQ(call.screen.aixterm, !c.ice);
     EXPECT_EQ(call.wire.find("\x1b[6n") != std::string::npos, c.probed);
@@ -180,7 +184,7 @@ TEST_F(DoorCallers, AnIdleCallerIsWarnedAndThenEnded) {
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(150));
   EXPECT_EQ(call.wire.find("^C"), std::string::npos);
   EXPECT_NE(call.wire.find("No key for too long: the door has ended."), std::string::npos);
-  EXPECT_EQ(FileContents(folder_.Path() / "ANSIAPP.KUV"),
+  EXPECT_EQ(testing::FileContents(folder_.Path() / "ANSIAPP.KUV"),
             "Length of time drawing ansi:   3 years\r\n\r\n");
   EXPECT_NE(call.Errors().find("; ended: idle, no key for 1 minute.\n"), std::string::npos)
       << call.Errors();
@@ -210,7 +214,7 @@ TEST_F(DoorCallers, TheLogLineNeverReachesTheCaller) {
                              "sysop.\r\n"),
             std::string::npos)
       << logged.wire;
-  std::string log = FileContents(folder_.Path() / "doors.log");
+  std::string log = testing::FileContents(folder_.Path() / "doors.log");
   EXPECT_NE(log.find("newsview "), std::string::npos) << log;
   EXPECT_NE(log.find(": node 7, no drop file: did not start; ended: error: cannot read the art "
                      "file 'missing.ans': "),
@@ -270,4 +274,4 @@ TEST_F(DoorCallers, AnUnwritableApplyFolderIsFoundAtStart) {
 }
 
 }  // namespace
-}  // namespace pc
+}  // namespace pack

@@ -17,17 +17,17 @@
 #include "testing/file_contents.h"
 #include "testing/temporary_folder.h"
 
-namespace pc {
+namespace pack {
 namespace {
 
-using test::DoorCall;
+using testing::DoorCall;
 namespace fs = std::filesystem;
 
 class DoorHostile : public ::testing::Test {
  protected:
   void SetUp() override { fs::create_directory(folder_.Path() / "apps"); }
   std::string Apps() const { return (folder_.Path() / "apps").string(); }
-  TemporaryFolder folder_;
+  testing::TemporaryFolder folder_;
 };
 
 // The apply folder locked by someone else for as long as they like: the run goes on without the
@@ -45,7 +45,7 @@ TEST_F(DoorHostile, AFolderLockedByAStrangerNeitherHangsNorDeafensTheRun) {
     ASSERT_TRUE(call.WaitForText(12, "Now I Must Clear My Screen", 20000));
     call.HangUp();
     EXPECT_EQ(call.Finish(30000), 255) << call.Errors();
-    EXPECT_EQ(FileContents(folder_.Path() / "apps/ANSIAPP.KUV"),
+    EXPECT_EQ(testing::FileContents(folder_.Path() / "apps/ANSIAPP.KUV"),
               "Length of time drawing ansi:   3 years\r\n\r\n");
   }
   fs::remove(folder_.Path() / "apps/ANSIAPP.KUV");
@@ -98,7 +98,7 @@ TEST_F(DoorHostile, AFileSizeLimitIsADiskWriteErrorAndTearsNoRecord) {
     if (c.kept == 0) {
       EXPECT_FALSE(fs::exists(folder_.Path() / "apps/ANSIAPP.KUV"));
     } else {
-      std::string kept = FileContents(folder_.Path() / "apps/ANSIAPP.KUV");
+      std::string kept = testing::FileContents(folder_.Path() / "apps/ANSIAPP.KUV");
       EXPECT_EQ(kept.size(), c.kept);
       EXPECT_TRUE(kept.ends_with(std::string(224, 'c') + "\r\n\r\n")) << kept;
     }
@@ -123,4 +123,4 @@ TEST_F(DoorHostile, TheDropFilesC1ControlsNeverReachTheLog) {
 }
 
 }  // namespace
-}  // namespace pc
+}  // namespace pack

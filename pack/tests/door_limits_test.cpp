@@ -13,14 +13,14 @@
 #include "testing/file_contents.h"
 #include "testing/temporary_folder.h"
 
-namespace pc {
+namespace pack {
 namespace {
 
-using test::DoorCall;
+using testing::DoorCall;
 
 class DoorLimits : public ::testing::Test {
  protected:
-  TemporaryFolder folder_;
+  testing::TemporaryFolder folder_;
 };
 
 // Started with standard input closed, and with all three closed, the door finds /dev/null where
@@ -41,7 +41,7 @@ TEST_F(DoorLimits, WithoutStandardInputTheDoorEndsAtOnceAndSaysWhy) {
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 255);
     if (c.errorsKept) {
-      std::string errors = FileContents("errors");
+      std::string errors = testing::FileContents("errors");
       EXPECT_NE(errors.find(": no node, no drop file: ended at the role menu, no "
                                             "application; ended: hang-up, the caller's connection "
                                             "has ended.\n"),
@@ -79,7 +79,7 @@ TEST_F(DoorLimits, ABreakBehindAPasteOfAMegabyteActsAtOnce) {
   while (paste.size() < (1 << 20)) paste += "x\r\n";
   call.Type(paste + "\x03");
   EXPECT_EQ(call.Finish(30000), 255) << call.Errors();
-  std::string application = FileContents(folder_.Path() / "ANSIAPP.KUV");
+  std::string application = testing::FileContents(folder_.Path() / "ANSIAPP.KUV");
   EXPECT_EQ(application.rfind("Length of time drawing ansi:   3 years\r\n\r\n", 0), 0u)
       << application;
   EXPECT_TRUE(application.ends_with("\r\n\r\n")) << application;
@@ -124,4 +124,4 @@ TEST_F(DoorLimits, AMissingApplyFolderIsToldToTheCallerAndTheSysop) {
 }
 
 }  // namespace
-}  // namespace pc
+}  // namespace pack

@@ -13,11 +13,15 @@
 #include "testing/bbs_client.h"
 #include "testing/pty_run.h"
 
-namespace pc {
+namespace pack {
+
+using pc::Cp437Glyph;
+using pc::ShownScreen;
+
 namespace {
 
 std::string SshPart() {
-  return FileContents(std::filesystem::path(KUV_PACK_FOLDER) / "ssh/kuv-doors.conf");
+  return testing::FileContents(std::filesystem::path(KUV_PACK_FOLDER) / "ssh/kuv-doors.conf");
 }
 
 // The ForceCommand of the Match block for the account.
@@ -50,14 +54,14 @@ TEST(DoorSsh, ThePartHasItsOwnAccountsAndEveryStep) {
 // A caller by SSH with a UTF-8 terminal: the title in UTF-8, cell for cell, Esc leaves, and the
 // sysop's line never reaches the caller's screen, though standard error is the caller's pty.
 TEST(DoorSsh, ACallerGetsUtf8AndNeverTheLogLine) {
-  TemporaryFolder folder;
+  testing::TemporaryFolder folder;
   std::string command = ForceCommand(SshPart(), "kuv-apply");
   ReplaceAll(command, KUV_DOOR_APPLY_DIR, folder.Path().string());
   ReplaceAll(command, KUV_DOOR_DIR, KUV_PACK_FOLDER);
-  test::PtyRun::Start start{folder.Path().string(), {}, {}};
+  testing::PtyRun::Start start{folder.Path().string(), {}, {}};
   start.environment = {{"SSH_CONNECTION", "127.0.0.1 40000 127.0.0.1 22"}};
-  test::PtyRun caller({"/bin/sh", "-c", command}, start);
-  ShownScreen title = test::ScreenWaitingForKey(ApplygenProgram);
+  testing::PtyRun caller({"/bin/sh", "-c", command}, start);
+  ShownScreen title = testing::ScreenWaitingForKey(applygen::ApplygenProgram);
   EXPECT_TRUE(caller.PumpUntil(
       [&] {
         for (int row : {1, 21}) {
@@ -79,4 +83,4 @@ TEST(DoorSsh, ACallerGetsUtf8AndNeverTheLogLine) {
 }
 
 }  // namespace
-}  // namespace pc
+}  // namespace pack

@@ -22,7 +22,10 @@
 #include "testing/pty_run.h"
 #include "testing/file_contents.h"
 
-namespace pc {
+namespace pack {
+
+using pc::ShownScreen;
+
 namespace {
 
 void ReplaceAll(std::string& text, const std::string& from, const std::string& to) {
@@ -126,23 +129,24 @@ class SocketServer {
 // in UTF-8 without iCE colour (the terminal is an xterm), the arrows and Enter act as they are typed, the application lands whole under the
 // node the connection's number gives, and the client's closing words land below the picture.
 TEST(DoorUnit, ACourierAppliesThroughTelnetFromThePacksUnit) {
-  TemporaryFolder folder;
-  std::string unit =
-      FileContents(std::filesystem::path(KUV_PACK_FOLDER) / "systemd/kuv-applygen@.service");
-  ASSERT_NE(FileContents(std::filesystem::path(KUV_PACK_FOLDER) / "systemd/kuv-applygen.socket")
-                .find("\nAccept=yes\n"),
-            std::string::npos);
+  testing::TemporaryFolder folder;
+  std::string unit = testing::FileContents(std::filesystem::path(KUV_PACK_FOLDER) /
+                                           "systemd/kuv-applygen@.service");
+  ASSERT_NE(
+      testing::FileContents(std::filesystem::path(KUV_PACK_FOLDER) / "systemd/kuv-applygen.socket")
+          .find("\nAccept=yes\n"),
+      std::string::npos);
   ReplaceAll(unit, KUV_DOOR_APPLY_DIR, folder.Path().string());
   ReplaceAll(unit, KUV_DOOR_DIR, KUV_PACK_FOLDER);
   SocketServer server(unit, folder.Path() / "errors.txt");
   ASSERT_NE(server.port, 0);
-  test::PtyRun telnet({"/usr/bin/telnet", "127.0.0.1", std::to_string(server.port)});
-  test::BbsScreen screen;
+  testing::PtyRun telnet({"/usr/bin/telnet", "127.0.0.1", std::to_string(server.port)});
+  testing::BbsScreen screen;
   screen.utf8 = true;
   telnet.onOutput = [&](std::string_view bytes) { screen.Feed(bytes); };
-  ShownScreen title = test::ScreenWaitingForKey(ApplygenProgram);
-  bool same = telnet.PumpUntil([&] { return test::Differences(screen, title).empty(); }, 30000);
-  EXPECT_TRUE(same) << test::Differences(screen, title);
+  ShownScreen title = testing::ScreenWaitingForKey(applygen::ApplygenProgram);
+  bool same = telnet.PumpUntil([&] { return testing::Differences(screen, title).empty(); }, 30000);
+  EXPECT_TRUE(same) << testing::Differences(screen, title);
   EXPECT_FALSE(screen.ice);
   EXPECT_TRUE(telnet.WasRaw());
   // Right five times to the courier, as the arrow keys send it: the highlight moves at once,
@@ -150,11 +154,11 @@ TEST(DoorUnit, ACourierAppliesThroughTelnetFromThePacksUnit) {
   size_t courier = screen.RowText(23).find("COURiER");
   ASSERT_NE(courier, std::string::npos) << screen.RowText(23);
   int column = static_cast<int>(courier);
-  test::BbsScreen::Cell unlit = screen.At(column, 23);
+  testing::BbsScreen::Cell unlit = screen.At(column, 23);
   telnet.Type("\x1b[C\x1b[C\x1b[C\x1b[C\x1b[C");
   EXPECT_TRUE(telnet.PumpUntil(
       [&] {
-        test::BbsScreen::Cell now = screen.At(column, 23);
+        testing::BbsScreen::Cell now = screen.At(column, 23);
         return now.foreground != unlit.foreground || now.background != unlit.background;
       },
       20000));
@@ -166,10 +170,11 @@ TEST(DoorUnit, ACourierAppliesThroughTelnetFromThePacksUnit) {
     keys += std::string(answer) + "\r";
   telnet.Type(keys);
   telnet.Finish(300000);
-  EXPECT_EQ(server.Finish(), 0) << FileContents(folder.Path() / "errors.txt");
-  EXPECT_EQ(FileContents(folder.Path() / "Abcdcour.kuv"),
-            FileContents(std::filesystem::path(KUV_TEST_DATA) / "role6.kuv"));
-  EXPECT_NE(FileContents(folder.Path() / "errors.txt").find("Abcdcour.kuv"), std::string::npos);
+  EXPECT_EQ(server.Finish(), 0) << testing::FileContents(folder.Path() / "errors.txt");
+  EXPECT_EQ(testing::FileContents(folder.Path() / "Abcdcour.kuv"),
+            testing::FileContents(std::filesystem::path(KUV_TEST_DATA) / "role6.kuv"));
+  EXPECT_NE(testing::FileContents(folder.Path() / "errors.txt").find("Abcdcour.kuv"),
+            std::string::npos);
   // The client's closing words on a line of their own, below the end picture.
   int closed = 24;
   while (closed > 0 && screen.RowText(closed).find("Connection closed") == std::string::npos)
@@ -180,8 +185,8 @@ TEST(DoorUnit, ACourierAppliesThroughTelnetFromThePacksUnit) {
 
 // The node the unit's command gives a connection: its number plus one.
 TEST(DoorUnit, TheNodeIsTheConnectionsNumberPlusOne) {
-  std::string unit =
-      FileContents(std::filesystem::path(KUV_PACK_FOLDER) / "systemd/kuv-applygen@.service");
+  std::string unit = testing::FileContents(std::filesystem::path(KUV_PACK_FOLDER) /
+                                           "systemd/kuv-applygen@.service");
   for (auto [instance, node] : {std::pair{"0-127.0.0.1:2323-127.0.0.1:40000", "1"},
                                 {"41-[::1]:2323-[::1]:40000", "42"},
                                 {"9999999-10.0.0.1:23-10.0.0.2:5", "1"}}) {
@@ -201,4 +206,4 @@ TEST(DoorUnit, TheNodeIsTheConnectionsNumberPlusOne) {
 }
 
 }  // namespace
-}  // namespace pc
+}  // namespace pack

@@ -13,18 +13,23 @@
 #include "testing/pty_run.h"
 #include "testing/temporary_folder.h"
 
-namespace pc {
+namespace pack {
+
+using pc::CaptureScreen;
+using pc::ShownScreen;
+using pc::SteadyFrame;
+
 namespace {
 
-using test::DoorCall;
-using test::PtyRun;
+using testing::DoorCall;
+using testing::PtyRun;
 
 // The title screen once it waits for a key.
 ShownScreen TitleScreen() {
-  HeadlessMachine host;
+  testing::HeadlessMachine host;
   try {
-    host.Run(ApplygenProgram);
-  } catch (const KeyStarvation&) {
+    host.Run(applygen::ApplygenProgram);
+  } catch (const hosts::KeyStarvation&) {
   }
   return CaptureScreen(SteadyFrame);
 }
@@ -57,7 +62,7 @@ std::string Notice(int columns, int rows) {
 // A telnet caller at 40x20 is told what the door needs, whole in 40 columns, and the art does not
 // draw over it; grown to 80x25 four seconds later, the title shows whole at once.
 TEST(DoorWindow, ASmallTelnetWindowIsToldAndGrownIsDrawnAfresh) {
-  TemporaryFolder folder;
+  testing::TemporaryFolder folder;
   ShownScreen title = TitleScreen();
   DoorCall call({KUV_APPLYGEN, "--door"}, folder.Path(), DoorCall::Connection::Tcp);
   ASSERT_TRUE(call.WaitFor([&] { return !call.telnet.empty(); }, 20000));
@@ -74,8 +79,8 @@ TEST(DoorWindow, ASmallTelnetWindowIsToldAndGrownIsDrawnAfresh) {
   call.WaitFor([] { return false; }, 100);
   EXPECT_EQ(ShownText(call.screen, 25), notice);
   call.Type(WindowSize(80, 25));
-  EXPECT_TRUE(call.WaitFor([&] { return test::Differences(call.screen, title).empty(); }, 2000))
-      << test::Differences(call.screen, title);
+  EXPECT_TRUE(call.WaitFor([&] { return testing::Differences(call.screen, title).empty(); }, 2000))
+      << testing::Differences(call.screen, title);
   call.Type("\x03");
   EXPECT_EQ(call.Finish(30000), 255) << call.Errors();
 }
@@ -84,7 +89,7 @@ TEST(DoorWindow, ASmallTelnetWindowIsToldAndGrownIsDrawnAfresh) {
 // no request to resize the caller's window; a window that grows is drawn afresh at once, and the
 // end leaves the row below the picture in the terminal's own colours.
 TEST(DoorWindow, AnEightyByTwentyFourPtyGetsTheViewAndIsRedrawnWhenItGrows) {
-  TemporaryFolder folder;
+  testing::TemporaryFolder folder;
   PtyRun::Start start{folder.Path().string(), {}, {}};
   start.rows = 24;
   PtyRun run({KUV_APPLYGEN, "--door"}, start);
@@ -110,7 +115,7 @@ TEST(DoorWindow, AnEightyByTwentyFourPtyGetsTheViewAndIsRedrawnWhenItGrows) {
 // On an SSH pty of 60x20 the caller is told what the door needs, whole, with nothing drawn over
 // it, and Esc leaves.
 TEST(DoorWindow, ASixtyByTwentyPtyIsToldAndEscLeaves) {
-  TemporaryFolder folder;
+  testing::TemporaryFolder folder;
   PtyRun::Start start{folder.Path().string(), {}, {}};
   start.rows = 20;
   start.columns = 60;
@@ -127,4 +132,4 @@ TEST(DoorWindow, ASixtyByTwentyPtyIsToldAndEscLeaves) {
 }
 
 }  // namespace
-}  // namespace pc
+}  // namespace pack

@@ -7,6 +7,8 @@
 #include <fstream>
 #include <iterator>
 
+namespace pc {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -109,3 +111,5 @@ TEST_F(CommandLineTest, OtherCommandLines) {
 }
 
 }  // namespace
+
+}  // namespace pc

@@ -25,6 +25,11 @@
 #include "testing/temporary_folder.h"
 
 namespace pc {
+
+using testing::HeadlessMachine;
+using testing::RefuseSystemCall;
+using testing::TemporaryFolder;
+
 namespace {
 
 namespace fs = std::filesystem;

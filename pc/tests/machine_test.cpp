@@ -8,6 +8,12 @@
 #include "testing/headless_machine.h"
 
 namespace pc {
+
+using hosts::HeadlessHost;
+using hosts::KeyStarvation;
+using hosts::RecordedFrame;
+using testing::HeadlessMachine;
+
 namespace {
 
 std::string RowText(int row, int from, int count) {

@@ -55,6 +55,10 @@ extern "C" int unlink(const char* name) noexcept {
 }
 
 namespace pc {
+
+using testing::FileContents;
+using testing::TemporaryFolder;
+
 namespace {
 
 namespace fs = std::filesystem;

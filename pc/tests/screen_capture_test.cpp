@@ -8,10 +8,13 @@
 #include "testing/screen_edits.h"
 
 namespace pc {
+
+using testing::HeadlessMachine;
+
 namespace {
 
-using test::PutCell;
-using test::SetDacEntry;
+using testing::PutCell;
+using testing::SetDacEntry;
 
 TEST(ScreenCapture, BlinksOnlyWhereTheOtherPhaseShowsAnotherColour) {
   struct Case {
@@ -90,11 +93,11 @@ TEST(ScreenCapture, CellsAndCursorAsTheFrameShowsThem) {
 }
 
 TEST(ScreenCapture, AKeptCaptureShowsWhatAWholeOneDoesAndSaysWhereItChanged) {
-  for (const test::ScreenEdit& edit : test::ScreenEdits()) {
+  for (const testing::ScreenEdit& edit : testing::ScreenEdits()) {
     SCOPED_TRACE(edit.what);
     HeadlessMachine host;
     host.RunSteps([&] {
-      test::BusyScreen();
+      testing::BusyScreen();
       ScreenCapture capture;
       ScreenChanges first;
       ShownScreen before = capture.Take(0, first);

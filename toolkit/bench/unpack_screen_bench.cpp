@@ -6,7 +6,7 @@
 
 #include "toolkit/packed_screen.h"
 
-using namespace kuv;
+namespace toolkit {
 
 namespace {
 
@@ -42,5 +42,7 @@ void BM_UnpackFullScreen(benchmark::State& state) {
 BENCHMARK(BM_UnpackFullScreen);
 
 }  // namespace
+
+}  // namespace toolkit
 
 BENCHMARK_MAIN();

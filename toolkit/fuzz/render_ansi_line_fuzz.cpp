@@ -11,11 +11,11 @@
 #include "toolkit/console.h"
 #include "toolkit/fuzz/screen_invariants.h"
 
-using namespace kuv;
+namespace toolkit {
 
 namespace {
 
-pc::HeadlessMachine Host;
+testing::HeadlessMachine Host;
 
 // Each input starts from the machine as power-on leaves it. Powering on anew for every input
 // would clear all of video memory each time; the renderer changes only the screen's cells, the
@@ -32,18 +32,20 @@ void RestorePowerOnState() {
 
 }  // namespace
 
+}  // namespace toolkit
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  RestorePowerOnState();
-  InitConsole();
-  AnsiRenderer renderer;
+  toolkit::RestorePowerOnState();
+  toolkit::InitConsole();
+  toolkit::AnsiRenderer renderer;
   for (size_t at = 0; at < size; at += 255) {
-    ShortString line;
+    toolkit::ShortString line;
     size_t length = size - at < 255 ? size - at : 255;
     line.length = static_cast<uint8_t>(length);
     std::memcpy(line.text, data + at, length);
     renderer.RenderLine(line);
-    if (!ScreenInvariantsHold()) std::abort();
+    if (!toolkit::ScreenInvariantsHold()) std::abort();
   }
-  Host.bells = 0;
+  toolkit::Host.bells = 0;
   return 0;
 }

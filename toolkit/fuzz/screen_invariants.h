@@ -9,6 +9,8 @@
 #include "pc/machine.h"
 #include "toolkit/console.h"
 
+namespace toolkit {
+
 using VideoMemoryImage = std::array<uint8_t, pc::VideoMemoryBytes>;
 
 inline VideoMemoryImage BlankVideoMemory(uint8_t attribute) {
@@ -24,8 +26,8 @@ inline const VideoMemoryImage TextBlanks = BlankVideoMemory(7);
 inline const VideoMemoryImage GraphicsBlanks = BlankVideoMemory(0);
 
 inline bool ScreenInvariantsHold() {
-  if (kuv::CursorColumn() < 1 || kuv::CursorColumn() > pc::ScreenColumns() || kuv::CursorRow() < 1 ||
-      kuv::CursorRow() > pc::ScreenRows)
+  if (toolkit::CursorColumn() < 1 || toolkit::CursorColumn() > pc::ScreenColumns() ||
+      toolkit::CursorRow() < 1 || toolkit::CursorRow() > pc::ScreenRows)
     return false;
   // One memcmp, not a loop: the loop's instrumented compares cost the fuzzer most of its time.
   const uint8_t* blank = (pc::IsGraphicsMode() ? GraphicsBlanks : TextBlanks).data();
@@ -33,3 +35,5 @@ inline bool ScreenInvariantsHold() {
   return std::memcmp(pc::VideoMemory() + screen, blank + screen, pc::VideoMemoryBytes - screen) ==
          0;
 }
+
+}  // namespace toolkit

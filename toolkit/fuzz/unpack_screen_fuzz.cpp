@@ -6,8 +6,6 @@
 
 #include "toolkit/packed_screen.h"
 
-using namespace kuv;
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 2) return 0;
   auto length = static_cast<uint16_t>(data[0] | data[1] << 8);
@@ -15,6 +13,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   auto screen = std::make_unique<uint8_t[]>(4000);
   auto block = std::make_unique<uint8_t[]>(size - 2);
   std::memcpy(block.get(), data + 2, size - 2);
-  UnpackScreen({block.get(), size - 2}, screen.get(), length);
+  toolkit::UnpackScreen({block.get(), size - 2}, screen.get(), length);
   return 0;
 }

@@ -8,7 +8,7 @@
 #include "testing/headless_machine.h"
 #include "toolkit/console.h"
 
-using namespace kuv;
+namespace toolkit {
 
 namespace {
 
@@ -149,7 +149,7 @@ const Case Cases[] = {
 };
 
 TEST(AnsiRenderer, LinesLeaveCellsCursorAttributeAndFlags) {
-  pc::HeadlessMachine host;
+  testing::HeadlessMachine host;
   host.RunSteps([] {
     InitConsole();
     for (const Case& c : Cases) {
@@ -172,7 +172,7 @@ TEST(AnsiRenderer, LinesLeaveCellsCursorAttributeAndFlags) {
 }
 
 TEST(AnsiRenderer, BelRingsAndWritesNothing) {
-  pc::HeadlessMachine host;
+  testing::HeadlessMachine host;
   host.RunSteps([] {
     InitConsole();
     StartCase(1, 1);
@@ -183,7 +183,7 @@ TEST(AnsiRenderer, BelRingsAndWritesNothing) {
 }
 
 TEST(AnsiRenderer, FlagsAndSavedCursorCarryFromLineToLine) {
-  pc::HeadlessMachine host;
+  testing::HeadlessMachine host;
   host.RunSteps([] {
     InitConsole();
     StartCase(1, 1);
@@ -211,7 +211,7 @@ TEST(AnsiRenderer, FlagsAndSavedCursorCarryFromLineToLine) {
 }
 
 TEST(AnsiRenderer, LineEndsAfterAFullRowAndAtTheBottom) {
-  pc::HeadlessMachine host;
+  testing::HeadlessMachine host;
   host.RunSteps([] {
     InitConsole();
     StartCase(1, 1);
@@ -229,3 +229,5 @@ TEST(AnsiRenderer, LineEndsAfterAFullRowAndAtTheBottom) {
 }
 
 }  // namespace
+
+}  // namespace toolkit

@@ -6,6 +6,8 @@
 
 #include "testing/headless_machine.h"
 
+namespace toolkit {
+
 namespace {
 
 std::string Order;
@@ -20,13 +22,13 @@ void MachineStep() {
 TEST(ExitSteps, RunNewestFirstOnceChainingTheStepsBeforeThem) {
   for (int run = 0; run < 2; ++run) {
     Order.clear();
-    pc::HeadlessMachine host;
+    testing::HeadlessMachine host;
     pc::ProgramResult result = host.RunSteps([] {
-      kuv::AddExitStep([] { Order += 'a'; });
+      toolkit::AddExitStep([] { Order += 'a'; });
       BeforeMachineStep = pc::ExitStep();
       pc::ExitStep() = MachineStep;
-      kuv::AddExitStep([] { Order += 'b'; });
-      kuv::AddExitStep([] { Order += 'c'; });
+      toolkit::AddExitStep([] { Order += 'b'; });
+      toolkit::AddExitStep([] { Order += 'c'; });
       pc::Exit(3);
     });
     EXPECT_EQ(result.exitCode, 3);
@@ -35,3 +37,5 @@ TEST(ExitSteps, RunNewestFirstOnceChainingTheStepsBeforeThem) {
 }
 
 }  // namespace
+
+}  // namespace toolkit

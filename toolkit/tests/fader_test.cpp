@@ -7,7 +7,7 @@
 #include "testing/headless_machine.h"
 #include "toolkit/console.h"
 
-using namespace kuv;
+namespace toolkit {
 
 namespace {
 
@@ -36,7 +36,7 @@ Palette AsPalette(const std::array<uint8_t, pc::DacBytes>& dac) {
 }
 
 TEST(Fader, FadeOutWritesTheColoursThenLowersThemOncePerFrame) {
-  pc::HeadlessMachine host;
+  testing::HeadlessMachine host;
   host.RunSteps([] {
     InitFader();
     FadeOut(0);
@@ -51,7 +51,7 @@ TEST(Fader, FadeOutWritesTheColoursThenLowersThemOncePerFrame) {
 }
 
 TEST(Fader, FadeInRaisesBeforeItWritesAndEndsOnTheTarget) {
-  pc::HeadlessMachine host;
+  testing::HeadlessMachine host;
   host.RunSteps([] {
     InitFader();
     FadeOut(0);
@@ -60,7 +60,7 @@ TEST(Fader, FadeInRaisesBeforeItWritesAndEndsOnTheTarget) {
   const Palette start = DefaultPalette();
   ASSERT_EQ(host.paletteWrites.size(), 128u);
   for (int k = 1; k <= 64; ++k) {
-    const pc::PaletteWrite& w = host.paletteWrites[63 + k];
+    const hosts::PaletteWrite& w = host.paletteWrites[63 + k];
     EXPECT_EQ(AsPalette(w.dac), Minimum(start, k)) << "step " << k;
     EXPECT_EQ(w.at, pc::FrameStart(64 + k)) << "a 10 ms pause still gives one step a frame";
   }
@@ -76,7 +76,7 @@ TEST(Fader, FadeLengthsOnTheVirtualClock) {
   // The last step's pause follows its frame's write.
   for (Case c :
        {Case{0, pc::FrameStart(64)}, Case{10, pc::FrameStart(64) + pc::Milliseconds(10)}}) {
-    pc::HeadlessMachine host;
+    testing::HeadlessMachine host;
     host.RunSteps([&] { FadeOut(c.ms); });
     EXPECT_EQ(host.Now(), c.end) << c.ms;
     EXPECT_EQ(host.retraceFrames.size(), 64u);
@@ -84,7 +84,7 @@ TEST(Fader, FadeLengthsOnTheVirtualClock) {
 }
 
 TEST(Fader, FadeInFromShowingColoursJumpsToAtMostOne) {
-  pc::HeadlessMachine host;
+  testing::HeadlessMachine host;
   host.RunSteps([] {
     InitFader();
     FadeIn(StartPalette(), 0);
@@ -94,7 +94,7 @@ TEST(Fader, FadeInFromShowingColoursJumpsToAtMostOne) {
 }
 
 TEST(Fader, TheStartPaletteOutlivesAModeSet) {
-  pc::HeadlessMachine host;
+  testing::HeadlessMachine host;
   Palette custom = DefaultPalette();
   custom[3] = 17;
   host.RunSteps([&] {
@@ -109,7 +109,7 @@ TEST(Fader, TheStartPaletteOutlivesAModeSet) {
 }
 
 TEST(Fader, FadingABlackPaletteChangesNothing) {
-  pc::HeadlessMachine host;
+  testing::HeadlessMachine host;
   host.RunSteps([] {
     WritePalette(Palette{});
     FadeOut(0);
@@ -119,3 +119,5 @@ TEST(Fader, FadingABlackPaletteChangesNothing) {
 }
 
 }  // namespace
+
+}  // namespace toolkit

@@ -5,7 +5,7 @@
 #include <array>
 #include <vector>
 
-using namespace kuv;
+namespace toolkit {
 
 namespace {
 
@@ -123,3 +123,5 @@ TEST(UnpackScreen, DecodingTwiceGivesTheSameScreen) {
 }
 
 }  // namespace
+
+}  // namespace toolkit

@@ -2,7 +2,7 @@
 # source of applygen/ and newsview/ (their tests and fuzz targets aside) the compiler reports the
 # tree of headers it includes (-H); a header of pc/ or hosts/ may be included only from pc/,
 # hosts/ or toolkit/, pc/machine.h not at all, save that a main includes the host chooser. No
-# source of the programs names pc::, save a main naming the host it runs on.
+# source of the programs names pc:: or hosts::, save a main naming the host it runs on.
 #   cmake -DSOURCE_DIR=<project> -DCOMPILE_COMMANDS=<build>/compile_commands.json -P <this file>
 file(READ "${COMPILE_COMMANDS}" commands)
 string(JSON count LENGTH "${commands}")
@@ -72,13 +72,13 @@ foreach(name IN LISTS sources)
   if(name MATCHES "/(tests|fuzz)/")
     continue()
   endif()
-  file(STRINGS "${SOURCE_DIR}/${name}" uses REGEX "(^|[^A-Za-z0-9_])pc::")
+  file(STRINGS "${SOURCE_DIR}/${name}" uses REGEX "(^|[^A-Za-z0-9_])(pc|hosts)::")
   if(name MATCHES "/(web_)?main\\.cpp$")
-    list(TRANSFORM uses REPLACE "pc::(RunOnUserHost|RunsAsDoor|SayAtEnd|StartProblem|LogForSysop|RunOnPage|OfferedFile)" "")
-    list(FILTER uses INCLUDE REGEX "(^|[^A-Za-z0-9_])pc::")
+    list(TRANSFORM uses REPLACE "hosts::(RunOnUserHost|RunsAsDoor|SayAtEnd|StartProblem|LogForSysop|RunOnPage|OfferedFile)" "")
+    list(FILTER uses INCLUDE REGEX "(^|[^A-Za-z0-9_])(pc|hosts)::")
   endif()
   if(uses)
-    string(APPEND failures "${name}: names pc:: (${uses})\n")
+    string(APPEND failures "${name}: names pc:: or hosts:: (${uses})\n")
   endif()
 endforeach()
 

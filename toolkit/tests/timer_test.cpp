@@ -6,20 +6,22 @@
 
 #include "testing/headless_machine.h"
 
+namespace toolkit {
+
 namespace {
 
 int FirstCount = 0;
 int SecondCount = 0;
 
 TEST(Timer, HooksFollowTheBiosHandlerAndComeOffAtExit) {
-  pc::HeadlessMachine host;
+  testing::HeadlessMachine host;
   FirstCount = SecondCount = 0;
   host.RunSteps([] {
-    kuv::HookTimer([] { ++FirstCount; });
+    toolkit::HookTimer([] { ++FirstCount; });
     uint32_t bios = pc::BiosTickCount();
-    for (int i = 0; i < 3; ++i) kuv::WaitForTimerInterrupt();
-    kuv::HookTimer([] { ++SecondCount; });
-    for (int i = 0; i < 2; ++i) kuv::WaitForTimerInterrupt();
+    for (int i = 0; i < 3; ++i) toolkit::WaitForTimerInterrupt();
+    toolkit::HookTimer([] { ++SecondCount; });
+    for (int i = 0; i < 2; ++i) toolkit::WaitForTimerInterrupt();
     EXPECT_EQ(pc::BiosTickCount(), bios + 5);
     EXPECT_EQ(FirstCount, 5);
     EXPECT_EQ(SecondCount, 2);
@@ -34,10 +36,10 @@ int Counted = 0;
 TEST(Timer, ASleepWakesForTicksOnlyWhereAHookMayDraw) {
   struct Case {
     const char* what;
-    std::vector<kuv::HookWork> hooks;
+    std::vector<toolkit::HookWork> hooks;
     bool wakesEachTick;
   };
-  using enum kuv::HookWork;
+  using enum toolkit::HookWork;
   const Case cases[] = {
       {"a hook that counts", {Counts}, false},
       {"two that count", {Counts, Counts}, false},
@@ -46,13 +48,13 @@ TEST(Timer, ASleepWakesForTicksOnlyWhereAHookMayDraw) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    pc::HeadlessMachine host;
+    testing::HeadlessMachine host;
     int wakes = 0;
     host.onAdvance = [&wakes](pc::Nanoseconds, pc::Nanoseconds) { ++wakes; };
     Counted = 0;
     int64_t ticks = 0;
     host.RunSteps([&] {
-      for (kuv::HookWork work : c.hooks) kuv::HookTimer([] { ++Counted; }, work);
+      for (toolkit::HookWork work : c.hooks) toolkit::HookTimer([] { ++Counted; }, work);
       int64_t before = pc::TicksBy(pc::Now());
       wakes = 0;
       pc::WaitUntil(pc::Now() + pc::Milliseconds(1000));
@@ -66,3 +68,5 @@ TEST(Timer, ASleepWakesForTicksOnlyWhereAHookMayDraw) {
 }
 
 }  // namespace
+
+}  // namespace toolkit

@@ -15,9 +15,11 @@
 #include "testing/temporary_folder.h"
 #include "testing/pty_run.h"
 
+namespace tools::bench {
+
 namespace {
 
-using pc::test::VirtualTerminal;
+using testing::VirtualTerminal;
 
 constexpr std::string_view FrameEnd = "\x1b[?2026l";
 
@@ -68,12 +70,12 @@ void ReadFrame(Watch& watch, std::string_view frame) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int Main(int argc, char** argv) {
   std::filesystem::path program = std::filesystem::absolute(argc > 1 ? argv[1] : KUV_NEWSVIEW);
   std::filesystem::path art = std::filesystem::absolute(argc > 2 ? argv[2] : KUV_ART_FILE);
-  pc::TemporaryFolder folder;
+  testing::TemporaryFolder folder;
   std::filesystem::copy_file(art, folder.Path() / "1194aotm.kuv");
-  pc::test::PtyRun run({program.string()}, folder.Path());
+  testing::PtyRun run({program.string()}, folder.Path());
   Watch watch;
   std::string pending;
   run.onOutput = [&](std::string_view bytes) {
@@ -97,3 +99,7 @@ int main(int argc, char** argv) {
       static_cast<double>(watch.bytes) / static_cast<double>(fileSize));
   return 0;
 }
+
+}  // namespace tools::bench
+
+int main(int argc, char** argv) { return tools::bench::Main(argc, argv); }

@@ -8,9 +8,11 @@
 #include "cli/command_options.h"
 #include "cli/standard_descriptors.h"
 
+namespace tools::command {
+
 namespace {
 
-constexpr pc::CommandLine Usage = {
+constexpr cli::CommandLine Usage = {
     "command",
     "The release pack's command interpreter: carries out /C REN OLD NEW as DOS does, never\n"
     "replacing a file.",
@@ -20,13 +22,17 @@ constexpr pc::CommandLine Usage = {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  pc::OpenMissingStandardDescriptors();
+int Main(int argc, char** argv) {
+  cli::OpenMissingStandardDescriptors();
   std::vector<std::string> words;
-  int status = pc::ReadCommandLine(Usage, {argv + 1, static_cast<size_t>(argc - 1)}, words);
+  int status = cli::ReadCommandLine(Usage, {argv + 1, static_cast<size_t>(argc - 1)}, words);
   if (status >= 0) return status;
   std::string message;
-  status = CarryOut(words, message);
+  status = pc::CarryOut(words, message);
   if (!message.empty() && write(STDOUT_FILENO, message.data(), message.size()) < 0) return 1;
   return status;
 }
+
+}  // namespace tools::command
+
+int main(int argc, char** argv) { return tools::command::Main(argc, argv); }

@@ -5,7 +5,7 @@
 #include <set>
 #include <vector>
 
-namespace packer {
+namespace tools::packer {
 
 namespace {
 
@@ -213,4 +213,4 @@ ArtGrid ParseArt(const std::string& source) {
   return grid;
 }
 
-}  // namespace packer
+}  // namespace tools::packer

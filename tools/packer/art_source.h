@@ -7,7 +7,7 @@
 #include <stdexcept>
 #include <string>
 
-namespace packer {
+namespace tools::packer {
 
 // A source the packer cannot turn into a packed screen; the message says where and why.
 struct PackError : std::runtime_error {
@@ -41,4 +41,4 @@ std::string SubstituteSettings(const std::string& source, const Settings& settin
 // may still end in CR LF. Ctrl-Z ends the art; a SAUCE record after it is ignored.
 ArtGrid ParseArt(const std::string& source);
 
-}  // namespace packer
+}  // namespace tools::packer

@@ -5,7 +5,7 @@
 #include <limits>
 #include <string>
 
-namespace packer {
+namespace tools::packer {
 
 namespace {
 
@@ -238,4 +238,4 @@ std::vector<uint8_t> EncodeScreen(const ArtGrid& grid, EncodeOptions options) {
   return out;
 }
 
-}  // namespace packer
+}  // namespace tools::packer

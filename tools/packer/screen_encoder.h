@@ -5,7 +5,7 @@
 
 #include "tools/packer/art_source.h"
 
-namespace packer {
+namespace tools::packer {
 
 struct EncodeOptions {
   // A blank shows only its background, so by default its foreground is free and the encoder
@@ -22,4 +22,4 @@ void CheckPaintable(const ArtGrid& grid);
 // must change; literals, runs and blank runs are chosen to give the fewest bytes.
 std::vector<uint8_t> EncodeScreen(const ArtGrid& grid, EncodeOptions options = {});
 
-}  // namespace packer
+}  // namespace tools::packer

@@ -10,9 +10,12 @@
 #include "hosts/headless/headless_host.h"
 #include "newsview/tick_timer.h"
 
-using namespace kuv;
+namespace tools::screenshot {
 
-namespace screenshot {
+using toolkit::ClearScreen;
+using toolkit::InitConsole;
+using toolkit::SetBackground;
+using toolkit::SetCursorShape;
 
 namespace fs = std::filesystem;
 
@@ -23,18 +26,18 @@ pc::ShownScreen ScreenOfAnsiFile(const std::string& path) {
   if (mkdtemp(pattern) == nullptr) throw std::runtime_error("cannot make a working folder");
   fs::path folder = pattern;
   fs::path previous = fs::current_path();
-  fs::copy_file(path, folder / ArtFileName);
+  fs::copy_file(path, folder / newsview::ArtFileName);
   fs::current_path(folder);
   pc::Machine machine;
-  pc::HeadlessHost host;
+  hosts::HeadlessHost host;
   pc::ShownScreen screen;
   pc::ProgramResult result = host.RunOn(machine, [&] {
     InitConsole();
-    InstallTickTimer();
+    newsview::InstallTickTimer();
     SetCursorShape(pc::HiddenCursor);
     SetBackground(0);
     ClearScreen();
-    ShowArtFile();
+    newsview::ShowArtFile();
     screen = pc::CaptureScreen(pc::FrameAt(pc::Now()));
   });
   fs::current_path(previous);
@@ -43,4 +46,4 @@ pc::ShownScreen ScreenOfAnsiFile(const std::string& path) {
   return screen;
 }
 
-}  // namespace screenshot
+}  // namespace tools::screenshot

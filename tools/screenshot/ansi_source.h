@@ -4,9 +4,9 @@
 
 #include "hosts/picture/vga_picture.h"
 
-namespace screenshot {
+namespace tools::screenshot {
 
 // Throws std::runtime_error when the file cannot be read.
 pc::ShownScreen ScreenOfAnsiFile(const std::string& path);
 
-}  // namespace screenshot
+}  // namespace tools::screenshot

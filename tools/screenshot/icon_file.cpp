@@ -7,7 +7,7 @@
 #include <fstream>
 #include <map>
 
-namespace screenshot {
+namespace tools::screenshot {
 
 namespace {
 
@@ -41,10 +41,10 @@ std::vector<uint8_t> PngOf(const IconImage& image, std::string& error) {
 
 }  // namespace
 
-std::vector<uint32_t> IconOfCells(const pc::Picture& picture, CellBox box, int size) {
-  int left = (box.column - 1) * pc::CellDots;
+std::vector<uint32_t> IconOfCells(const hosts::Picture& picture, CellBox box, int size) {
+  int left = (box.column - 1) * hosts::CellDots;
   int top = (box.row - 1) * pc::CellLines;
-  int width = box.columns * pc::CellDots;
+  int width = box.columns * hosts::CellDots;
   int height = box.rows * pc::CellLines;
   std::vector<uint32_t> icon(static_cast<size_t>(size) * size);
   for (int y = 0; y < size; ++y) {
@@ -103,4 +103,4 @@ bool WriteIcon(const std::string& path, const std::vector<IconImage>& images, st
   return true;
 }
 
-}  // namespace screenshot
+}  // namespace tools::screenshot

@@ -7,7 +7,7 @@
 
 #include "hosts/picture/vga_picture.h"
 
-namespace screenshot {
+namespace tools::screenshot {
 
 // Cells of the screen, 1-based as the programs count them.
 struct CellBox {
@@ -20,7 +20,7 @@ struct CellBox {
 // The icon's size x size dots as 0xAARRGGBB. Each takes the colour most of the picture's lit dots
 // under it show, where they cover at least a third of it, and is transparent elsewhere: no dot is
 // a blend, so that even 16 dots show the logo's letters in its colours.
-std::vector<uint32_t> IconOfCells(const pc::Picture& picture, CellBox box, int size);
+std::vector<uint32_t> IconOfCells(const hosts::Picture& picture, CellBox box, int size);
 // One square image of an icon: its side and its dots.
 struct IconImage {
   int size;
@@ -30,4 +30,4 @@ struct IconImage {
 // failure.
 bool WriteIcon(const std::string& path, const std::vector<IconImage>& images, std::string& error);
 
-}  // namespace screenshot
+}  // namespace tools::screenshot

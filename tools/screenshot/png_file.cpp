@@ -5,14 +5,14 @@
 #include <cstring>
 #include <vector>
 
-namespace screenshot {
+namespace tools::screenshot {
 
-bool WritePng(const std::string& path, const pc::Picture& picture, std::string& error) {
+bool WritePng(const std::string& path, const hosts::Picture& picture, std::string& error) {
   png_image image;
   std::memset(&image, 0, sizeof image);
   image.version = PNG_IMAGE_VERSION;
-  image.width = pc::PictureWidth;
-  image.height = pc::PictureHeight;
+  image.width = hosts::PictureWidth;
+  image.height = hosts::PictureHeight;
   image.format = PNG_FORMAT_RGB;
   std::vector<uint8_t> rgb;
   rgb.reserve(picture.pixels.size() * 3);
@@ -28,7 +28,7 @@ bool WritePng(const std::string& path, const pc::Picture& picture, std::string& 
   return true;
 }
 
-bool ReadPng(const std::string& path, pc::Picture& picture, std::string& error) {
+bool ReadPng(const std::string& path, hosts::Picture& picture, std::string& error) {
   png_image image;
   std::memset(&image, 0, sizeof image);
   image.version = PNG_IMAGE_VERSION;
@@ -36,7 +36,7 @@ bool ReadPng(const std::string& path, pc::Picture& picture, std::string& error) 
     error = path + ": " + image.message;
     return false;
   }
-  if (image.width != pc::PictureWidth || image.height != pc::PictureHeight) {
+  if (image.width != hosts::PictureWidth || image.height != hosts::PictureHeight) {
     png_image_free(&image);
     error = path + ": not a 720x400 picture";
     return false;
@@ -54,4 +54,4 @@ bool ReadPng(const std::string& path, pc::Picture& picture, std::string& error) 
   return true;
 }
 
-}  // namespace screenshot
+}  // namespace tools::screenshot

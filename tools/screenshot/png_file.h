@@ -4,11 +4,11 @@
 
 #include "hosts/picture/vga_picture.h"
 
-namespace screenshot {
+namespace tools::screenshot {
 
 // Writes the picture as an 8-bit RGB PNG; false (with the reason in error) on failure.
-bool WritePng(const std::string& path, const pc::Picture& picture, std::string& error);
+bool WritePng(const std::string& path, const hosts::Picture& picture, std::string& error);
 // Reads a 720x400 PNG into picture; false (with the reason in error) on failure.
-bool ReadPng(const std::string& path, pc::Picture& picture, std::string& error);
+bool ReadPng(const std::string& path, hosts::Picture& picture, std::string& error);
 
-}  // namespace screenshot
+}  // namespace tools::screenshot

@@ -6,14 +6,18 @@
 #include "toolkit/packed_screen.h"
 #include "tools/packer/screen_encoder.h"
 
-using namespace kuv;
+namespace tools::screenshot {
 
-namespace screenshot {
+using toolkit::ClearScreen;
+using toolkit::ScreenBuffer;
+using toolkit::SetBackground;
+using toolkit::SetCursorShape;
+using toolkit::UnpackScreen;
 
 pc::ShownScreen ScreenOfArtSource(const std::string& source) {
   std::vector<uint8_t> packed = packer::EncodeScreen(packer::ParseArt(source));
   pc::Machine machine;
-  pc::HeadlessHost host;
+  hosts::HeadlessHost host;
   pc::ShownScreen screen;
   host.RunOn(machine, [&] {
     SetCursorShape(pc::HiddenCursor);
@@ -28,7 +32,7 @@ pc::ShownScreen ScreenOfArtSource(const std::string& source) {
 pc::ShownScreen ScreenOfRun(void (*program)(), pc::Nanoseconds at,
                             const std::vector<TimedKey>& keys) {
   pc::Machine machine;
-  pc::HeadlessHost host;
+  hosts::HeadlessHost host;
   for (const TimedKey& key : keys) host.KeyAt(key.at, key.keyword);
   std::optional<pc::ShownScreen> screen;
   // The screen stands still between two advances of the clock, so the one before the advance
@@ -38,11 +42,11 @@ pc::ShownScreen ScreenOfRun(void (*program)(), pc::Nanoseconds at,
   };
   try {
     host.RunOn(machine, program);
-  } catch (const pc::KeyStarvation&) {
+  } catch (const hosts::KeyStarvation&) {
     // Waiting for a key the script does not give: the screen waits as it is.
   }
   if (!screen) screen = pc::CaptureScreen(pc::FrameAt(at));
   return *screen;
 }
 
-}  // namespace screenshot
+}  // namespace tools::screenshot

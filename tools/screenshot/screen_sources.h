@@ -7,7 +7,7 @@
 #include "hosts/headless/headless_host.h"
 #include "hosts/picture/vga_picture.h"
 
-namespace screenshot {
+namespace tools::screenshot {
 
 // A key word for the run, typed ahead (at 0) or arriving at a moment of virtual time.
 struct TimedKey {
@@ -21,4 +21,4 @@ pc::ShownScreen ScreenOfArtSource(const std::string& source);
 pc::ShownScreen ScreenOfRun(void (*program)(), pc::Nanoseconds at,
                             const std::vector<TimedKey>& keys);
 
-}  // namespace screenshot
+}  // namespace tools::screenshot

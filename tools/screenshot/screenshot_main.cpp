@@ -19,6 +19,8 @@
 #include "applygen/flow.h"
 #include "newsview/newsview.h"
 
+namespace tools::screenshot {
+
 namespace {
 
 constexpr const char* Usage =
@@ -84,7 +86,7 @@ long ParseCount(const std::string& text, std::string_view what) {
 
 long ParseMilliseconds(const std::string& text) { return ParseCount(text, "milliseconds"); }
 
-screenshot::TimedKey ParseTimedKey(const std::string& text) {
+TimedKey ParseTimedKey(const std::string& text) {
   size_t at = text.rfind('@');
   if (at == std::string::npos || at == 0) return {0, ParseKeyWord(text)};
   return {pc::Milliseconds(ParseMilliseconds(text.substr(at + 1))),
@@ -99,8 +101,8 @@ std::string ReadWholeFile(const std::string& path) {
 
 using Program = void (*)();
 Program ProgramNamed(const std::string& name) {
-  if (name == "applygen") return ApplygenProgram;
-  if (name == "newsview") return NewsviewProgram;
+  if (name == "applygen") return applygen::ApplygenProgram;
+  if (name == "newsview") return newsview::NewsviewProgram;
   Fail("no program \"" + name + "\" in this build");
 }
 
@@ -124,7 +126,7 @@ pc::ShownScreen ScreenOfArt(int argc, char** argv) {
   try {
     std::string source = ReadWholeFile(argv[2]);
     if (!settings.empty()) source = packer::SubstituteSettings(source, settings);
-    return screenshot::ScreenOfArtSource(source);
+    return ScreenOfArtSource(source);
   } catch (const packer::PackError& error) {
     Fail(std::string(argv[2]) + ": " + error.what());
   }
@@ -134,9 +136,9 @@ pc::ShownScreen ScreenOfArt(int argc, char** argv) {
 
 // The icon of the cells of the program's screen at the moment, for the pages.
 int WriteIconOfRun(char** argv) {
-  pc::ShownScreen screen = screenshot::ScreenOfRun(
-      ProgramNamed(argv[2]), pc::Milliseconds(ParseMilliseconds(argv[3])), {});
-  screenshot::CellBox box{};
+  pc::ShownScreen screen =
+      ScreenOfRun(ProgramNamed(argv[2]), pc::Milliseconds(ParseMilliseconds(argv[3])), {});
+  CellBox box{};
   char end = 0;
   if (std::sscanf(argv[4], "%d,%d,%d,%d%c", &box.column, &box.row, &box.columns, &box.rows,
                   &end) != 4 ||
@@ -146,20 +148,20 @@ int WriteIconOfRun(char** argv) {
   }
   long size = ParseCount(argv[5], "dots");
   if (size < 1 || size > 256) Fail(std::string("an icon is 1 to 256 dots, not ") + argv[5]);
-  pc::Picture picture;
-  pc::RenderScreen(screen, picture);
+  hosts::Picture picture;
+  hosts::RenderScreen(screen, picture);
   // The small sizes a browser's tab and list show, each drawn for its size, and the size asked.
-  std::vector<screenshot::IconImage> images;
+  std::vector<IconImage> images;
   for (int side : {16, 32, static_cast<int>(size)}) {
     if (side > size || (!images.empty() && side == images.back().size)) continue;
-    images.push_back({side, screenshot::IconOfCells(picture, box, side)});
+    images.push_back({side, IconOfCells(picture, box, side)});
   }
   std::string error;
-  if (!screenshot::WriteIcon(argv[6], images, error)) Fail(error);
+  if (!WriteIcon(argv[6], images, error)) Fail(error);
   return 0;
 }
 
-int main(int argc, char** argv) {
+int Main(int argc, char** argv) {
   if (argc < 4) Fail(Usage);
   std::string mode = argv[1];
   if (mode == "icon") {
@@ -173,25 +175,28 @@ int main(int argc, char** argv) {
     out = argv[3];
   } else if (mode == "ansi" && argc == 4) {
     try {
-      screen = screenshot::ScreenOfAnsiFile(argv[2]);
+      screen = ScreenOfAnsiFile(argv[2]);
     } catch (const std::runtime_error& error) {
       Fail(error.what());
     }
     out = argv[3];
   } else if (mode == "run" && argc >= 5) {
-    std::vector<screenshot::TimedKey> keys;
+    std::vector<TimedKey> keys;
     for (const std::string& key : OptionValues(argc, argv, 5, "--key")) {
       keys.push_back(ParseTimedKey(key));
     }
-    screen = screenshot::ScreenOfRun(ProgramNamed(argv[2]),
-                                     pc::Milliseconds(ParseMilliseconds(argv[3])), keys);
+    screen = ScreenOfRun(ProgramNamed(argv[2]), pc::Milliseconds(ParseMilliseconds(argv[3])), keys);
     out = argv[4];
   } else {
     Fail(Usage);
   }
-  pc::Picture picture;
-  pc::RenderScreen(screen, picture);
+  hosts::Picture picture;
+  hosts::RenderScreen(screen, picture);
   std::string error;
-  if (!screenshot::WritePng(out, picture, error)) Fail(error);
+  if (!WritePng(out, picture, error)) Fail(error);
   return 0;
 }
+
+}  // namespace tools::screenshot
+
+int main(int argc, char** argv) { return tools::screenshot::Main(argc, argv); }

@@ -2,7 +2,7 @@
 
 #include <optional>
 
-namespace scriptc {
+namespace tools::scriptc {
 
 namespace {
 
@@ -296,4 +296,4 @@ std::string TableEntries(const std::vector<Step>& steps) {
   return out;
 }
 
-}  // namespace scriptc
+}  // namespace tools::scriptc

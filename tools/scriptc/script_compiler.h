@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-namespace scriptc {
+namespace tools::scriptc {
 
 enum class Kind { LineStart, Face, MainScreen, Say, Print, Wait };
 
@@ -29,4 +29,4 @@ std::vector<Step> CompileScript(std::string_view source);
 // The steps as the initialiser list of a C++ table of ScriptStep.
 std::string TableEntries(const std::vector<Step>& steps);
 
-}  // namespace scriptc
+}  // namespace tools::scriptc

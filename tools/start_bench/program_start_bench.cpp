@@ -12,6 +12,8 @@
 
 #include "testing/pty_run.h"
 
+namespace tools::start_bench {
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -49,7 +51,7 @@ struct Start {
 Start StartOnce(const std::string& program, std::chrono::milliseconds settle) {
   Start start;
   auto forked = Clock::now();
-  pc::test::PtyRun run({program}, {PackDir(), {{"KUV_HOST", "terminal"}}, {}});
+  testing::PtyRun run({program}, {PackDir(), {{"KUV_HOST", "terminal"}}, {}});
   std::string seen;
   auto lastOutput = forked;
   run.onOutput = [&](std::string_view bytes) {
@@ -100,5 +102,7 @@ BENCHMARK_CAPTURE(ProgramStart, newsview_start, "newsview", 40)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(10);
+
+}  // namespace tools::start_bench
 
 BENCHMARK_MAIN();

@@ -13,18 +13,20 @@
 #include "testing/pty_run.h"
 #include "testing/temporary_folder.h"
 
+namespace applygen {
+
 namespace {
 
-using pc::Rgb;
-using pc::test::Differences;
-using pc::test::PtyRun;
+using hosts::Rgb;
+using testing::Differences;
+using testing::PtyRun;
 
 // The title screen once it waits for a key, as a headless run shows it.
 pc::ShownScreen TitleScreen() {
-  pc::HeadlessMachine host;
+  testing::HeadlessMachine host;
   try {
     host.Run(ApplygenProgram);
-  } catch (const pc::KeyStarvation&) {
+  } catch (const hosts::KeyStarvation&) {
   }
   return pc::CaptureScreen(pc::SteadyFrame);
 }
@@ -47,7 +49,7 @@ class ApplygenOnPty : public ::testing::Test {
       if (run.vt.RowText(row).find(text) != std::string::npos) return row;
     return -1;
   }
-  pc::TemporaryFolder folder_;
+  testing::TemporaryFolder folder_;
 };
 
 TEST_F(ApplygenOnPty, EscOnTheMenuEndsOnTheEndImageWithTheTerminalSane) {
@@ -275,7 +277,7 @@ TEST_F(ApplygenOnPty, CtrlCInTheQuestionsKeepsEveryAnsweredRecord) {
   ASSERT_TRUE(run.WaitForText(12, "Now I Must Clear My Screen", 10000)) << run.vt.RowText(12);
   run.Type("\x03");
   EXPECT_EQ(run.Finish(), 255);
-  EXPECT_TRUE(pc::test::ShowsBreak(run.vt));
+  EXPECT_TRUE(testing::ShowsBreak(run.vt));
   EXPECT_TRUE(run.ModesRestored());
   EXPECT_EQ(Contents("ANSIAPP.KUV"), "Length of time drawing ansi:   3 years\r\n\r\n");
 }
@@ -308,3 +310,5 @@ TEST_F(ApplygenOnPty, ACourierTypedAheadGetsTheRenamedFileByteForByte) {
 }
 
 }  // namespace
+
+}  // namespace applygen

@@ -11,11 +11,13 @@
 #include "testing/pty_run.h"
 #include "testing/file_contents.h"
 
+namespace applygen {
+
 namespace {
 
-using pc::FileContents;
+using testing::FileContents;
 
-using pc::test::PtyRun;
+using testing::PtyRun;
 
 // The courier's keys for the alias, cut after the given number of Enters (the role's being the
 // first), and the rest.
@@ -40,7 +42,7 @@ std::string GoldenFor(const std::string& alias) {
 // The second starts while the first answers, and they answer in turns: each application is
 // whole, under its own applicant's name, and each is told its own.
 TEST(TwoApplicants, OnOneWorkingNameNeverCross) {
-  pc::TemporaryFolder folder;
+  testing::TemporaryFolder folder;
   auto [firstStart, firstRest] = CourierKeys("Abcdefg", 3);
   auto [secondStart, secondRest] = CourierKeys("Bcdefgh", 2);
   PtyRun first({KUV_PROGRAM}, folder.Path());
@@ -74,3 +76,5 @@ TEST(TwoApplicants, OnOneWorkingNameNeverCross) {
 }
 
 }  // namespace
+
+}  // namespace applygen

@@ -21,7 +21,13 @@
 #include "hosts/stream/key_decoder.h"
 #include "hosts/stream/palette_sequences.h"
 
-namespace pc {
+namespace hosts {
+
+using pc::DacBytes;
+using pc::DefaultDac;
+using pc::ShownScreen;
+using testing::TemporaryFolder;
+
 namespace {
 
 std::string Lines(std::initializer_list<const char*> lines, const char* end = "\r\n") {
@@ -547,7 +553,7 @@ TEST(BbsFrames, ABbsTerminalDrawsEveryColourPairAndGlyph) {
     for (BrightColours bright : {BrightColours::Ice, BrightColours::Aixterm}) {
       SCOPED_TRACE(testing::Message() << "UTF-8 " << utf8 << " aixterm "
                                       << (bright == BrightColours::Aixterm));
-      test::BbsScreen caller;
+      testing::BbsScreen caller;
       caller.utf8 = utf8;
       caller.Feed(bright == BrightColours::Ice ? "\x1b[?33h\x1b[?7l" : "\x1b[?7l");
       FrameEncoder encoder(FrameForm{ColourDepth::Ansi16, true, true, utf8, bright});
@@ -577,11 +583,11 @@ TEST(BbsFrames, ABbsTerminalDrawsEveryColourPairAndGlyph) {
         ASSERT_TRUE(caller.unknownSequences.empty()) << caller.unknownSequences[0];
         for (int i = 0; i < TerminalColumns * TerminalRows; ++i) {
           const TerminalCell& cell = frame.cells[i];
-          test::BbsScreen::Cell got = caller.At(i % TerminalColumns, i / TerminalColumns);
+          testing::BbsScreen::Cell got = caller.At(i % TerminalColumns, i / TerminalColumns);
           SCOPED_TRACE(testing::Message() << "round " << round << " cell " << i);
           bool blank = cell.character == 0 || cell.character == ' ' || cell.character == 255;
           uint8_t glyph = utf8 ? (cell.character == 0 ? ' ' : cell.character)
-                               : test::GlyphShownFor(cell.character);
+                               : testing::GlyphShownFor(cell.character);
           ASSERT_EQ(glyph, got.glyph);
           if (!blank) {
             ASSERT_EQ(PaletteIndexOf(got.foreground), static_cast<int>(cell.foreground));
@@ -599,7 +605,7 @@ TEST(BbsFrames, ABbsTerminalDrawsEveryColourPairAndGlyph) {
 // cells and nothing else: every other cell of the row keeps its column, in frames sent whole and
 // in frames that change a few cells.
 TEST(BbsFrames, ControlRangeGlyphsDroppedByTheCallerShiftNothing) {
-  test::BbsScreen caller;
+  testing::BbsScreen caller;
   caller.dropControls = true;
   caller.Feed("\x1b[?33h\x1b[?7l");
   FrameEncoder encoder(FrameForm{ColourDepth::Ansi16, true, true});
@@ -621,7 +627,7 @@ TEST(BbsFrames, ControlRangeGlyphsDroppedByTheCallerShiftNothing) {
     for (int column = 0; column < TerminalColumns; ++column) {
       if (row[column] != 'x') continue;
       SCOPED_TRACE(testing::Message() << "round " << round << " column " << column);
-      test::BbsScreen::Cell got = caller.At(column, 3);
+      testing::BbsScreen::Cell got = caller.At(column, 3);
       EXPECT_EQ(got.glyph, 'x');
       EXPECT_EQ(PaletteIndexOf(got.foreground), column % 2 == 1 && round == 1 ? 13 : 14);
     }
@@ -650,4 +656,4 @@ TEST(BbsFrames, NoCellCodeReachesTheCallerAsAControlItActsOn) {
 }
 
 }  // namespace
-}  // namespace pc
+}  // namespace hosts

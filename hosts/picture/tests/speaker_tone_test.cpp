@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <vector>
 
-namespace pc {
+namespace hosts {
 namespace {
 
 constexpr int Rate = 48000;
@@ -75,4 +75,4 @@ TEST(SpeakerTone, RingsAtMostOnceAFrameAndALaterRingLengthensTheBeep) {
 }
 
 }  // namespace
-}  // namespace pc
+}  // namespace hosts

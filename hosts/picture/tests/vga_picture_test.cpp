@@ -5,7 +5,24 @@
 #include "hosts/picture/vga_font.h"
 #include "testing/headless_machine.h"
 
-namespace pc {
+namespace hosts {
+
+using pc::CaptureScreen;
+using pc::CellAt;
+using pc::CursorScanLines;
+using pc::DacDataPort;
+using pc::DacWriteIndexPort;
+using pc::EightBit;
+using pc::HiddenCursor;
+using pc::NoFrame;
+using pc::PortOut;
+using pc::ScanLines;
+using pc::SetCursorPosition;
+using pc::SetCursorShape;
+using pc::SetVideoMode;
+using pc::UnderlineCursor;
+using testing::HeadlessMachine;
+
 namespace {
 
 constexpr uint32_t Rgb(uint8_t r, uint8_t g, uint8_t b) {
@@ -193,4 +210,4 @@ TEST(VgaPicture, ShownScreensDifferExactlyWhenThePictureWould) {
 }
 
 }  // namespace
-}  // namespace pc
+}  // namespace hosts

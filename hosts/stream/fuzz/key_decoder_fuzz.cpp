@@ -9,9 +9,9 @@
 #include "hosts/stream/key_decoder.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  pc::KeyDecoder decoder;
+  hosts::KeyDecoder decoder;
   // Kept from input to input with its room: a long input would grow it anew each time.
-  static std::vector<pc::KeyEvent> events;
+  static std::vector<hosts::KeyEvent> events;
   events.clear();
   pc::Nanoseconds now = 0;
   size_t i = 0;
@@ -23,14 +23,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     decoder.Feed(std::string_view(reinterpret_cast<const char*>(data + i), length), now, events);
     i += length;
     if (decoder.Deadline() != pc::Forever &&
-        decoder.Deadline() > now + pc::KeyDecoder::EscapeTimeout) {
+        decoder.Deadline() > now + hosts::KeyDecoder::EscapeTimeout) {
       std::abort();
     }
   }
-  decoder.Expire(now + pc::KeyDecoder::EscapeTimeout, events);
+  decoder.Expire(now + hosts::KeyDecoder::EscapeTimeout, events);
   if (decoder.Deadline() != pc::Forever) std::abort();
-  for (const pc::KeyEvent& e : events) {
-    if (e.kind == pc::KeyEvent::Kind::Key && e.keyword == 0xFFFF) std::abort();
+  for (const hosts::KeyEvent& e : events) {
+    if (e.kind == hosts::KeyEvent::Kind::Key && e.keyword == 0xFFFF) std::abort();
   }
   return 0;
 }

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace pc {
+namespace hosts {
 namespace {
 
 TEST(ColourDepth, ChosenFromEnvironmentAndTerminfo) {
@@ -125,4 +125,4 @@ TEST(ColourDepth, ParametersForEachDepth) {
 }
 
 }  // namespace
-}  // namespace pc
+}  // namespace hosts

@@ -11,6 +11,8 @@
 #include "pc/screen_capture.h"
 #include "testing/headless_machine.h"
 
+namespace hosts {
+
 namespace {
 
 // Colour runs of about six cells and every kind of glyph, as the art screens have.
@@ -30,19 +32,19 @@ void SetFadeStep(int step) {
     pc::PortOut(pc::DacDataPort, static_cast<uint8_t>(start[i] * step / 64));
 }
 
-std::string NaiveRepaint(const pc::TerminalFrame& frame) {
+std::string NaiveRepaint(const hosts::TerminalFrame& frame) {
   std::string out = "\x1b[H";
-  for (int row = 0; row < pc::TerminalRows; ++row) {
-    for (int column = 0; column < pc::TerminalColumns; ++column) {
-      const pc::TerminalCell& cell = frame.cells[row * pc::TerminalColumns + column];
+  for (int row = 0; row < hosts::TerminalRows; ++row) {
+    for (int column = 0; column < hosts::TerminalColumns; ++column) {
+      const hosts::TerminalCell& cell = frame.cells[row * hosts::TerminalColumns + column];
       out += "\x1b[";
-      pc::AppendColourParameters(out, pc::ColourDepth::TrueColour, cell.foreground, false);
+      hosts::AppendColourParameters(out, hosts::ColourDepth::TrueColour, cell.foreground, false);
       out += ';';
-      pc::AppendColourParameters(out, pc::ColourDepth::TrueColour, cell.background, true);
+      hosts::AppendColourParameters(out, hosts::ColourDepth::TrueColour, cell.background, true);
       out += 'm';
       pc::AppendCp437(out, cell.character);
     }
-    if (row + 1 < pc::TerminalRows) out += "\r\n";
+    if (row + 1 < hosts::TerminalRows) out += "\r\n";
   }
   return out;
 }
@@ -50,17 +52,17 @@ std::string NaiveRepaint(const pc::TerminalFrame& frame) {
 // Every fade step of the busy screen, each sent by send; the bytes a frame are the counter.
 template <typename Send>
 void FadeFrames(benchmark::State& state, Send send) {
-  pc::HeadlessMachine host;
+  testing::HeadlessMachine host;
   PaintBusyScreen();
-  pc::TerminalFrame frame;
-  pc::TerminalFrameOf(pc::CaptureScreen(pc::SteadyFrame), frame);
+  hosts::TerminalFrame frame;
+  hosts::TerminalFrameOf(pc::CaptureScreen(pc::SteadyFrame), frame);
   send(frame);
   int step = 64;
   size_t total = 0;
   for (auto _ : state) {
     step = step == 1 ? 64 : step - 1;
     SetFadeStep(step);
-    pc::TerminalFrameOf(pc::CaptureScreen(pc::SteadyFrame), frame);
+    hosts::TerminalFrameOf(pc::CaptureScreen(pc::SteadyFrame), frame);
     total += send(frame);
   }
   state.counters["bytes_per_frame"] =
@@ -68,9 +70,9 @@ void FadeFrames(benchmark::State& state, Send send) {
 }
 
 void BM_FadeFrame(benchmark::State& state) {
-  pc::FrameEncoder encoder(pc::ColourDepth::TrueColour);
+  hosts::FrameEncoder encoder(hosts::ColourDepth::TrueColour);
   std::string bytes;
-  FadeFrames(state, [&](const pc::TerminalFrame& frame) {
+  FadeFrames(state, [&](const hosts::TerminalFrame& frame) {
     bytes.clear();
     encoder.Encode(frame, bytes);
     benchmark::DoNotOptimize(bytes.data());
@@ -80,7 +82,7 @@ void BM_FadeFrame(benchmark::State& state) {
 BENCHMARK(BM_FadeFrame);
 
 void BM_NaiveFullRepaint(benchmark::State& state) {
-  FadeFrames(state, [](const pc::TerminalFrame& frame) {
+  FadeFrames(state, [](const hosts::TerminalFrame& frame) {
     std::string bytes = NaiveRepaint(frame);
     benchmark::DoNotOptimize(bytes.data());
     return bytes.size();
@@ -92,7 +94,7 @@ BENCHMARK(BM_NaiveFullRepaint);
 // the frame sent by send from the screen as it is; the bytes a letter are the counter.
 template <typename Send>
 void TypeLetters(benchmark::State& state, Send send) {
-  pc::HeadlessMachine host;
+  testing::HeadlessMachine host;
   PaintBusyScreen();
   pc::SetCursorPosition(10, 12);
   send();
@@ -112,11 +114,11 @@ void TypeLetters(benchmark::State& state, Send send) {
 
 // Each frame captured, framed and encoded whole.
 void BM_TypedLetter(benchmark::State& state) {
-  pc::FrameEncoder encoder(pc::ColourDepth::TrueColour);
-  pc::TerminalFrame frame;
+  hosts::FrameEncoder encoder(hosts::ColourDepth::TrueColour);
+  hosts::TerminalFrame frame;
   std::string bytes;
   TypeLetters(state, [&] {
-    pc::TerminalFrameOf(pc::CaptureScreen(pc::SteadyFrame), frame);
+    hosts::TerminalFrameOf(pc::CaptureScreen(pc::SteadyFrame), frame);
     bytes.clear();
     encoder.Encode(frame, bytes);
     return bytes.size();
@@ -127,9 +129,9 @@ BENCHMARK(BM_TypedLetter);
 // As the stream hosts send it: only what the kept capture says changed is framed and encoded.
 void BM_TypedLetterFromChanges(benchmark::State& state) {
   pc::ScreenCapture capture;
-  pc::TerminalFramer framer;
-  pc::FrameEncoder encoder(pc::ColourDepth::TrueColour);
-  pc::TerminalFrame frame;
+  hosts::TerminalFramer framer;
+  hosts::FrameEncoder encoder(hosts::ColourDepth::TrueColour);
+  hosts::TerminalFrame frame;
   std::string bytes;
   TypeLetters(state, [&] {
     pc::ScreenChanges changes;
@@ -143,7 +145,7 @@ BENCHMARK(BM_TypedLetterFromChanges);
 
 // A frame in which nothing changed: the capture's compare is all it costs.
 void BM_UnchangedFrame(benchmark::State& state) {
-  pc::HeadlessMachine host;
+  testing::HeadlessMachine host;
   PaintBusyScreen();
   pc::ScreenCapture capture;
   pc::ScreenChanges changes;
@@ -157,5 +159,7 @@ void BM_UnchangedFrame(benchmark::State& state) {
 BENCHMARK(BM_UnchangedFrame);
 
 }  // namespace
+
+}  // namespace hosts
 
 BENCHMARK_MAIN();

@@ -10,11 +10,14 @@
 #include "pc/cp437.h"
 #include "testing/virtual_terminal.h"
 
-namespace pc {
+namespace hosts {
+
+using pc::Cp437Glyph;
+
 namespace {
 
-using test::TextColour;
-using test::VirtualTerminal;
+using testing::TextColour;
+using testing::VirtualTerminal;
 
 // A busy screen: every code, colour runs of a few cells.
 TerminalFrame BusyFrame() {
@@ -441,4 +444,4 @@ TEST(FrameEncoder, InvalidateRepaintsEverything) {
 }
 
 }  // namespace
-}  // namespace pc
+}  // namespace hosts

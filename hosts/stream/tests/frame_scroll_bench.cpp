@@ -10,15 +10,17 @@
 #include "pc/machine.h"
 #include "testing/headless_machine.h"
 
+namespace hosts {
+
 namespace {
 
-constexpr int RowBytes = pc::TerminalColumns * 2;
+constexpr int RowBytes = hosts::TerminalColumns * 2;
 
 // Line n of an endless busy picture: colour runs of about six cells, every kind of block glyph,
 // and no two neighbouring lines alike, so that nothing of a row is left in place by a scroll.
 void PaintLine(int row, int n) {
-  for (int column = 0; column < pc::TerminalColumns; ++column) {
-    int i = n * pc::TerminalColumns + column;
+  for (int column = 0; column < hosts::TerminalColumns; ++column) {
+    int i = n * hosts::TerminalColumns + column;
     uint8_t* cell = pc::CellAt(column, row);
     cell[0] = static_cast<uint8_t>(0xB0 + (i * 7) % 48);
     cell[1] = static_cast<uint8_t>(((i / 6) * 37 + n * 11) % 128);
@@ -26,19 +28,19 @@ void PaintLine(int row, int n) {
 }
 
 void BM_ScrollOneRow(benchmark::State& state) {
-  pc::HeadlessMachine host;
-  for (int row = 0; row < pc::TerminalRows; ++row) PaintLine(row, row);
-  pc::FrameEncoder encoder(pc::ColourDepth::TrueColour);
-  pc::TerminalFrame frame;
+  testing::HeadlessMachine host;
+  for (int row = 0; row < hosts::TerminalRows; ++row) PaintLine(row, row);
+  hosts::FrameEncoder encoder(hosts::ColourDepth::TrueColour);
+  hosts::TerminalFrame frame;
   std::string bytes;
-  pc::TerminalFrameOf(pc::CaptureScreen(pc::SteadyFrame), frame);
+  hosts::TerminalFrameOf(pc::CaptureScreen(pc::SteadyFrame), frame);
   encoder.Encode(frame, bytes);
-  int next = pc::TerminalRows;
+  int next = hosts::TerminalRows;
   size_t total = 0;
   for (auto _ : state) {
-    std::memmove(pc::CellAt(0, 0), pc::CellAt(0, 1), (pc::TerminalRows - 1) * RowBytes);
-    PaintLine(pc::TerminalRows - 1, next++);
-    pc::TerminalFrameOf(pc::CaptureScreen(pc::SteadyFrame), frame);
+    std::memmove(pc::CellAt(0, 0), pc::CellAt(0, 1), (hosts::TerminalRows - 1) * RowBytes);
+    PaintLine(hosts::TerminalRows - 1, next++);
+    hosts::TerminalFrameOf(pc::CaptureScreen(pc::SteadyFrame), frame);
     bytes.clear();
     encoder.Encode(frame, bytes);
     benchmark::DoNotOptimize(bytes.data());
@@ -50,3 +52,5 @@ void BM_ScrollOneRow(benchmark::State& state) {
 BENCHMARK(BM_ScrollOneRow);
 
 }  // namespace
+
+}  // namespace hosts

@@ -5,7 +5,11 @@
 #include <string>
 #include <vector>
 
-namespace pc {
+namespace hosts {
+
+using pc::Forever;
+using pc::Milliseconds;
+
 namespace {
 
 constexpr uint16_t Break = 0xFFFF;    // stands for a Break event in the tables
@@ -162,4 +166,4 @@ TEST(KeyDecoder, OverlongSequenceIsDroppedWhole) {
 }
 
 }  // namespace
-}  // namespace pc
+}  // namespace hosts

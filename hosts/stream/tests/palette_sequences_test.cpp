@@ -7,7 +7,13 @@
 
 #include "pc/machine.h"
 
-namespace pc {
+namespace hosts {
+
+using pc::DacBytes;
+using pc::DefaultDac;
+using pc::EntryOfTextColour;
+using pc::ShownScreen;
+
 namespace {
 
 // What an update sent is also told as the entries it changed, for a terminal that has the cells
@@ -37,4 +43,4 @@ TEST(PaletteSender, TellsWhichEntriesAnUpdateChanged) {
 }
 
 }  // namespace
-}  // namespace pc
+}  // namespace hosts

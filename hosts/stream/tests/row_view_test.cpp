@@ -4,7 +4,7 @@
 
 #include <vector>
 
-namespace pc {
+namespace hosts {
 namespace {
 
 TEST(RowView, TheBandShownKeepsTheScreenWholeElseTheCursorAndTheChanges) {
@@ -81,4 +81,4 @@ TEST(RowView, ARowShowsAGlyphOrAColourOtherThanBlack) {
 }
 
 }  // namespace
-}  // namespace pc
+}  // namespace hosts

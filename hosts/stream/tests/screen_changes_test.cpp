@@ -14,10 +14,19 @@
 #include "testing/screen_edits.h"
 #include "testing/virtual_terminal.h"
 
-namespace pc {
+namespace hosts {
+
+using pc::CaptureScreen;
+using pc::Cp437Glyph;
+using pc::RowSpans;
+using pc::ScreenCapture;
+using pc::ScreenChanges;
+using pc::ShownScreen;
+using testing::HeadlessMachine;
+
 namespace {
 
-using test::VirtualTerminal;
+using testing::VirtualTerminal;
 
 // A terminal as a stream host draws on it, from frame to frame.
 struct Terminal {
@@ -87,14 +96,14 @@ TEST(ScreenChanges, EachEditShowsOnTheTerminalAsAWholeRepaintDoes) {
       {ColourDepth::Ansi16, PaletteControl::Osc4, true},
   };
   for (const Terminal& terminal : terminals) {
-    for (const test::ScreenEdit& edit : test::ScreenEdits()) {
+    for (const testing::ScreenEdit& edit : testing::ScreenEdits()) {
       SCOPED_TRACE(testing::Message()
                    << "depth " << static_cast<int>(terminal.depth) << ", palette "
                    << static_cast<int>(terminal.palette)
                    << (terminal.keepsDrawnColours ? ", xterm" : "") << ", " << edit.what);
       HeadlessMachine host;
       host.RunSteps([&] {
-        test::BusyScreen();
+        testing::BusyScreen();
         ScreenCapture capture;
         FramePath path(terminal);
         ScreenChanges first;
@@ -117,4 +126,4 @@ TEST(ScreenChanges, EachEditShowsOnTheTerminalAsAWholeRepaintDoes) {
 }
 
 }  // namespace
-}  // namespace pc
+}  // namespace hosts

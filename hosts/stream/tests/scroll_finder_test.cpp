@@ -4,7 +4,7 @@
 
 #include <optional>
 
-namespace pc {
+namespace hosts {
 namespace {
 
 // Every cell of every row different from the cell above and below it, so that a row is found
@@ -86,4 +86,4 @@ TEST(ScrollFinder, FindsTheScrollThatMakesTheWantedScreenOrNone) {
 }
 
 }  // namespace
-}  // namespace pc
+}  // namespace hosts

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace pc {
+namespace hosts {
 namespace {
 
 TEST(SizeMessage, TheTextIsWrappedAtSpacesToTheWindow) {
@@ -37,4 +37,4 @@ TEST(SizeMessage, TheBytesClearTheWindowAndEndWithoutANewLine) {
 }
 
 }  // namespace
-}  // namespace pc
+}  // namespace hosts

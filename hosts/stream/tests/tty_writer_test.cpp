@@ -7,7 +7,10 @@
 #include <csignal>
 #include <string>
 
-namespace pc {
+namespace hosts {
+
+using pc::Milliseconds;
+
 namespace {
 
 // A pipe whose writing end does not block, like the terminal the host opens.
@@ -122,4 +125,4 @@ TEST(TtyWriter, AGoneReaderLosesTheDescriptorAndEndsTheWaits) {
 }
 
 }  // namespace
-}  // namespace pc
+}  // namespace hosts

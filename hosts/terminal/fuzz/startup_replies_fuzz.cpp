@@ -10,7 +10,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string_view bytes(reinterpret_cast<const char*>(data), size);
-  pc::StartupReplies replies = pc::ReadStartupReplies(bytes);
+  hosts::StartupReplies replies = hosts::ReadStartupReplies(bytes);
   const std::string& style = replies.cursorStyle;
   if (!style.empty()) {
     if (style.size() < 5 || style.substr(0, 2) != "\x1b[" || !style.ends_with(" q")) std::abort();

@@ -13,6 +13,8 @@
 #include "hosts/user_host.h"
 #include "testing/test_screen.h"
 
+namespace hosts {
+
 namespace {
 
 enum class Mode { Keys, Sleep, Blink, Bells, Count, Command };
@@ -61,7 +63,7 @@ void EndInDarkPhase() {
 }
 
 void Program() {
-  pc::test::PaintTestScreen();
+  testing::PaintTestScreen();
   switch (Chosen) {
     case Mode::Keys:
       ShowKeys();
@@ -91,7 +93,7 @@ void Program() {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int Main(int argc, char** argv) {
   std::string_view mode = argc > 1 ? argv[1] : "keys";
   constexpr std::pair<std::string_view, Mode> Modes[] = {{"sleep", Mode::Sleep},
                                                          {"blink", Mode::Blink},
@@ -100,5 +102,9 @@ int main(int argc, char** argv) {
                                                          {"command", Mode::Command}};
   for (const auto& [name, value] : Modes)
     if (mode == name) Chosen = value;
-  return pc::RunOnUserHost({}, {Program});
+  return hosts::RunOnUserHost({}, {Program});
 }
+
+}  // namespace hosts
+
+int main(int argc, char** argv) { return hosts::Main(argc, argv); }

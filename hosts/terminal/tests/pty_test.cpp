@@ -14,17 +14,21 @@
 #include "testing/test_screen.h"
 #include "testing/virtual_terminal.h"
 
-namespace pc {
+namespace hosts {
+
+using pc::Cp437Glyph;
+using testing::TemporaryFolder;
+
 namespace {
 
-using test::ShowsBreak;
-using test::TextColour;
-using test::VirtualTerminal;
+using testing::ShowsBreak;
+using testing::TextColour;
+using testing::VirtualTerminal;
 
 // The paint program in one of its modes.
-struct PtyRun : test::PtyRun {
+struct PtyRun : testing::PtyRun {
   explicit PtyRun(const char* mode, const Start& start = {})
-      : test::PtyRun({KUV_PAINT_PROGRAM, mode}, start) {}
+      : testing::PtyRun({KUV_PAINT_PROGRAM, mode}, start) {}
   bool WaitUntilPainted() {
     return PumpUntil([this] { return vt.Glyph(1, 0) == U'\u263A'; });
   }
@@ -37,8 +41,8 @@ void ExpectTestScreen(const VirtualTerminal& vt, int firstRow, int lastRow, int 
     int shown = row - viewTop;
     for (int column = 0; column < 80; ++column) {
       SCOPED_TRACE(testing::Message() << "column " << column << " row " << row);
-      uint8_t code = test::TestCharacter(column, row);
-      uint8_t attribute = test::TestAttribute(column, row);
+      uint8_t code = testing::TestCharacter(column, row);
+      uint8_t attribute = testing::TestAttribute(column, row);
       ASSERT_EQ(vt.Glyph(column, shown), code == 0 ? U' ' : Cp437Glyph(code));
       if (code != 0 && code != ' ' && code != 255) {
         ASSERT_EQ(vt.Foreground(column, shown), TextColour(attribute & 15));
@@ -93,7 +97,7 @@ TEST(TerminalHostOnPty, ATerminalOfTwentyFourRowsShowsAViewUntilItGrows) {
   ASSERT_TRUE(run.WaitForText(0, note)) << run.vt.RowText(0);
   // The frame's last cell: the screen's last row on the terminal's.
   ASSERT_TRUE(run.PumpUntil(
-      [&] { return run.vt.Glyph(79, 23) == Cp437Glyph(test::TestCharacter(79, 24)); }));
+      [&] { return run.vt.Glyph(79, 23) == Cp437Glyph(testing::TestCharacter(79, 24)); }));
   ExpectTestScreen(run.vt, 2, 24, 1);
   EXPECT_EQ(sent.find("\x1b[8;25;80t"), sent.rfind("\x1b[8;25;80t"));
   EXPECT_NE(sent.find("\x1b[8;25;80t"), std::string::npos);
@@ -151,13 +155,13 @@ TEST(TerminalHostOnPty, OnATerminalOfTwentyFiveRowsThePictureMovesUpALine) {
   EXPECT_EQ(run.vt.CursorColumn(), 0);
   EXPECT_EQ(run.vt.CursorRow(), 24);
   EXPECT_EQ(run.vt.RowText(24).find_first_not_of(' '), std::string::npos) << run.vt.RowText(24);
-  EXPECT_EQ(run.vt.Glyph(0, 0), Cp437Glyph(test::TestCharacter(0, 1)));
+  EXPECT_EQ(run.vt.Glyph(0, 0), Cp437Glyph(testing::TestCharacter(0, 1)));
 }
 
 TEST(TerminalHostOnPty, EndsInTheBrightBlinkPhase) {
   PtyRun run("blink", Taller());
   EXPECT_EQ(run.Finish(), 0);
-  ExpectTestScreen(run.vt, test::BlinkRow, test::BlinkRow);
+  ExpectTestScreen(run.vt, testing::BlinkRow, testing::BlinkRow);
 }
 
 TEST(TerminalHostOnPty, BreakAndSignalsEndWithTheTerminalRestored) {
@@ -340,7 +344,7 @@ TEST(TerminalHostOnPty, AMegabytePasteArrivesWholeInOrderAndInLittleMemory) {
 // A command that would run for an hour, and everything it started, ends with the program; also
 // where the child is waited for by SIGCHLD, without pidfd_open.
 TEST(TerminalHostOnPty, ABreakWhileACommandRunsEndsItAndTheProgram) {
-  for (auto [name, way] : test::StopWays)
+  for (auto [name, way] : testing::StopWays)
     for (bool withoutPidfdOpen : {false, true}) {
       SCOPED_TRACE(testing::Message() << name << (withoutPidfdOpen ? ", without pidfd_open" : ""));
       TemporaryFolder folder;
@@ -357,7 +361,7 @@ TEST(TerminalHostOnPty, ABreakWhileACommandRunsEndsItAndTheProgram) {
       }));
       run.StopBy(way);
       EXPECT_EQ(run.Finish(5000), 255);
-      if (way != test::StopWay::ClosedTerminal) {
+      if (way != testing::StopWay::ClosedTerminal) {
         EXPECT_TRUE(ShowsBreak(run.vt));
         EXPECT_TRUE(run.ModesRestored());
         EXPECT_TRUE(run.vt.CursorVisible());
@@ -383,4 +387,4 @@ TEST(TerminalHostOnPty, ABreakWhileACommandRunsEndsItAndTheProgram) {
 }
 
 }  // namespace
-}  // namespace pc
+}  // namespace hosts

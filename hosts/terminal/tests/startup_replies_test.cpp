@@ -4,7 +4,7 @@
 
 #include <string>
 
-namespace pc {
+namespace hosts {
 namespace {
 
 struct Answers {
@@ -156,4 +156,4 @@ TEST(StartupReplies, TheQuestionsSetAndResetTheTestPenAndEndWithTheAttributes) {
 }
 
 }  // namespace
-}  // namespace pc
+}  // namespace hosts

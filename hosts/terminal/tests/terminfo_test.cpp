@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string>
 
-namespace pc {
+namespace hosts {
 namespace {
 
 TEST(Terminfo, KeyStringsCarryTheirKeysWords) {
@@ -26,4 +26,4 @@ TEST(Terminfo, KeyStringsCarryTheirKeysWords) {
 }
 
 }  // namespace
-}  // namespace pc
+}  // namespace hosts

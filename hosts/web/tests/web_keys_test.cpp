@@ -4,7 +4,10 @@
 
 #include "pc/us_keyboard.h"
 
-namespace pc {
+namespace hosts {
+
+using pc::UsKeyWord;
+
 namespace {
 
 TEST(WebKeys, KeysGiveTheBiosKeyWords) {
@@ -109,4 +112,4 @@ TEST(WebKeys, AKeyThatTypesALookAlikeTypesItAll) {
 }
 
 }  // namespace
-}  // namespace pc
+}  // namespace hosts

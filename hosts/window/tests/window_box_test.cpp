@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace pc {
+namespace hosts {
 namespace {
 
 TEST(WindowBox, PictureIsShownFourByThreeAndCentred) {
@@ -34,4 +34,4 @@ TEST(WindowBox, StartSizeIsAWholeMultipleThatFits) {
 }
 
 }  // namespace
-}  // namespace pc
+}  // namespace hosts

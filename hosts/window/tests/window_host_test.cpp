@@ -16,7 +16,30 @@
 #include "hosts/window/window_box.h"
 #include "hosts/window/tests/xvfb.h"
 
-namespace pc {
+namespace hosts {
+
+using pc::Bell;
+using pc::CellAt;
+using pc::CurrentHost;
+using pc::Exit;
+using pc::ExitProcedure;
+using pc::ExitStep;
+using pc::FrameStart;
+using pc::KeysWaiting;
+using pc::KeyWaiting;
+using pc::KeyWordOfText;
+using pc::Machine;
+using pc::Milliseconds;
+using pc::Nanoseconds;
+using pc::Now;
+using pc::ProgramResult;
+using pc::ReadKey;
+using pc::SetCursorPosition;
+using pc::SetCursorShape;
+using pc::UnderlineCursor;
+using pc::VideoMemory;
+using pc::WaitUntil;
+
 namespace {
 
 window_test::Xvfb* Server = nullptr;
@@ -82,12 +105,12 @@ TEST_F(WindowHostTest, ShowsTheScreenshotToolsPictureOfTheHeadlessScreen) {
   // The same screen made on the headless host and written by the screenshot tool, at the frame
   // the window showed, so that blink and cursor are in the same phase.
   Picture expected;
-  RenderScreen(screenshot::ScreenOfRun(PaintTestScreen, FrameStart(frame), {}), expected);
-  pc::TemporaryFolder folder;
+  RenderScreen(tools::screenshot::ScreenOfRun(PaintTestScreen, FrameStart(frame), {}), expected);
+  testing::TemporaryFolder folder;
   std::string png = (folder.Path() / "window_expected.png").string();
   std::string error;
-  ASSERT_TRUE(screenshot::WritePng(png, expected, error)) << error;
-  ASSERT_TRUE(screenshot::ReadPng(png, expected, error)) << error;
+  ASSERT_TRUE(tools::screenshot::WritePng(png, expected, error)) << error;
+  ASSERT_TRUE(tools::screenshot::ReadPng(png, expected, error)) << error;
 
   IntegerScale scale = WholeScale(ScreenBox(windowWidth, windowHeight));
   ASSERT_EQ(enlargedWidth, PictureWidth * scale.x);
@@ -279,4 +302,4 @@ TEST_F(WindowHostTest, RunInWindowKeepsTheLastScreenUntilAKeyAndGivesTheExitCode
 }
 
 }  // namespace
-}  // namespace pc
+}  // namespace hosts

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
-namespace pc {
+namespace hosts {
+
+using pc::KeyWordOfText;
+
 namespace {
 
 TEST(WindowKeys, PressesGiveTheBiosKeyWords) {
@@ -133,4 +136,4 @@ TEST(WindowKeys, CtrlCAndCtrlBreakAreBreaks) {
 }
 
 }  // namespace
-}  // namespace pc
+}  // namespace hosts

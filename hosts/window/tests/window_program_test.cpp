@@ -23,6 +23,8 @@
 #include "testing/temporary_folder.h"
 #include "hosts/window/tests/xvfb.h"
 
+namespace hosts {
+
 namespace {
 
 // Sets environment variables for the test's span, and puts back what was there.
@@ -132,7 +134,7 @@ TEST(WindowProgram, DisplayWithoutServerAndNoTerminalEndsWithAClearMessage) {
 TEST(WindowProgram, DisplayWithoutServerFallsBackToTheTerminal) {
   std::string display = DeadDisplay();
   Environment environment(Variables{{"KUV_HOST", "window"}, {"DISPLAY", display.c_str()}});
-  pc::test::PtyRun run({KUV_PROGRAM}, KUV_PACK_DIR);
+  testing::PtyRun run({KUV_PROGRAM}, KUV_PACK_DIR);
   auto showsMenu = [&] {
     for (int row = 0; row < 25; ++row) {
       if (run.vt.RowText(row).find("ARTIST") != std::string::npos) return true;
@@ -169,7 +171,7 @@ TEST(WindowProgram, TheDisplaysOrTheWindowsLossEndsTheProgramThroughItsExitSteps
   Environment environment(Variables{{"KUV_HOST", "window"}});
   for (const char* loss : {"windowkill", "windowclose"}) {
     SCOPED_TRACE(loss);
-    pc::TemporaryFolder folder;
+    testing::TemporaryFolder folder;
     pid_t pid = fork();
     if (pid == 0) {
       int nothing = open("/dev/null", O_RDWR);
@@ -207,7 +209,7 @@ TEST(WindowProgram, TheDisplaysOrTheWindowsLossEndsTheProgramThroughItsExitSteps
 // named with a title-setting sequence) are shown as '?'.
 TEST(WindowProgram, AModuleThatDoesNotLoadIsToldPrintably) {
   namespace fs = std::filesystem;
-  pc::TemporaryFolder folder;
+  testing::TemporaryFolder folder;
   fs::path pack = folder.Path() / "pack\x1b]0;owned\x07";
   fs::create_directory(pack);
   fs::copy_file(KUV_PROGRAM, pack / "applygen");
@@ -232,3 +234,5 @@ TEST(WindowProgram, UnknownHostNameGetsAWarning) {
 }
 
 }  // namespace
+
+}  // namespace hosts

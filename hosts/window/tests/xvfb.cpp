@@ -8,7 +8,7 @@
 
 #include <string>
 
-namespace window_test {
+namespace hosts::window_test {
 
 Xvfb::Xvfb() {
   int pipe_fds[2];
@@ -53,4 +53,4 @@ Xvfb::~Xvfb() {
   waitpid(pid_, nullptr, 0);
 }
 
-}  // namespace window_test
+}  // namespace hosts::window_test

@@ -4,7 +4,7 @@
 
 #include <string>
 
-namespace window_test {
+namespace hosts::window_test {
 
 class Xvfb {
  public:
@@ -21,4 +21,4 @@ class Xvfb {
   std::string why_;
 };
 
-}  // namespace window_test
+}  // namespace hosts::window_test

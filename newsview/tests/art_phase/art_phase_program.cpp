@@ -7,9 +7,9 @@
 #include "newsview/tick_timer.h"
 
 int main() {
-  return pc::RunOnUserHost({}, {[] {
-                             kuv::InitConsole();
-                             InstallTickTimer();
-                             ShowArtFile();
-                           }});
+  return hosts::RunOnUserHost({}, {[] {
+                                toolkit::InitConsole();
+                                newsview::InstallTickTimer();
+                                newsview::ShowArtFile();
+                              }});
 }

@@ -12,14 +12,16 @@
 #include "testing/temporary_folder.h"
 #include "testing/pty_run.h"
 
+namespace newsview {
+
 namespace {
 
-using pc::test::PtyRun;
+using testing::PtyRun;
 
 // A key pressed while the face speaks waits its turn: the news, the art and the marquee all show,
 // the marquee ends at its first look at the keyboard, and the farewell follows.
 TEST(NewsviewOnPty, AKeyTypedDuringTheNewsEndsTheMarqueeAndTheRunEndsClean) {
-  pc::TemporaryFolder folder;
+  testing::TemporaryFolder folder;
   std::filesystem::copy_file(KUV_ART_FILE, folder.Path() / "1194aotm.kuv");
   PtyRun run({KUV_PROGRAM}, folder.Path());
   ASSERT_TRUE(run.WaitForText(5, "Welcome", 15000)) << run.vt.RowText(5);
@@ -42,7 +44,7 @@ TEST(NewsviewOnPty, AKeyTypedDuringTheNewsEndsTheMarqueeAndTheRunEndsClean) {
 }
 
 TEST(NewsviewOnPty, SigquitDuringTheNewsGivesTheTerminalBack) {
-  pc::TemporaryFolder folder;
+  testing::TemporaryFolder folder;
   PtyRun run({KUV_PROGRAM}, folder.Path());
   ASSERT_TRUE(run.WaitForText(5, "Welcome", 15000)) << run.vt.RowText(5);
   run.Signal(SIGQUIT);
@@ -54,12 +56,12 @@ TEST(NewsviewOnPty, SigquitDuringTheNewsGivesTheTerminalBack) {
 
 // The art phase alone, with the art file given, on a terminal of so many rows.
 struct ArtPhase : PtyRun {
-  static Start Rows(const pc::TemporaryFolder& folder, int rows) {
+  static Start Rows(const testing::TemporaryFolder& folder, int rows) {
     Start start{folder.Path().string(), {}, {}};
     start.rows = rows;
     return start;
   }
-  explicit ArtPhase(const pc::TemporaryFolder& folder, int rows = 25)
+  explicit ArtPhase(const testing::TemporaryFolder& folder, int rows = 25)
       : PtyRun({KUV_ART_PHASE}, Rows(folder, rows)) {}
 };
 
@@ -67,7 +69,7 @@ struct ArtPhase : PtyRun {
 // that a row is out of view, and the art ends with its credit lines in sight, the rows below them
 // in the terminal's own colours.
 TEST(NewsviewOnPty, AtTwentyFourRowsTheArtShowsToItsCredits) {
-  pc::TemporaryFolder folder;
+  testing::TemporaryFolder folder;
   std::filesystem::copy_file(KUV_ART_FILE, folder.Path() / "1194aotm.kuv");
   ArtPhase run(folder, 24);
   std::string sent;
@@ -89,9 +91,9 @@ TEST(NewsviewOnPty, AtTwentyFourRowsTheArtShowsToItsCredits) {
 
 // No line is too long to stop: a break is seen while the rest of the line is skipped.
 TEST(NewsviewOnPty, ABreakEndsTheArtHoweverLongItsLine) {
-  for (auto [name, way] : pc::test::StopWays) {
+  for (auto [name, way] : testing::StopWays) {
     SCOPED_TRACE(name);
-    pc::TemporaryFolder folder;
+    testing::TemporaryFolder folder;
     // 64 GiB of zeros without a line end, taking no room on the disk.
     std::ofstream(folder.Path() / "1194aotm.kuv").close();
     std::filesystem::resize_file(folder.Path() / "1194aotm.kuv", 64ull << 30);
@@ -101,8 +103,8 @@ TEST(NewsviewOnPty, ABreakEndsTheArtHoweverLongItsLine) {
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     run.StopBy(way);
     EXPECT_EQ(run.Finish(2000), 255);
-    if (way != pc::test::StopWay::ClosedTerminal) {
-      EXPECT_TRUE(pc::test::ShowsBreak(run.vt));
+    if (way != testing::StopWay::ClosedTerminal) {
+      EXPECT_TRUE(testing::ShowsBreak(run.vt));
       EXPECT_TRUE(run.ModesRestored());
     }
   }
@@ -110,7 +112,7 @@ TEST(NewsviewOnPty, ABreakEndsTheArtHoweverLongItsLine) {
 
 // A FIFO without a writer: refused at once, and the report stays above the shell's prompt.
 TEST(NewsviewOnPty, AnArtFileThatIsNoFileEndsOnErrorFiveWithTheReportKept) {
-  pc::TemporaryFolder folder;
+  testing::TemporaryFolder folder;
   ASSERT_EQ(mkfifo((folder.Path() / "1194aotm.kuv").c_str(), 0600), 0);
   ArtPhase run(folder);
   EXPECT_EQ(run.Finish(5000), 5);
@@ -123,7 +125,7 @@ TEST(NewsviewOnPty, AnArtFileThatIsNoFileEndsOnErrorFiveWithTheReportKept) {
 
 // 10,000 bells in 40 lines, a line a tick: at most one bell reaches the terminal a frame.
 TEST(NewsviewOnPty, AFloodOfBellsRingsAtMostOnceAFrame) {
-  pc::TemporaryFolder folder;
+  testing::TemporaryFolder folder;
   std::string art;
   for (int line = 0; line < 40; ++line) art += std::string(250, '\a') + "\r\n";
   std::ofstream(folder.Path() / "1194aotm.kuv", std::ios::binary) << art;
@@ -134,3 +136,5 @@ TEST(NewsviewOnPty, AFloodOfBellsRingsAtMostOnceAFrame) {
 }
 
 }  // namespace
+
+}  // namespace newsview

@@ -8,26 +8,26 @@
 #include "toolkit/packed_screen.h"
 #include "tools/packer/screen_encoder.h"
 
-using namespace kuv;
+namespace tools::packer {
+
+using toolkit::UnpackScreen;
 
 namespace {
 
-using packer::ArtGrid;
-using packer::PackError;
 
 constexpr uint8_t Sentinel = 0xFE;
 constexpr uint8_t SentinelAttribute = 0x5A;
 const std::string Esc = "\x1b[";
 
-std::vector<uint8_t> Pack(const std::string& source, packer::EncodeOptions options = {}) {
-  return packer::EncodeScreen(packer::ParseArt(source), options);
+std::vector<uint8_t> Pack(const std::string& source, EncodeOptions options = {}) {
+  return EncodeScreen(ParseArt(source), options);
 }
 
 // Packs, decodes onto a screen full of a sentinel cell and checks every cell: the written ones
 // as the source has them (blanks by background and blink alone unless exact), the rest untouched.
 void ExpectRoundTrip(const std::string& source, bool exactBlanks) {
-  ArtGrid grid = packer::ParseArt(source);
-  std::vector<uint8_t> bytes = packer::EncodeScreen(grid, {exactBlanks});
+  ArtGrid grid = ParseArt(source);
+  std::vector<uint8_t> bytes = EncodeScreen(grid, {exactBlanks});
   std::array<uint8_t, 4000> screen;
   for (size_t i = 0; i < screen.size(); i += 2) {
     screen[i] = Sentinel;
@@ -36,7 +36,7 @@ void ExpectRoundTrip(const std::string& source, bool exactBlanks) {
   UnpackScreen(bytes, screen.data(), static_cast<uint16_t>(bytes.size()));
   for (int i = 0; i < 2000; ++i) {
     SCOPED_TRACE("row " + std::to_string(i / 80 + 1) + ", column " + std::to_string(i % 80 + 1));
-    const packer::ArtCell& cell = grid[i];
+    const ArtCell& cell = grid[i];
     if (!cell.written) {
       EXPECT_EQ(screen[i * 2], Sentinel);
       EXPECT_EQ(screen[i * 2 + 1], SentinelAttribute);
@@ -162,21 +162,22 @@ TEST(Packer, RefusesWhatItCannotRead) {
   for (const std::string& source : {Esc + "2J", Esc + "38;5;200mA", std::string("A\tB"),
                                     std::string(26, '\n') + "A", std::string(2001, 'A')}) {
     SCOPED_TRACE(source.substr(0, 20));
-    EXPECT_THROW(packer::ParseArt(source), PackError);
+    EXPECT_THROW(ParseArt(source), PackError);
   }
 }
 
 TEST(Packer, SettingsFillTheirFieldsCentred) {
-  EXPECT_EQ(packer::SubstituteSettings("<{NAME-----}>", {{"NAME", "KuV"}}), "<    KuV    >");
-  EXPECT_EQ(packer::SubstituteSettings("{A}{B---}", {{"A", "x"}, {"B", "12345"}}), " x 12345 ");
-  EXPECT_EQ(packer::SubstituteSettings("{lower} {}", {}), "{lower} {}");
-  for (const packer::Settings& settings :
-       std::vector<packer::Settings>{{{"NAME", "far too long"}},
-                                     {},
-                                     {{"NAME", "ok"}, {"OTHER", "unused"}},
-                                     {{"NAME", "\x1b[31m"}}}) {
-    EXPECT_THROW(packer::SubstituteSettings("{NAME--}", settings), PackError);
+  EXPECT_EQ(SubstituteSettings("<{NAME-----}>", {{"NAME", "KuV"}}), "<    KuV    >");
+  EXPECT_EQ(SubstituteSettings("{A}{B---}", {{"A", "x"}, {"B", "12345"}}), " x 12345 ");
+  EXPECT_EQ(SubstituteSettings("{lower} {}", {}), "{lower} {}");
+  for (const Settings& settings : std::vector<Settings>{{{"NAME", "far too long"}},
+                                                        {},
+                                                        {{"NAME", "ok"}, {"OTHER", "unused"}},
+                                                        {{"NAME", "\x1b[31m"}}}) {
+    EXPECT_THROW(SubstituteSettings("{NAME--}", settings), PackError);
   }
 }
 
 }  // namespace
+
+}  // namespace tools::packer

@@ -8,16 +8,21 @@
 #include "tools/screenshot/png_file.h"
 #include "tools/screenshot/screen_sources.h"
 
-using namespace kuv;
+namespace tools::screenshot {
 
-namespace screenshot {
+using toolkit::GetKey;
+using toolkit::MoveTo;
+using toolkit::Pause;
+using toolkit::WriteChar;
+
 namespace {
 
 const std::string Data = KUV_SCREENSHOT_DATA;
 
-::testing::AssertionResult SamePictures(const pc::Picture& actual, const pc::Picture& expected) {
-  for (int y = 0; y < pc::PictureHeight; ++y) {
-    for (int x = 0; x < pc::PictureWidth; ++x) {
+::testing::AssertionResult SamePictures(const hosts::Picture& actual,
+                                        const hosts::Picture& expected) {
+  for (int y = 0; y < hosts::PictureHeight; ++y) {
+    for (int x = 0; x < hosts::PictureWidth; ++x) {
       if (actual.At(x, y) != expected.At(x, y)) {
         return ::testing::AssertionFailure()
                << "first difference at (" << x << ", " << y << "): " << std::hex << actual.At(x, y)
@@ -34,8 +39,8 @@ TEST(Screenshot, ArtSourceMatchesTheGoldenPicture) {
   std::string out = testing::TempDir() + "small_art.png";
   std::string command = std::string(KUV_SCREENSHOT_TOOL) + " art " + Data + "/small.ans " + out;
   ASSERT_EQ(std::system(command.c_str()), 0) << command;
-  pc::Picture actual;
-  pc::Picture golden;
+  hosts::Picture actual;
+  hosts::Picture golden;
   std::string error;
   ASSERT_TRUE(ReadPng(out, actual, error)) << error;
   ASSERT_TRUE(ReadPng(Data + "/small.png", golden, error)) << error;
@@ -77,18 +82,18 @@ TEST(Screenshot, RunIsTakenAtTheChosenMoment) {
 }
 
 TEST(Screenshot, PngRoundTripKeepsEveryDot) {
-  pc::Picture picture;
+  hosts::Picture picture;
   for (size_t i = 0; i < picture.pixels.size(); ++i) {
     picture.pixels[i] = static_cast<uint32_t>(i * 2654435761u) & 0xFFFFFF;
   }
   std::string path = testing::TempDir() + "round_trip.png";
   std::string error;
   ASSERT_TRUE(WritePng(path, picture, error)) << error;
-  pc::Picture back;
+  hosts::Picture back;
   ASSERT_TRUE(ReadPng(path, back, error)) << error;
   EXPECT_TRUE(SamePictures(back, picture));
   std::filesystem::remove(path);
 }
 
 }  // namespace
-}  // namespace screenshot
+}  // namespace tools::screenshot

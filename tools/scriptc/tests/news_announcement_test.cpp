@@ -7,9 +7,11 @@
 #include "tools/scriptc/script_compiler.h"
 #include "testing/file_contents.h"
 
+namespace tools::scriptc {
+
 namespace {
 
-using pc::FileContents;
+using testing::FileContents;
 
 struct Sauce {
   std::string title, author, group;
@@ -31,12 +33,12 @@ Sauce ReadSauce(const std::string& file) {
 }
 
 // What the script's last page types, its rows joined by blanks.
-std::string LastPage(const std::vector<scriptc::Step>& steps) {
+std::string LastPage(const std::vector<Step>& steps) {
   std::string page;
-  for (const scriptc::Step& step : steps) {
-    if (step.kind == scriptc::Kind::MainScreen) page.clear();
-    if (step.kind == scriptc::Kind::LineStart && !page.empty()) page += ' ';
-    if (step.kind == scriptc::Kind::Say || step.kind == scriptc::Kind::Print) page += step.text;
+  for (const Step& step : steps) {
+    if (step.kind == Kind::MainScreen) page.clear();
+    if (step.kind == Kind::LineStart && !page.empty()) page += ' ';
+    if (step.kind == Kind::Say || step.kind == Kind::Print) page += step.text;
   }
   return page;
 }
@@ -45,9 +47,11 @@ TEST(NewsAnnouncement, NamesTheShippedArtAndItsArtist) {
   Sauce sauce = ReadSauce(FileContents(KUV_ART_FILE));
   ASSERT_FALSE(sauce.title.empty()) << KUV_ART_FILE << " has no SAUCE record with a title";
   ASSERT_FALSE(sauce.author.empty()) << KUV_ART_FILE << " has no artist in its SAUCE record";
-  std::string page = LastPage(scriptc::CompileScript(FileContents(KUV_NEWS_SCRIPT)));
+  std::string page = LastPage(CompileScript(FileContents(KUV_NEWS_SCRIPT)));
   EXPECT_NE(page.find(sauce.title), std::string::npos) << page;
   EXPECT_NE(page.find("by " + sauce.author), std::string::npos) << page;
 }
 
 }  // namespace
+
+}  // namespace tools::scriptc

@@ -7,9 +7,9 @@
 
 namespace {
 
-using scriptc::CompileScript;
-using scriptc::Kind;
-using scriptc::Step;
+using tools::scriptc::CompileScript;
+using tools::scriptc::Kind;
+using tools::scriptc::Step;
 
 Step LineStart(int row) { return {Kind::LineStart, row, 0, {}}; }
 Step Face(int frame, int hold) { return {Kind::Face, frame, hold, {}}; }
@@ -17,9 +17,9 @@ Step Say(std::string text, int ticks) { return {Kind::Say, 0, ticks, std::move(t
 
 }  // namespace
 
-namespace scriptc {
+namespace tools::scriptc {
 void PrintTo(const Step& step, std::ostream* out) { *out << TableEntries({step}); }
-}  // namespace scriptc
+}  // namespace tools::scriptc
 
 namespace {
 
@@ -101,7 +101,7 @@ TEST(ScriptCompiler, RefusesBadInputNamingTheLine) {
     try {
       CompileScript(c.source);
       ADD_FAILURE() << "accepted";
-    } catch (const scriptc::ScriptError& error) {
+    } catch (const tools::scriptc::ScriptError& error) {
       EXPECT_EQ(error.line, c.line);
       EXPECT_NE(std::string(error.what()).find(c.says), std::string::npos) << error.what();
     }
@@ -117,7 +117,7 @@ TEST(ScriptCompiler, AFullLineStandsAnywhereButAtAPageEnd) {
 }
 
 TEST(ScriptCompiler, TableEntriesEscapeTheText) {
-  EXPECT_EQ(scriptc::TableEntries({Say("\r", 4), Say("a\"\\", 2), LineStart(7)}),
+  EXPECT_EQ(tools::scriptc::TableEntries({Say("\r", 4), Say("a\"\\", 2), LineStart(7)}),
             "    {StepKind::Say, 0, 4, \"\\r\"},\n"
             "    {StepKind::Say, 0, 2, \"a\\\"\\\\\"},\n"
             "    {StepKind::LineStart, 7, 0, {}},\n");

@@ -10,12 +10,14 @@
 #include "testing/file_contents.h"
 #include "testing/temporary_folder.h"
 
+namespace tools::scriptc {
+
 namespace {
 
-using pc::FileContents;
+using testing::FileContents;
 
 TEST(ScriptcProgram, RefusesAScriptNamingFileAndLine) {
-  pc::TemporaryFolder folder;
+  testing::TemporaryFolder folder;
   const std::filesystem::path& dir = folder.Path();
   std::filesystem::path script = dir / "news.txt", table = dir / "News.cpp",
                         errors = dir / "errors.txt";
@@ -32,3 +34,5 @@ TEST(ScriptcProgram, RefusesAScriptNamingFileAndLine) {
 }
 
 }  // namespace
+
+}  // namespace tools::scriptc
