@@ -19,7 +19,7 @@
 
 #include "hosts/stream/palette_sequences.h"
 #include "pc/cp437.h"
-#include "testing/headless_machine.h"
+#include "hosts/headless/headless_machine.h"
 #include "toolkit/console.h"
 
 namespace testing {
@@ -273,7 +273,7 @@ std::string Differences(const BbsScreen& caller, const ShownScreen& emulated) {
 }
 
 ShownScreen ScreenWaitingForKey(void (*program)()) {
-  HeadlessMachine host;
+  hosts::HeadlessMachine host;
   try {
     host.Run(program);
   } catch (const KeyStarvation&) {

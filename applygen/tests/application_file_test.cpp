@@ -367,7 +367,7 @@ constexpr uid_t Nobody = 65534;
 
 // Root writes into any folder, so the run happens in a child that first becomes the user
 // nobody; the child reports back through a pipe.
-LockedRun RunInLockedFolder(testing::HeadlessMachine& host) {
+LockedRun RunInLockedFolder(hosts::HeadlessMachine& host) {
   int channel[2];
   if (pipe(channel) != 0) throw std::runtime_error("pipe");
   pid_t child = fork();

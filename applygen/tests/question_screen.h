@@ -16,7 +16,7 @@
 
 #include "applygen/application_file.h"
 #include "pc/key_words.h"
-#include "testing/headless_machine.h"
+#include "hosts/headless/headless_machine.h"
 #include "testing/temporary_folder.h"
 #include "toolkit/console.h"
 
@@ -106,7 +106,7 @@ class QuestionScreenTest : public ::testing::Test {
   }
 
   testing::TemporaryFolder folder_;
-  testing::HeadlessMachine host;
+  hosts::HeadlessMachine host;
 
  private:
   std::string savedComspec_;

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "testing/headless_machine.h"
+#include "hosts/headless/headless_machine.h"
 #include "testing/temporary_folder.h"
 #include "toolkit/console.h"
 #include "toolkit/packed_screen.h"
@@ -43,7 +43,7 @@ inline std::string Centred(std::string_view value, size_t width) {
 class InTempDir : public ::testing::Test {
  protected:
   testing::TemporaryFolder folder_;
-  testing::HeadlessMachine host;
+  hosts::HeadlessMachine host;
 };
 
 }  // namespace applygen::screen_test

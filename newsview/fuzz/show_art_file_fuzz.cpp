@@ -15,7 +15,7 @@
 
 #include "newsview/art_file.h"
 #include "newsview/tick_timer.h"
-#include "testing/headless_machine.h"
+#include "hosts/headless/headless_machine.h"
 #include "toolkit/console.h"
 #include "toolkit/fuzz/screen_invariants.h"
 
@@ -94,7 +94,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   newsview::WriteArtFile(data, size);
-  testing::HeadlessMachine host;
+  hosts::HeadlessMachine host;
   size_t ticks = 0;
   bool invariantsHeld = true;
   // Time moves on only in the wait after each line.

@@ -9,7 +9,7 @@
 #include "newsview/art_file.h"
 #include "newsview/newsview.h"
 #include "pc/key_words.h"
-#include "testing/headless_machine.h"
+#include "hosts/headless/headless_machine.h"
 #include "testing/temporary_folder.h"
 
 namespace newsview {
@@ -77,7 +77,7 @@ TEST(ArtLocation, TheProgramShowsTheChosenFile) {
   fs::create_directory("other");
   std::ofstream("other/chosen.ans") << "CHOSEN ART\r\n";
   ArtFilePath = "other/chosen.ans";
-  testing::HeadlessMachine host;
+  hosts::HeadlessMachine host;
   host.KeyAt(pc::Milliseconds(5'000), 0x1E61);
   std::string firstRow;
   host.onAdvance = [&firstRow](pc::Nanoseconds, pc::Nanoseconds) {

@@ -5,7 +5,7 @@
 #include <array>
 #include <cstring>
 
-#include "testing/headless_machine.h"
+#include "hosts/headless/headless_machine.h"
 #include "toolkit/console.h"
 
 namespace newsview {
@@ -20,7 +20,7 @@ constexpr uint8_t Unpainted = 0x01;  // a glyph and an attribute no image uses t
 constexpr uint8_t UnpaintedAttribute = 0x5A;
 
 Screen Paint(const PackedScreen& image, const Screen& under) {
-  testing::HeadlessMachine machine;
+  hosts::HeadlessMachine machine;
   std::memcpy(ScreenBuffer(), under.data(), under.size());
   UnpackScreen(image);
   Screen s;

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "testing/headless_machine.h"
+#include "hosts/headless/headless_machine.h"
 #include "toolkit/console.h"
 
 namespace newsview {
@@ -42,7 +42,7 @@ Picture Take(int length) {
 }
 
 // Runs the marquee with "Hit Any Key", recording the picture at every pause.
-std::vector<Picture> RunHitAnyKey(testing::HeadlessMachine& host, pc::Nanoseconds& returnedAt) {
+std::vector<Picture> RunHitAnyKey(hosts::HeadlessMachine& host, pc::Nanoseconds& returnedAt) {
   std::vector<Picture> pauses;
   // Drawing takes no virtual time, so every pause starts on a multiple of 200 ms; the other
   // advances inside a pause end at timer interrupts.
@@ -69,7 +69,7 @@ std::vector<Picture> RunHitAnyKey(testing::HeadlessMachine& host, pc::Nanosecond
 }
 
 TEST(Marquee, AKeyAlreadyWaitingEndsItBeforeAnythingMoves) {
-  testing::HeadlessMachine host;
+  hosts::HeadlessMachine host;
   host.TypeAhead({KeyA});
   pc::Nanoseconds returnedAt = -1;
   std::vector<Picture> pauses = RunHitAnyKey(host, returnedAt);
@@ -82,7 +82,7 @@ TEST(Marquee, AKeyAlreadyWaitingEndsItBeforeAnythingMoves) {
 }
 
 TEST(Marquee, HighlightRunsForthAndBackWithTheSpinnerTurning) {
-  testing::HeadlessMachine host;
+  hosts::HeadlessMachine host;
   host.KeyAt(pc::Milliseconds(3300), KeyA);  // during the first pause of the second cycle
   pc::Nanoseconds returnedAt = -1;
   std::vector<Picture> pauses = RunHitAnyKey(host, returnedAt);
@@ -116,7 +116,7 @@ TEST(Marquee, HighlightRunsForthAndBackWithTheSpinnerTurning) {
 }
 
 TEST(Marquee, ShortTextSleepsUntilAKeyWaits) {
-  testing::HeadlessMachine host;
+  hosts::HeadlessMachine host;
   host.KeyAt(pc::Milliseconds(5000), KeyA);
   int advances = 0;
   host.onAdvance = [&](pc::Nanoseconds, pc::Nanoseconds) { ++advances; };

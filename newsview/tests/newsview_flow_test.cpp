@@ -10,7 +10,7 @@
 #include "newsview/newsview.h"
 #include "newsview/tick_timer.h"
 #include "pc/key_words.h"
-#include "testing/headless_machine.h"
+#include "hosts/headless/headless_machine.h"
 #include "testing/temporary_folder.h"
 #include "toolkit/console.h"
 
@@ -49,7 +49,7 @@ class NewsviewFlow : public testing::Test {
   };
 
   // Watches for the phases: the news in the window, the art, the marquee and the farewell.
-  void Watch(testing::HeadlessMachine& host, Seen& seen, int artRows) {
+  void Watch(hosts::HeadlessMachine& host, Seen& seen, int artRows) {
     host.onAdvance = [&seen, artRows](pc::Nanoseconds from, pc::Nanoseconds) {
       auto enter = [&](const std::string& phase) {
         if (seen.phases.empty() || seen.phases.back() != phase) seen.phases.push_back(phase);
@@ -84,7 +84,7 @@ void LaterStep() {
 }
 
 // The program, with an exit step of the test's registered before it and checks at its end.
-pc::ProgramResult RunNewsview(testing::HeadlessMachine& host) {
+pc::ProgramResult RunNewsview(hosts::HeadlessMachine& host) {
   LaterStepRuns = 0;
   TimerBackBeforeLaterStep = false;
   return host.RunSteps([] {
@@ -100,7 +100,7 @@ TEST_F(NewsviewFlow, FullRunWithAKeyAtTheMarquee) {
   WriteArt(art +
            "\x1a"
            "SAUCE00 and the rest of a record");
-  testing::HeadlessMachine host;
+  hosts::HeadlessMachine host;
   host.KeyAt(pc::Milliseconds(200'000), pc::UpKey);  // an extended key: 0, then its scan code
   Seen seen;
   Watch(host, seen, 12);
@@ -133,7 +133,7 @@ TEST_F(NewsviewFlow, FullRunWithAKeyAtTheMarquee) {
 
 TEST_F(NewsviewFlow, KeysTypedDuringTheNewsEndTheMarqueeAtOnce) {
   WriteArt("LINE\r\n");
-  testing::HeadlessMachine host;
+  hosts::HeadlessMachine host;
   host.KeyAt(pc::Milliseconds(5'000), KeyA);
   host.KeyAt(pc::Milliseconds(6'000), pc::UpKey);
   Seen seen;
@@ -171,7 +171,7 @@ TEST_F(NewsviewFlow, ArtFilesAreCutIntoLinesAsTyped) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     WriteArt(c.file);
-    testing::HeadlessMachine host;
+    hosts::HeadlessMachine host;
     host.KeyAt(pc::Milliseconds(200'000), KeyA);
     Seen seen;
     Watch(host, seen, 0);
@@ -198,7 +198,7 @@ TEST_F(NewsviewFlow, AFailedArtFileEndsTheProgramWithItsCodeAfterTheNews) {
   for (Case c : {Case{"missing", false, 2}, Case{"a directory", true, 5}}) {
     SCOPED_TRACE(c.name);
     if (c.directory) mkdir(ArtFileName, 0755);
-    testing::HeadlessMachine host;
+    hosts::HeadlessMachine host;
     Seen seen;
     Watch(host, seen, 0);
     pc::ProgramResult result = RunNewsview(host);
@@ -215,7 +215,7 @@ TEST_F(NewsviewFlow, AFailedArtFileEndsTheProgramWithItsCodeAfterTheNews) {
 
 TEST_F(NewsviewFlow, CtrlBreakDuringTheNewsPutsTheTimerBack) {
   WriteArt("LINE\r\n");
-  testing::HeadlessMachine host;
+  hosts::HeadlessMachine host;
   host.BreakAt(pc::Milliseconds(10'000));
   pc::ProgramResult result = RunNewsview(host);
   EXPECT_TRUE(result.brokeOff);

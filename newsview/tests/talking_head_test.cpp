@@ -7,7 +7,7 @@
 
 #include "newsview/images.h"
 #include "newsview/tick_timer.h"
-#include "testing/headless_machine.h"
+#include "hosts/headless/headless_machine.h"
 #include "toolkit/console.h"
 
 namespace newsview {
@@ -56,7 +56,7 @@ void StartOnMainScreen() {
 }
 
 TEST(TalkingHead, FaceHoldsAndLetterPace) {
-  testing::HeadlessMachine host;
+  hosts::HeadlessMachine host;
   host.RunSteps([] {
     StartOnMainScreen();
     struct Case {
@@ -83,7 +83,7 @@ TEST(TalkingHead, FaceHoldsAndLetterPace) {
 }
 
 TEST(TalkingHead, NothingHappensForOtherSelectorsOrAnEmptyChunk) {
-  testing::HeadlessMachine host;
+  hosts::HeadlessMachine host;
   host.RunSteps([] {
     StartOnMainScreen();
     Screen before = Snapshot();
@@ -98,7 +98,7 @@ TEST(TalkingHead, NothingHappensForOtherSelectorsOrAnEmptyChunk) {
 }
 
 TEST(TalkingHead, CarriageReturnChunkMovesToColumnOneAndWaits) {
-  testing::HeadlessMachine host;
+  hosts::HeadlessMachine host;
   host.RunSteps([] {
     StartOnMainScreen();
     MoveTo(50, 7);
@@ -111,7 +111,7 @@ TEST(TalkingHead, CarriageReturnChunkMovesToColumnOneAndWaits) {
 }
 
 TEST(TalkingHead, MainScreenStepEmptiesTheWindowAtOnceAndFramesLeaveIt) {
-  testing::HeadlessMachine host;
+  hosts::HeadlessMachine host;
   host.RunSteps([] {
     StartOnMainScreen();
     uint8_t border = pc::CellAt(77, 5)[0];
@@ -149,7 +149,7 @@ int64_t TicksAskedFor(SpeechScript script) {
 }
 
 TEST(TalkingHead, ScriptsLastWhatTheirTicksSay) {
-  testing::HeadlessMachine host;
+  hosts::HeadlessMachine host;
   int64_t news = TicksAskedFor(NewsScript);
   int64_t closing = TicksAskedFor(ClosingScript);
   host.RunSteps([&] {

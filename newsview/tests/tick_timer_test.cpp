@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "testing/headless_machine.h"
+#include "hosts/headless/headless_machine.h"
 
 namespace newsview {
 
@@ -15,7 +15,7 @@ int EarlierStepRuns = 0;
 void EarlierStep() { ++EarlierStepRuns; }
 
 TEST(TickTimer, WaitsEndAtTimerInterruptsCountedFromTheReset) {
-  testing::HeadlessMachine host;
+  hosts::HeadlessMachine host;
   host.RunSteps([] {
     InstallTickTimer();
     pc::WaitUntil(pc::Milliseconds(30));  // somewhere inside the first tick
@@ -43,7 +43,7 @@ TEST(TickTimer, WaitsEndAtTimerInterruptsCountedFromTheReset) {
 }
 
 TEST(TickTimer, ChainsTheBiosHandlerAndPutsEverythingBackAtExit) {
-  testing::HeadlessMachine host;
+  hosts::HeadlessMachine host;
   EarlierStepRuns = 0;
   pc::ProgramResult result = host.RunSteps([] {
     pc::ExitStep() = EarlierStep;
@@ -61,7 +61,7 @@ TEST(TickTimer, ChainsTheBiosHandlerAndPutsEverythingBackAtExit) {
 }
 
 TEST(TickTimer, CountWrapsAsASixteenBitWord) {
-  testing::HeadlessMachine host;
+  hosts::HeadlessMachine host;
   host.RunSteps([] {
     InstallTickTimer();
     TickCount.store(65535);

@@ -18,7 +18,7 @@
 #include "pc/machine.h"
 #include "testing/bbs_client.h"
 #include "testing/file_contents.h"
-#include "testing/headless_machine.h"
+#include "hosts/headless/headless_machine.h"
 #include "testing/temporary_folder.h"
 
 namespace pack {
@@ -108,7 +108,7 @@ TEST_F(Door, AnEndingSignalGivesTheCallersTerminalBack) {
 // screen before it is the face.
 ShownScreen NewsviewsFace() {
   struct FaceSeen {};
-  testing::HeadlessMachine host;
+  hosts::HeadlessMachine host;
   ShownScreen face;
   host.onAdvance = [&](Nanoseconds, Nanoseconds) {
     ShownScreen now = CaptureScreen(SteadyFrame);

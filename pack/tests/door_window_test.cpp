@@ -9,7 +9,7 @@
 
 #include "applygen/flow.h"
 #include "testing/bbs_client.h"
-#include "testing/headless_machine.h"
+#include "hosts/headless/headless_machine.h"
 #include "testing/pty_run.h"
 #include "testing/temporary_folder.h"
 
@@ -26,7 +26,7 @@ using testing::PtyRun;
 
 // The title screen once it waits for a key.
 ShownScreen TitleScreen() {
-  testing::HeadlessMachine host;
+  hosts::HeadlessMachine host;
   try {
     host.Run(applygen::ApplygenProgram);
   } catch (const hosts::KeyStarvation&) {

@@ -20,13 +20,13 @@
 #include <thread>
 
 #include "pc/machine.h"
-#include "testing/headless_machine.h"
+#include "hosts/headless/headless_machine.h"
 #include "testing/refused_system_call.h"
 #include "testing/temporary_folder.h"
 
 namespace pc {
 
-using testing::HeadlessMachine;
+using hosts::HeadlessMachine;
 using testing::RefuseSystemCall;
 using testing::TemporaryFolder;
 

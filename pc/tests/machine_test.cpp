@@ -5,14 +5,14 @@
 #include <string>
 #include <vector>
 
-#include "testing/headless_machine.h"
+#include "hosts/headless/headless_machine.h"
 
 namespace pc {
 
 using hosts::HeadlessHost;
 using hosts::KeyStarvation;
 using hosts::RecordedFrame;
-using testing::HeadlessMachine;
+using hosts::HeadlessMachine;
 
 namespace {
 

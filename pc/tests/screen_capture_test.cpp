@@ -4,12 +4,12 @@
 
 #include <functional>
 
-#include "testing/headless_machine.h"
+#include "hosts/headless/headless_machine.h"
 #include "testing/screen_edits.h"
 
 namespace pc {
 
-using testing::HeadlessMachine;
+using hosts::HeadlessMachine;
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "testing/headless_machine.h"
+#include "hosts/headless/headless_machine.h"
 #include "toolkit/ansi_renderer.h"
 #include "toolkit/console.h"
 #include "toolkit/fuzz/screen_invariants.h"
@@ -15,7 +15,7 @@ namespace toolkit {
 
 namespace {
 
-testing::HeadlessMachine Host;
+hosts::HeadlessMachine Host;
 
 // Each input starts from the machine as power-on leaves it. Powering on anew for every input
 // would clear all of video memory each time; the renderer changes only the screen's cells, the

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "testing/headless_machine.h"
+#include "hosts/headless/headless_machine.h"
 #include "toolkit/console.h"
 
 namespace toolkit {
@@ -149,7 +149,7 @@ const Case Cases[] = {
 };
 
 TEST(AnsiRenderer, LinesLeaveCellsCursorAttributeAndFlags) {
-  testing::HeadlessMachine host;
+  hosts::HeadlessMachine host;
   host.RunSteps([] {
     InitConsole();
     for (const Case& c : Cases) {
@@ -172,7 +172,7 @@ TEST(AnsiRenderer, LinesLeaveCellsCursorAttributeAndFlags) {
 }
 
 TEST(AnsiRenderer, BelRingsAndWritesNothing) {
-  testing::HeadlessMachine host;
+  hosts::HeadlessMachine host;
   host.RunSteps([] {
     InitConsole();
     StartCase(1, 1);
@@ -183,7 +183,7 @@ TEST(AnsiRenderer, BelRingsAndWritesNothing) {
 }
 
 TEST(AnsiRenderer, FlagsAndSavedCursorCarryFromLineToLine) {
-  testing::HeadlessMachine host;
+  hosts::HeadlessMachine host;
   host.RunSteps([] {
     InitConsole();
     StartCase(1, 1);
@@ -211,7 +211,7 @@ TEST(AnsiRenderer, FlagsAndSavedCursorCarryFromLineToLine) {
 }
 
 TEST(AnsiRenderer, LineEndsAfterAFullRowAndAtTheBottom) {
-  testing::HeadlessMachine host;
+  hosts::HeadlessMachine host;
   host.RunSteps([] {
     InitConsole();
     StartCase(1, 1);

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "testing/headless_machine.h"
+#include "hosts/headless/headless_machine.h"
 
 namespace toolkit {
 
@@ -21,7 +21,7 @@ std::string Text(int column, int row, int count) {
 }
 
 // Runs steps as a program that has brought its console up.
-pc::ProgramResult RunConsole(testing::HeadlessMachine& host, std::function<void()> steps) {
+pc::ProgramResult RunConsole(hosts::HeadlessMachine& host, std::function<void()> steps) {
   return host.RunSteps([&] {
     InitConsole();
     steps();
@@ -29,7 +29,7 @@ pc::ProgramResult RunConsole(testing::HeadlessMachine& host, std::function<void(
 }
 
 TEST(Console, ControlCodesInWriteChar) {
-  testing::HeadlessMachine host;
+  hosts::HeadlessMachine host;
   RunConsole(host, [] {
     MoveTo(5, 3);
     WriteText("ab");
@@ -59,7 +59,7 @@ TEST(Console, ControlCodesInWriteChar) {
 }
 
 TEST(Console, WritingColumnEightyWrapsAndRowTwentyFiveScrolls) {
-  testing::HeadlessMachine host;
+  hosts::HeadlessMachine host;
   RunConsole(host, [] {
     MoveTo(80, 1);
     WriteChar('A');
@@ -82,7 +82,7 @@ TEST(Console, WritingColumnEightyWrapsAndRowTwentyFiveScrolls) {
 }
 
 TEST(Console, MoveToOffTheScreenIsIgnored) {
-  testing::HeadlessMachine host;
+  hosts::HeadlessMachine host;
   RunConsole(host, [] {
     MoveTo(7, 9);
     for (auto [c, r] : {std::pair{0, 5}, {81, 5}, {5, 0}, {5, 26}, {-1, -1}}) {
@@ -94,7 +94,7 @@ TEST(Console, MoveToOffTheScreenIsIgnored) {
 }
 
 TEST(Console, DeleteLineMovesRowsUpAndBlanksTheLastInCurrentAttribute) {
-  testing::HeadlessMachine host;
+  hosts::HeadlessMachine host;
   RunConsole(host, [] {
     for (int r = 1; r <= 25; ++r) {
       MoveTo(1, r);
@@ -129,7 +129,7 @@ TEST(Console, AttributeBitRules) {
       {0x9F, [] { ClearBright(); }, 0x97},
       {0x9F, [] { RestoreNormalAttribute(); }, 0x07},
   };
-  testing::HeadlessMachine host;
+  hosts::HeadlessMachine host;
   RunConsole(host, [&] {
     for (const Case& c : cases) {
       CurrentAttribute() = c.before;
@@ -140,7 +140,7 @@ TEST(Console, AttributeBitRules) {
 }
 
 TEST(Console, NormalAttributeIsTheCellUnderTheCursorWithoutBlink) {
-  testing::HeadlessMachine host;
+  hosts::HeadlessMachine host;
   host.RunSteps([] {
     pc::SetCursorPosition(3, 3);
     pc::CellAt(3, 3)[1] = 0x9E;
@@ -151,7 +151,7 @@ TEST(Console, NormalAttributeIsTheCellUnderTheCursorWithoutBlink) {
 }
 
 TEST(Console, ClearScreenAndClearToLineEnd) {
-  testing::HeadlessMachine host;
+  hosts::HeadlessMachine host;
   RunConsole(host, [] {
     MoveTo(1, 4);
     WriteText("keep this part");
@@ -171,7 +171,7 @@ TEST(Console, ClearScreenAndClearToLineEnd) {
 }
 
 TEST(Console, GetKeyGivesZeroThenTheScanCodeAndKeyWaitingConsumesNothing) {
-  testing::HeadlessMachine host;
+  hosts::HeadlessMachine host;
   host.TypeAhead({0x4B00, 0x1E61});
   host.KeyAt(pc::Milliseconds(300), 0x1C0D);
   RunConsole(host, [] {
@@ -188,7 +188,7 @@ TEST(Console, GetKeyGivesZeroThenTheScanCodeAndKeyWaitingConsumesNothing) {
 }
 
 TEST(Console, PauseWaitsExactlyOnTheVirtualClock) {
-  testing::HeadlessMachine host;
+  hosts::HeadlessMachine host;
   RunConsole(host, [] {
     Pause(0);
     EXPECT_EQ(pc::Now(), 0);
@@ -199,7 +199,7 @@ TEST(Console, PauseWaitsExactlyOnTheVirtualClock) {
 }
 
 TEST(Console, SetVideoModeResetsScreenCursorAttributeAndPalette) {
-  testing::HeadlessMachine host;
+  hosts::HeadlessMachine host;
   RunConsole(host, [] {
     CurrentAttribute() = 0x4E;
     MoveTo(10, 10);
@@ -234,7 +234,7 @@ TEST(Console, CtrlBreakAtAReadOrWriteEndsWithCaretCAndExitSteps) {
   };
   for (const Case& c : cases) {
     exitStepsRun = 0;
-    testing::HeadlessMachine host;
+    hosts::HeadlessMachine host;
     host.TypeAhead({0x1E61});
     host.BreakAt(0);
     static void (*console)();
@@ -258,7 +258,7 @@ TEST(Console, CtrlBreakAtAReadOrWriteEndsWithCaretCAndExitSteps) {
 }
 
 TEST(Console, RunCommandCutsPathAndTail) {
-  testing::HeadlessMachine host;
+  hosts::HeadlessMachine host;
   RunConsole(host, [] {
     std::string tail(200, 'x');
     EXPECT_EQ(RunCommand("/bin/echo", tail), 0);

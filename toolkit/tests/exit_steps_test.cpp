@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "testing/headless_machine.h"
+#include "hosts/headless/headless_machine.h"
 
 namespace toolkit {
 
@@ -22,7 +22,7 @@ void MachineStep() {
 TEST(ExitSteps, RunNewestFirstOnceChainingTheStepsBeforeThem) {
   for (int run = 0; run < 2; ++run) {
     Order.clear();
-    testing::HeadlessMachine host;
+    hosts::HeadlessMachine host;
     pc::ProgramResult result = host.RunSteps([] {
       toolkit::AddExitStep([] { Order += 'a'; });
       BeforeMachineStep = pc::ExitStep();

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "testing/headless_machine.h"
+#include "hosts/headless/headless_machine.h"
 #include "toolkit/console.h"
 
 namespace toolkit {
@@ -36,7 +36,7 @@ Palette AsPalette(const std::array<uint8_t, pc::DacBytes>& dac) {
 }
 
 TEST(Fader, FadeOutWritesTheColoursThenLowersThemOncePerFrame) {
-  testing::HeadlessMachine host;
+  hosts::HeadlessMachine host;
   host.RunSteps([] {
     InitFader();
     FadeOut(0);
@@ -51,7 +51,7 @@ TEST(Fader, FadeOutWritesTheColoursThenLowersThemOncePerFrame) {
 }
 
 TEST(Fader, FadeInRaisesBeforeItWritesAndEndsOnTheTarget) {
-  testing::HeadlessMachine host;
+  hosts::HeadlessMachine host;
   host.RunSteps([] {
     InitFader();
     FadeOut(0);
@@ -76,7 +76,7 @@ TEST(Fader, FadeLengthsOnTheVirtualClock) {
   // The last step's pause follows its frame's write.
   for (Case c :
        {Case{0, pc::FrameStart(64)}, Case{10, pc::FrameStart(64) + pc::Milliseconds(10)}}) {
-    testing::HeadlessMachine host;
+    hosts::HeadlessMachine host;
     host.RunSteps([&] { FadeOut(c.ms); });
     EXPECT_EQ(host.Now(), c.end) << c.ms;
     EXPECT_EQ(host.retraceFrames.size(), 64u);
@@ -84,7 +84,7 @@ TEST(Fader, FadeLengthsOnTheVirtualClock) {
 }
 
 TEST(Fader, FadeInFromShowingColoursJumpsToAtMostOne) {
-  testing::HeadlessMachine host;
+  hosts::HeadlessMachine host;
   host.RunSteps([] {
     InitFader();
     FadeIn(StartPalette(), 0);
@@ -94,7 +94,7 @@ TEST(Fader, FadeInFromShowingColoursJumpsToAtMostOne) {
 }
 
 TEST(Fader, TheStartPaletteOutlivesAModeSet) {
-  testing::HeadlessMachine host;
+  hosts::HeadlessMachine host;
   Palette custom = DefaultPalette();
   custom[3] = 17;
   host.RunSteps([&] {
@@ -109,7 +109,7 @@ TEST(Fader, TheStartPaletteOutlivesAModeSet) {
 }
 
 TEST(Fader, FadingABlackPaletteChangesNothing) {
-  testing::HeadlessMachine host;
+  hosts::HeadlessMachine host;
   host.RunSteps([] {
     WritePalette(Palette{});
     FadeOut(0);

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "testing/headless_machine.h"
+#include "hosts/headless/headless_machine.h"
 
 namespace toolkit {
 
@@ -14,7 +14,7 @@ int FirstCount = 0;
 int SecondCount = 0;
 
 TEST(Timer, HooksFollowTheBiosHandlerAndComeOffAtExit) {
-  testing::HeadlessMachine host;
+  hosts::HeadlessMachine host;
   FirstCount = SecondCount = 0;
   host.RunSteps([] {
     toolkit::HookTimer([] { ++FirstCount; });
@@ -48,7 +48,7 @@ TEST(Timer, ASleepWakesForTicksOnlyWhereAHookMayDraw) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    testing::HeadlessMachine host;
+    hosts::HeadlessMachine host;
     int wakes = 0;
     host.onAdvance = [&wakes](pc::Nanoseconds, pc::Nanoseconds) { ++wakes; };
     Counted = 0;

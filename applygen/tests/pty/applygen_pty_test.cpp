@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "applygen/flow.h"
-#include "testing/headless_machine.h"
+#include "hosts/headless/headless_machine.h"
 #include "testing/pty_run.h"
 #include "testing/temporary_folder.h"
 
@@ -23,7 +23,7 @@ using testing::PtyRun;
 
 // The title screen once it waits for a key, as a headless run shows it.
 pc::ShownScreen TitleScreen() {
-  testing::HeadlessMachine host;
+  hosts::HeadlessMachine host;
   try {
     host.Run(ApplygenProgram);
   } catch (const hosts::KeyStarvation&) {

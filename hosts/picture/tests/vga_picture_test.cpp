@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "hosts/picture/vga_font.h"
-#include "testing/headless_machine.h"
+#include "hosts/headless/headless_machine.h"
 
 namespace hosts {
 
@@ -21,7 +21,6 @@ using pc::SetCursorPosition;
 using pc::SetCursorShape;
 using pc::SetVideoMode;
 using pc::UnderlineCursor;
-using testing::HeadlessMachine;
 
 namespace {
 

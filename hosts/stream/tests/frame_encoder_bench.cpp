@@ -9,7 +9,7 @@
 #include "pc/cp437.h"
 #include "pc/machine.h"
 #include "pc/screen_capture.h"
-#include "testing/headless_machine.h"
+#include "hosts/headless/headless_machine.h"
 
 namespace hosts {
 
@@ -52,7 +52,7 @@ std::string NaiveRepaint(const hosts::TerminalFrame& frame) {
 // Every fade step of the busy screen, each sent by send; the bytes a frame are the counter.
 template <typename Send>
 void FadeFrames(benchmark::State& state, Send send) {
-  testing::HeadlessMachine host;
+  hosts::HeadlessMachine host;
   PaintBusyScreen();
   hosts::TerminalFrame frame;
   hosts::TerminalFrameOf(pc::CaptureScreen(pc::SteadyFrame), frame);
@@ -94,7 +94,7 @@ BENCHMARK(BM_NaiveFullRepaint);
 // the frame sent by send from the screen as it is; the bytes a letter are the counter.
 template <typename Send>
 void TypeLetters(benchmark::State& state, Send send) {
-  testing::HeadlessMachine host;
+  hosts::HeadlessMachine host;
   PaintBusyScreen();
   pc::SetCursorPosition(10, 12);
   send();
@@ -145,7 +145,7 @@ BENCHMARK(BM_TypedLetterFromChanges);
 
 // A frame in which nothing changed: the capture's compare is all it costs.
 void BM_UnchangedFrame(benchmark::State& state) {
-  testing::HeadlessMachine host;
+  hosts::HeadlessMachine host;
   PaintBusyScreen();
   pc::ScreenCapture capture;
   pc::ScreenChanges changes;

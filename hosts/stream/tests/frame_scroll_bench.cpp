@@ -8,7 +8,7 @@
 #include "hosts/stream/frame_encoder.h"
 #include "hosts/stream/screen_frame.h"
 #include "pc/machine.h"
-#include "testing/headless_machine.h"
+#include "hosts/headless/headless_machine.h"
 
 namespace hosts {
 
@@ -28,7 +28,7 @@ void PaintLine(int row, int n) {
 }
 
 void BM_ScrollOneRow(benchmark::State& state) {
-  testing::HeadlessMachine host;
+  hosts::HeadlessMachine host;
   for (int row = 0; row < hosts::TerminalRows; ++row) PaintLine(row, row);
   hosts::FrameEncoder encoder(hosts::ColourDepth::TrueColour);
   hosts::TerminalFrame frame;

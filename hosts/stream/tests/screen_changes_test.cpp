@@ -10,7 +10,7 @@
 #include "hosts/stream/screen_frame.h"
 #include "pc/cp437.h"
 #include "pc/screen_capture.h"
-#include "testing/headless_machine.h"
+#include "hosts/headless/headless_machine.h"
 #include "testing/screen_edits.h"
 #include "testing/virtual_terminal.h"
 
@@ -22,7 +22,6 @@ using pc::RowSpans;
 using pc::ScreenCapture;
 using pc::ScreenChanges;
 using pc::ShownScreen;
-using testing::HeadlessMachine;
 
 namespace {
 

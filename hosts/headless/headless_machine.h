@@ -6,9 +6,9 @@
 #include "hosts/headless/headless_host.h"
 #include "pc/machine.h"
 
-namespace testing {
+namespace hosts {
 
-class HeadlessMachine : public hosts::HeadlessHost {
+class HeadlessMachine : public HeadlessHost {
  public:
   HeadlessMachine() { machine.PowerOn(*this); }
   // A fresh host (its script, clock and records) on the same machine, which the next run powers
@@ -25,4 +25,4 @@ class HeadlessMachine : public hosts::HeadlessHost {
   pc::Machine machine;
 };
 
-}  // namespace testing
+}  // namespace hosts
