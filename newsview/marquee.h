@@ -20,6 +20,17 @@ struct Marquee {
   toolkit::ShortString text;
 };
 
+// newsview's own, under the featured art on the bottom row.
+inline constexpr Marquee HitAnyKey{.column = 35,
+                                   .row = 25,
+                                   .edgeColour = 1,
+                                   .nearColour = 9,
+                                   .centreColour = 15,
+                                   .baseColour = 8,
+                                   .spinnerColour = 14,
+                                   .pause = 200,
+                                   .text = toolkit::MakeShortString("Hit Any Key")};
+
 // Returns as soon as a key waits and leaves the key unread.
 void RunMarquee(const Marquee& marquee);
 

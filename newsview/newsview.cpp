@@ -19,7 +19,6 @@ using toolkit::HiddenCursor;
 using toolkit::InitConsole;
 using toolkit::InitFader;
 using toolkit::KeyWaiting;
-using toolkit::MakeShortString;
 using toolkit::Pause;
 using toolkit::SetBackground;
 using toolkit::SetCursorShape;
@@ -60,15 +59,7 @@ void NewsviewProgram() {
   ShowArtFile(ArtFilePath);
 
   SetBackground(0);
-  RunMarquee({.column = 35,
-              .row = 25,
-              .edgeColour = 1,
-              .nearColour = 9,
-              .centreColour = 15,
-              .baseColour = 8,
-              .spinnerColour = 14,
-              .pause = 200,
-              .text = MakeShortString("Hit Any Key")});
+  RunMarquee(HitAnyKey);
   DrainKeys();
 
   FadeOut(0);

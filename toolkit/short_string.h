@@ -11,23 +11,23 @@ struct ShortString {
   char text[255] = {};
 };
 
-inline std::string_view View(const ShortString& s) { return {s.text, s.length}; }
+constexpr std::string_view View(const ShortString& s) { return {s.text, s.length}; }
 
-inline void Append(ShortString& s, char c) {
+constexpr void Append(ShortString& s, char c) {
   if (s.length < 255) s.text[s.length++] = c;
 }
 
-inline void Append(ShortString& s, std::string_view more) {
+constexpr void Append(ShortString& s, std::string_view more) {
   for (char c : more) Append(s, c);
 }
 
-inline ShortString MakeShortString(std::string_view text) {
+constexpr ShortString MakeShortString(std::string_view text) {
   ShortString s;
   Append(s, text);
   return s;
 }
 
-inline void RemoveLast(ShortString& s) {
+constexpr void RemoveLast(ShortString& s) {
   if (s.length > 0) --s.length;
 }
 

@@ -52,15 +52,7 @@ std::vector<Picture> RunHitAnyKey(hosts::HeadlessMachine& host, pc::Nanoseconds&
   host.RunSteps([&] {
     InitConsole();
     SetBackground(0);
-    RunMarquee({.column = 35,
-                .row = 25,
-                .edgeColour = 1,
-                .nearColour = 9,
-                .centreColour = 15,
-                .baseColour = 8,
-                .spinnerColour = 14,
-                .pause = 200,
-                .text = MakeShortString("Hit Any Key")});
+    RunMarquee(HitAnyKey);
     returnedAt = pc::Now();
     EXPECT_TRUE(KeyWaiting());
     EXPECT_EQ(GetKey(), 'a');  // the key was left unread
@@ -122,15 +114,9 @@ TEST(Marquee, ShortTextSleepsUntilAKeyWaits) {
   host.onAdvance = [&](pc::Nanoseconds, pc::Nanoseconds) { ++advances; };
   host.RunSteps([] {
     InitConsole();
-    RunMarquee({.column = 35,
-                .row = 25,
-                .edgeColour = 1,
-                .nearColour = 9,
-                .centreColour = 15,
-                .baseColour = 8,
-                .spinnerColour = 14,
-                .pause = 200,
-                .text = MakeShortString("Hi")});
+    Marquee shortText = HitAnyKey;
+    shortText.text = MakeShortString("Hi");
+    RunMarquee(shortText);
     EXPECT_EQ(pc::Now(), pc::Milliseconds(5000));
     EXPECT_TRUE(KeyWaiting());
     Picture p = Take(2);
