@@ -16,14 +16,6 @@ uint32_t DacColour(const uint8_t* dac, uint8_t entry) {
          static_cast<uint32_t>(EightBit(rgb[1])) << 8 | EightBit(rgb[2]);
 }
 
-// The attributes of the screen's cells: a screen uses few of the 256, and the page asks about
-// them in every frame.
-std::bitset<256> AttributesOnScreen(int cells) {
-  std::bitset<256> used;
-  for (int i = 0; i < cells; ++i) used.set(VideoMemory()[i * 2 + 1]);
-  return used;
-}
-
 // Cells of the attribute show otherwise in the other blink phase.
 bool AttributeBlinks(uint8_t attribute, bool blinkVisible, uint8_t shownForeground,
                      const uint8_t* dac) {
@@ -67,40 +59,11 @@ bool ShownScreen::operator==(const ShownScreen& other) const {
   return columns == other.columns && cursorSame && cells == other.cells && dac == other.dac;
 }
 
+// A capture that knows nothing yet reads the screen whole.
 ShownScreen CaptureScreen(int64_t frame) {
-  ShownScreen screen;
-  screen.frame = frame;
-  screen.columns = ScreenColumns();
-  std::copy(Dac(), Dac() + DacBytes, screen.dac.begin());
-  bool blinkVisible = BlinkPhaseVisible(frame);
-  // Each attribute's colours in this frame found once for the screen rather than once a cell.
-  int cells = screen.columns * ScreenRows;
-  std::bitset<256> used = AttributesOnScreen(cells);
-  std::array<CellColours, 256> colours;
-  for (int attribute = 0; attribute < 256; ++attribute) {
-    if (!used[static_cast<size_t>(attribute)]) continue;
-    CellColours shown = ColoursOf(static_cast<uint8_t>(attribute), blinkVisible);
-    colours[attribute] = shown;
-    if (AttributeBlinks(static_cast<uint8_t>(attribute), blinkVisible, shown.foreground, Dac())) {
-      screen.blinks = true;
-    }
-  }
-  for (int i = 0; i < cells; ++i) {
-    uint8_t attribute = VideoMemory()[i * 2 + 1];
-    screen.cells[i] = {VideoMemory()[i * 2], colours[attribute].foreground,
-                       colours[attribute].background};
-  }
-  screen.cursorOn = CursorVisible();
-  screen.cursorShown = screen.cursorOn && CursorPhaseVisible(frame);
-  screen.cursorColumn = CursorColumn();
-  screen.cursorRow = CursorRow();
-  screen.cursorShape = CursorShape();
-  if (screen.cursorOn) {
-    screen.cursorLines = CursorScanLines(screen.cursorShape);
-    const uint8_t* cell = CellAt(screen.cursorColumn, screen.cursorRow);
-    screen.cursorColour = ColoursOf(cell[1], true).foreground;
-  }
-  return screen;
+  ScreenCapture fresh;
+  ScreenChanges whole;
+  return fresh.Take(frame, whole);
 }
 
 const ShownScreen& ScreenCapture::Take(int64_t frame, ScreenChanges& changes) {
